@@ -1,0 +1,146 @@
+#include "AppMain.h"
+
+#include "AppEntry.h"
+#include "ErrorLog.h"
+#include "Zone.h"
+#include "platform/SqlDatabase.h"
+#include "services/AppException.h"
+#include "platform/WindowManager.h"
+#include "views/BlurredImageProvider.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QCoroTimer>
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QUrl kRootView(u"qrc:/qt/qml/Skyvane/SkyvaneApp.qml"_qs);
+
+void logCaught(const QString& context)
+{
+    ErrorLog::_logError(errorText(std::current_exception()), std::nullopt, context);
+}
+
+void loadFonts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    QDirIterator it(u":/assets/fonts"_qs, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(u".ttf"_qs) && QFontDatabase::addApplicationFont(path) < 0)
+            std::fprintf(stderr, "Cannot load font %s\n", qPrintable(path));
+    }
+}
+
+QCoro::Task<> readyAction(WindowManager* wm)
+{
+    try {
+        wm->show();
+        wm->focus();
+    } catch (...) {
+        logCaught(u"windowManager.show/focus"_qs);
+    }
+    co_await QCoro::sleepFor(150ms);
+    try {
+        wm->setFullScreen(true);
+    } catch (...) {
+        logCaught(u"windowManager.setFullScreen"_qs);
+        try {
+            wm->maximize();
+        } catch (...) {
+            logCaught(u"windowManager.maximize"_qs);
+        }
+    }
+}
+
+QCoro::Task<> afterFirstFrame(WindowManager* wm)
+{
+    co_await QCoro::sleepFor(150ms);
+    try {
+        wm->setFullScreen(true);
+        wm->focus();
+    } catch (...) {
+        logCaught(u"postFrame fullscreen/focus"_qs);
+    }
+}
+
+} // namespace
+
+namespace AppMain {
+
+void prepareEngine(QQmlEngine* engine)
+{
+    QQuickStyle::setStyle(u"Material"_qs);
+    loadFonts();
+    engine->addImportPath(u"qrc:/qt/qml"_qs);
+    if (!engine->imageProvider(BlurredImageProvider::kId))
+        engine->addImageProvider(BlurredImageProvider::kId, new BlurredImageProvider);
+}
+
+bool main(QQuickView* view, WindowManager* wm)
+{
+    QQmlEngine* engine = view->engine();
+    prepareEngine(engine);
+
+    ErrorLog::_initLogging();
+
+    engine->setOutputWarningsToStandardError(false);
+    QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& errors) {
+        for (const QQmlError& error : errors) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+            std::optional<QString> where;
+            if (error.url().isValid())
+                where = error.url().toString() + u':' + QString::number(error.line()) + u':'
+                        + QString::number(error.column());
+            ErrorLog::_logError(error.description(), where, u"ViewError"_qs);
+        }
+    });
+
+    try {
+        SqlDatabase::installDesktopFactory();
+    } catch (...) {
+        Zone::report(std::current_exception());
+    }
+
+    try {
+        wm->ensureInitialized();
+    } catch (...) {
+        logCaught(u"windowManager.ensureInitialized"_qs);
+    }
+
+    try {
+        wm->waitUntilReadyToShow(WindowManager::TitleBarStyle::Normal,
+                                 [wm] { Zone::spawn(readyAction(wm)); });
+    } catch (...) {
+        Zone::report(std::current_exception());
+        return false;
+    }
+
+    view->setSource(kRootView);
+    if (view->status() != QQuickView::Ready || !view->rootObject())
+        return false;
+
+    QObject::connect(view, &QQuickWindow::frameSwapped, view,
+                     [wm] { Zone::spawn(afterFirstFrame(wm)); }, Qt::SingleShotConnection);
+    return true;
+}
+
+} // namespace AppMain
+
+extern "C" Q_DECL_EXPORT bool skyvane_app_main(SkyvaneEntryArgs* args)
+{
+    // The entry arguments are not read by the application.
+    args->uncaughtHandler = [](std::exception_ptr error) { Zone::report(error); };
+    static QtWindowManager windowManager(args->view);
+    WindowManager::setInstance(&windowManager);
+    return AppMain::main(args->view, &windowManager);
+}

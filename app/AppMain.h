@@ -1,0 +1,16 @@
+#pragma once
+
+class QQmlEngine;
+class QQuickView;
+class WindowManager;
+
+namespace AppMain {
+
+// Start-up of the application in the host's view: error log, error hooks, SQLite, the window
+// and the root application. False when the root application cannot be started.
+bool main(QQuickView* view, WindowManager* windowManager);
+
+// Fonts, styles, image providers and import paths that every view of the application needs.
+void prepareEngine(QQmlEngine* engine);
+
+} // namespace AppMain

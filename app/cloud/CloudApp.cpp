@@ -1,0 +1,49 @@
+#include "CloudApp.h"
+
+#include "platform/Settings.h"
+#include "services/AppException.h"
+
+namespace {
+bool s_initialized = false;
+CloudOptions s_options;
+} // namespace
+
+CloudOptions CloudOptions::fromSettings()
+{
+    CloudOptions o;
+    o.backend = Settings::value(u"cloud_backend"_qs);
+    o.apiKey = Settings::value(u"firebase_api_key"_qs);
+    o.appId = Settings::value(u"firebase_app_id"_qs);
+    o.messagingSenderId = Settings::value(u"firebase_messaging_sender_id"_qs);
+    o.projectId = Settings::value(u"firebase_project_id"_qs);
+    o.authDomain = Settings::value(u"firebase_auth_domain"_qs);
+    o.storageBucket = Settings::value(u"firebase_storage_bucket"_qs);
+    o.measurementId = Settings::value(u"firebase_measurement_id"_qs);
+    return o;
+}
+
+namespace CloudApp {
+
+QCoro::Task<> initializeApp(CloudOptions options)
+{
+    if (options.backend == u"local"_qs) {
+        s_options = std::move(options);
+        s_initialized = true;
+        co_return;
+    }
+    if (options.backend == u"firebase"_qs)
+        throw AppException(u"The firebase cloud backend is not part of this build"_qs);
+    throw AppException(u"Unknown cloud backend: "_qs + options.backend);
+}
+
+bool isInitialized()
+{
+    return s_initialized;
+}
+
+const CloudOptions& options()
+{
+    return s_options;
+}
+
+} // namespace CloudApp

@@ -1,0 +1,22 @@
+#include "AppDirectories.h"
+
+#include <QStandardPaths>
+
+namespace AppDirectories {
+
+QString applicationSupport()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString documents()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString temporary()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+} // namespace AppDirectories

@@ -1,0 +1,70 @@
+#include "PreferenceStore.h"
+
+#include "AppDirectories.h"
+#include "services/AppException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <cstdio>
+
+PreferenceStore::PreferenceStore(QString filePath) : m_path(std::move(filePath))
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (doc.isObject()) {
+        m_values = doc.object();
+    } else {
+        // Keep the unreadable file aside rather than overwrite it with the next change.
+        const QString aside = m_path + u".unreadable"_qs;
+        QFile::remove(aside);
+        file.close();
+        QFile::rename(m_path, aside);
+        std::fprintf(stderr, "[Preferences] %s is not a JSON object; kept as %s\n",
+                     qPrintable(m_path), qPrintable(aside));
+    }
+}
+
+std::optional<QString> PreferenceStore::getString(const QString& key) const
+{
+    const QJsonValue value = m_values.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+void PreferenceStore::setString(const QString& key, const QString& value)
+{
+    QJsonObject next = m_values;
+    next.insert(key, value);
+    save(next);
+}
+
+void PreferenceStore::remove(const QString& key)
+{
+    if (!m_values.contains(key))
+        return;
+    QJsonObject next = m_values;
+    next.remove(key);
+    save(next);
+}
+
+void PreferenceStore::save(const QJsonObject& values)
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(values).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
+        throw AppException(u"Cannot write preferences to "_qs + m_path + u": "_qs + file.errorString());
+    m_values = values;
+}
+
+PreferenceStore& PreferenceStore::instance()
+{
+    static PreferenceStore store(AppDirectories::applicationSupport() + u"/preferences.json"_qs);
+    return store;
+}

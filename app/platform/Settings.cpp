@@ -1,0 +1,134 @@
+#include "Settings.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+struct Entry {
+    const char* name;
+    const char* fallback;
+    bool secret;
+};
+
+// Every setting the program reads. Secrets carry no default.
+constexpr Entry kEntries[] = {
+    {"cloud_backend", "local", false},
+    {"firebase_api_key", "", true},
+    {"firebase_app_id", "", false},
+    {"firebase_messaging_sender_id", "", false},
+    {"firebase_project_id", "", false},
+    {"firebase_auth_domain", "", false},
+    {"firebase_storage_bucket", "", false},
+    {"firebase_measurement_id", "", false},
+    {"functions_region", "europe-west1", false},
+    {"functions_project_id", "", false},
+    {"functions_domain", "cloudfunctions.net", false},
+    {"update_manifest_host", "", false},
+    {"admin_email", "", false},
+    {"author_credit_text", "the Skyvane team", false},
+    {"author_credit_link", "https://github.com/skyvane", false},
+    {"splash_image", "assets/logo.png", false},
+    {"privacy_contact", "", false},
+    {"document_repository_base", "", false},
+    {"code_hosting_base", "https://github.com", false},
+    {"code_hosting_raw_host", "https://raw.githubusercontent.com", false},
+    {"video_archive_base", "https://archive.org", false},
+    {"video_archive_item_server", "", false},
+    {"video_archive_domain", "archive.org", false},
+    {"player_sample_video", "", false},
+    {"chart_server_base", "https://aviation.meteo.fr", false},
+    {"flight_plan_site", "", false},
+    {"notam_api_base", "https://external-api.faa.gov", false},
+    {"notam_client_id", "", true},
+    {"notam_client_secret", "", true},
+    {"avwx_base", "https://avwx.rest", false},
+    {"avwx_token", "", true},
+    {"checkwx_base", "https://api.checkwx.com", false},
+    {"checkwx_key", "", true},
+};
+
+const Entry* find(const QString& name)
+{
+    for (const Entry& e : kEntries)
+        if (name == QLatin1String(e.name))
+            return &e;
+    return nullptr;
+}
+
+std::mutex s_mutex;
+bool s_loaded = false;
+QJsonObject s_file;
+
+const QJsonObject& fileValues()
+{
+    if (!s_loaded) {
+        s_loaded = true;
+        s_file = {};
+        QFile file(Settings::filePath());
+        if (file.open(QIODevice::ReadOnly)) {
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+            if (doc.isObject())
+                s_file = doc.object();
+            else
+                std::fprintf(stderr, "[Settings] %s is not a JSON object; it is ignored\n",
+                             qPrintable(Settings::filePath()));
+        }
+    }
+    return s_file;
+}
+
+} // namespace
+
+namespace Settings {
+
+QString filePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + u"/Skyvane/settings.json"_qs;
+}
+
+QString value(const QString& name)
+{
+    const Entry* entry = find(name);
+    if (!entry) {
+        std::fprintf(stderr, "[Settings] unknown setting %s\n", qPrintable(name));
+        return {};
+    }
+    const QByteArray env = qgetenv(("SKYVANE_" + name.toUpper()).toLatin1().constData());
+    if (!env.isNull())
+        return QString::fromUtf8(env);
+    std::lock_guard lock(s_mutex);
+    const QJsonValue fromFile = fileValues().value(name);
+    if (fromFile.isString())
+        return fromFile.toString();
+    return QString::fromUtf8(entry->fallback);
+}
+
+bool isSecret(const QString& name)
+{
+    const Entry* entry = find(name);
+    return entry && entry->secret;
+}
+
+QStringList names()
+{
+    QStringList out;
+    for (const Entry& e : kEntries)
+        out << QString::fromLatin1(e.name);
+    return out;
+}
+
+void reload()
+{
+    std::lock_guard lock(s_mutex);
+    s_loaded = false;
+}
+
+} // namespace Settings

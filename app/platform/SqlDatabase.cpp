@@ -1,0 +1,70 @@
+#include "SqlDatabase.h"
+
+#include "services/AppException.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+namespace {
+bool s_installed = false;
+QAtomicInt s_counter;
+
+QString nextConnectionName()
+{
+    return u"skyvane-"_qs + QString::number(s_counter.fetchAndAddRelaxed(1));
+}
+} // namespace
+
+namespace SqlDatabase {
+
+void installDesktopFactory()
+{
+    if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_qs))
+        throw AppException(u"SQLite driver is not available"_qs);
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, name);
+        db.setDatabaseName(u":memory:"_qs);
+        const bool ok = db.open();
+        const QString error = db.lastError().text();
+        db.close();
+        if (!ok) {
+            db = {};
+            QSqlDatabase::removeDatabase(name);
+            throw AppException(u"SQLite cannot open a database: "_qs + error);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    s_installed = true;
+}
+
+bool installed()
+{
+    return s_installed;
+}
+
+QSqlDatabase open(const QString& path, bool readOnly)
+{
+    if (!s_installed)
+        throw AppException(u"SQLite is not set up"_qs);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, nextConnectionName());
+    db.setDatabaseName(path);
+    if (readOnly)
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_qs);
+    if (!db.open()) {
+        const QString error = db.lastError().text();
+        close(db);
+        throw AppException(u"Cannot open database "_qs + path + u": "_qs + error);
+    }
+    return db;
+}
+
+void close(QSqlDatabase& db)
+{
+    const QString name = db.connectionName();
+    db.close();
+    db = {};
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace SqlDatabase

@@ -1,0 +1,99 @@
+#include "WindowManager.h"
+
+#include <QPointer>
+#include <QWindow>
+
+namespace {
+WindowManager* s_instance = nullptr;
+}
+
+WindowManager* WindowManager::instance()
+{
+    return s_instance;
+}
+
+void WindowManager::setInstance(WindowManager* manager)
+{
+    s_instance = manager;
+}
+
+QWindow* QtWindowManager::window()
+{
+    if (!m_window)
+        throw WindowManagerError("the window manager has no window");
+    return m_window;
+}
+
+void QtWindowManager::ensureInitialized()
+{
+    window();
+}
+
+void QtWindowManager::waitUntilReadyToShow(TitleBarStyle, std::function<void()> ready)
+{
+    // The title bar is drawn by the application. The window is ready once the event loop runs;
+    // if it is destroyed before, nothing happens.
+    QWindow* w = window();
+    if (ready)
+        QMetaObject::invokeMethod(w, std::move(ready), Qt::QueuedConnection);
+}
+
+void QtWindowManager::show()
+{
+    window()->show();
+}
+
+void QtWindowManager::focus()
+{
+    window()->requestActivate();
+}
+
+void QtWindowManager::setFullScreen(bool fullScreen)
+{
+    QWindow* w = window();
+    if (fullScreen == w->windowStates().testFlag(Qt::WindowFullScreen))
+        return;
+    if (fullScreen) {
+        m_beforeFullScreen = w->windowStates() & ~Qt::WindowMinimized;
+        w->showFullScreen();
+    } else if (m_beforeFullScreen.testFlag(Qt::WindowMaximized)) {
+        w->showMaximized();
+    } else {
+        w->showNormal();
+    }
+}
+
+bool QtWindowManager::isFullScreen()
+{
+    return window()->windowStates().testFlag(Qt::WindowFullScreen);
+}
+
+void QtWindowManager::maximize()
+{
+    window()->showMaximized();
+}
+
+void QtWindowManager::unmaximize()
+{
+    window()->showNormal();
+}
+
+bool QtWindowManager::isMaximized()
+{
+    return window()->windowStates().testFlag(Qt::WindowMaximized);
+}
+
+void QtWindowManager::minimize()
+{
+    window()->showMinimized();
+}
+
+void QtWindowManager::close()
+{
+    window()->close();
+}
+
+void QtWindowManager::startDragging()
+{
+    window()->startSystemMove();
+}

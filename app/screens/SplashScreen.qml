@@ -1,0 +1,129 @@
+import QtQuick
+import Skyvane
+
+// The first page: product name, credit, a running progress bar and a status line, for 5 s.
+Rectangle {
+    id: page
+
+    color: "black"
+
+    SplashScreenState {
+        id: splash
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, centre.implicitHeight + 40)
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: centre
+            y: 40 + Math.max(0, (parent.height - 40 - implicitHeight) / 2)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 0
+
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: logo.status === Image.Error ? 126 : logo.paintedWidth
+                height: 180
+
+                Image {
+                    id: logo
+                    anchors.centerIn: parent
+                    height: 180
+                    fillMode: Image.PreserveAspectFit
+                    source: splash.splashImage
+                    smooth: true
+                    mipmap: true
+                }
+
+                FaIcon {
+                    anchors.centerIn: parent
+                    visible: logo.status === Image.Error
+                    text: "\uf5b0"
+                    color: "white"
+                    opacity: 0.9
+                    font.pixelSize: 126
+                }
+            }
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Skyvane"
+                color: "white"
+                font.family: "Montserrat"
+                font.pixelSize: 40
+                font.bold: true
+                font.letterSpacing: 0.5
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+
+                Text {
+                    text: "Made with ❤️ by "
+                    color: "#9E9E9E"
+                    font.pixelSize: 14
+                }
+
+                Text {
+                    text: splash.authorName
+                    color: "#E0E0E0"
+                    font.pixelSize: 14
+
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: splash.openCredit()
+                    }
+                }
+            }
+
+            Item {
+                width: 1
+                height: 120
+            }
+        }
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 64
+        anchors.rightMargin: 64
+        anchors.bottomMargin: 16
+        spacing: 10
+
+        Text {
+            width: parent.width
+            text: "Initializing Skyvane. Please wait..."
+            color: "#BDBDBD"
+            font.pixelSize: 14
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        LinearProgress {
+            width: parent.width
+            height: 6
+            radius: 4
+        }
+
+        Text {
+            width: parent.width
+            text: "Status: " + splash.statusMessage
+            color: "#9E9E9E"
+            font.family: "DejaVu Sans Mono"
+            font.pixelSize: 13
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    AppWindowBar {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import Skyvane
+
+// The frame of a page: the chosen background, blurred and darkened, the content inside the
+// padding below the title bar, and the title bar over the top edge.
+Item {
+    id: frame
+
+    default property alias content: contentArea.data
+    property real padding: 16
+    property real leftPadding: padding
+    property real topPadding: padding
+    property real rightPadding: padding
+    property real bottomPadding: padding
+    readonly property string background: Services.theme ? Services.theme.selectedBackground : "assets/background_desktop.jpg"
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    Image {
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: true
+        smooth: true
+        sourceSize.width: Screen.width
+        sourceSize.height: Screen.height
+        source: "image://blurred/" + frame.background + "?sigma=5"
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#4D000000"
+    }
+
+    Item {
+        id: contentArea
+        anchors.fill: parent
+        anchors.leftMargin: frame.leftPadding
+        anchors.topMargin: 40 + frame.topPadding
+        anchors.rightMargin: frame.rightPadding
+        anchors.bottomMargin: frame.bottomPadding
+    }
+
+    AppWindowBar {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+}

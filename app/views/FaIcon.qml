@@ -1,0 +1,11 @@
+import QtQuick
+
+// A glyph of the icon font, given by code point; solid unless `regular` is set.
+Text {
+    property bool regular: false
+
+    font.family: "Font Awesome 6 Free"
+    font.styleName: regular ? "Regular" : "Solid"
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+}

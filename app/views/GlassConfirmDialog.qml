@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Skyvane
+
+// The confirmation dialog of destructive actions. A tap outside the panel closes it with no
+// answer.
+Item {
+    id: dialog
+
+    required property string title
+    required property string message
+    required property string icon
+    required property string confirmLabel
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: Navigation.popRoute()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#8A000000"
+    }
+
+    GlassPanel {
+        id: panel
+        anchors.centerIn: parent
+        width: Math.min(560, dialog.width - 48)
+        height: Math.min(column.implicitHeight + 40, dialog.height - 48)
+
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        ColumnLayout {
+            id: column
+            x: 20
+            y: 20
+            width: panel.width - 40
+            spacing: 12
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 48
+                height: 48
+                radius: 24
+                color: "#26E53935"
+                border.color: "#80E53935"
+
+                FaIcon {
+                    anchors.centerIn: parent
+                    text: dialog.icon
+                    color: "#E53935"
+                    font.pixelSize: 24
+                }
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: dialog.title
+                color: "white"
+                font.pixelSize: 18
+                font.weight: Font.ExtraBold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: dialog.message
+                color: "#B3FFFFFF"
+                font.pixelSize: 14
+                lineHeight: 1.4
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                spacing: 12
+
+                Button {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: "Annuler"
+                    flat: true
+                    Material.foreground: "white"
+                    background: Rectangle {
+                        radius: 20
+                        color: "transparent"
+                        border.color: "#80FFFFFF"
+                    }
+                    onClicked: Navigation.popFalse()
+                }
+
+                Button {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: dialog.confirmLabel
+                    highlighted: true
+                    Material.accent: "#E53935"
+                    Material.foreground: "white"
+                    onClicked: Navigation.popTrue()
+                }
+            }
+        }
+    }
+}

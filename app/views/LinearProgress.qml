@@ -1,0 +1,35 @@
+import QtQuick
+
+// An indeterminate progress bar: a segment that runs along a rounded track.
+Item {
+    id: progress
+
+    property color color: "#FF1744"
+    property color trackColor: "#424242"
+    property real radius: 4
+
+    implicitHeight: 6
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        radius: progress.radius
+        color: progress.trackColor
+    }
+
+    Rectangle {
+        id: segment
+        width: progress.width * 0.35
+        height: parent.height
+        radius: progress.radius
+        color: progress.color
+
+        NumberAnimation on x {
+            from: -segment.width
+            to: progress.width
+            duration: 1500
+            loops: Animation.Infinite
+            easing.type: Easing.InOutCubic
+        }
+    }
+}

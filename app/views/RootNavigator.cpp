@@ -1,0 +1,285 @@
+#include "RootNavigator.h"
+
+#include "ErrorLog.h"
+#include "services/AppException.h"
+
+#include <QCoroSignal>
+#include <QEasingCurve>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace {
+QPointer<RootNavigator> s_root;
+constexpr int kTransitionMs = 300;
+} // namespace
+
+bool isFirstRoute(const Route& route)
+{
+    return route.isFirst();
+}
+
+bool keepNoRoute(const Route&)
+{
+    return false;
+}
+
+RootNavigator::RootNavigator(QQuickItem* parent) : QQuickItem(parent)
+{
+    s_root = this;
+}
+
+RootNavigator::~RootNavigator()
+{
+    for (Route* route : std::as_const(m_routes))
+        emit route->popped({});
+}
+
+RootNavigator* RootNavigator::root()
+{
+    return s_root;
+}
+
+void RootNavigator::layout(QQuickItem* item)
+{
+    item->setWidth(width());
+    item->setHeight(height());
+}
+
+void RootNavigator::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    for (Route* route : std::as_const(m_routes))
+        if (route->m_item)
+            layout(route->m_item);
+}
+
+Route* RootNavigator::create(const QUrl& page, const QVariantMap& properties, Options options)
+{
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine)
+        throw AppException(u"The navigator is not in a view"_qs);
+    QQmlComponent component(engine, page);
+    QObject* object = component.isReady()
+                          ? component.createWithInitialProperties(properties, qmlContext(this))
+                          : nullptr;
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        for (const QQmlError& error : component.errors())
+            ErrorLog::_logError(error.description(), error.url().toString(), u"ViewError"_qs);
+        throw AppException(u"Cannot open "_qs + page.toString() + u": "_qs + component.errorString());
+    }
+    auto* route = new Route;
+    route->setParent(this);
+    route->m_item = item;
+    route->m_opaque = options.opaque;
+    item->setParentItem(this);
+    item->setParent(route);
+    layout(item);
+    return route;
+}
+
+Route* RootNavigator::push(const QUrl& page, const QVariantMap& properties, Options options)
+{
+    if (!options.opaque && window())
+        m_backdrop = window()->grabWindow();
+    Route* route = create(page, properties, options);
+    route->m_first = m_routes.isEmpty();
+    m_routes.append(route);
+    emit depthChanged();
+    if (options.animated && !route->m_first)
+        animateIn(route);
+    updateVisibility();
+    route->m_item->forceActiveFocus();
+    return route;
+}
+
+Route* RootNavigator::replace(const QUrl& page, const QVariantMap& properties, Options options)
+{
+    Route* old = top();
+    Route* route = create(page, properties, options);
+    if (old) {
+        route->m_first = old->m_first;
+        m_routes.removeLast();
+    } else {
+        route->m_first = true;
+    }
+    m_routes.append(route);
+    if (old)
+        remove(old, {}, false);
+    if (options.animated)
+        animateIn(route);
+    emit depthChanged();
+    updateVisibility();
+    route->m_item->forceActiveFocus();
+    return route;
+}
+
+Route* RootNavigator::pushAndRemoveUntil(const QUrl& page, const QVariantMap& properties, RoutePredicate keep)
+{
+    Route* route = create(page, properties, {});
+    QList<Route*> gone;
+    while (!m_routes.isEmpty() && !keep(*m_routes.last()))
+        gone.append(m_routes.takeLast());
+    route->m_first = m_routes.isEmpty();
+    m_routes.append(route);
+    for (Route* old : gone)
+        remove(old, {}, false);
+    if (!route->m_first)
+        animateIn(route);
+    emit depthChanged();
+    updateVisibility();
+    route->m_item->forceActiveFocus();
+    return route;
+}
+
+QCoro::Task<QVariant> RootNavigator::pushForResult(QUrl page, QVariantMap properties, Options options)
+{
+    QPointer<Route> route = push(page, properties, options);
+    const QVariant result = co_await qCoro(route.data(), &Route::popped);
+    co_return result;
+}
+
+void RootNavigator::pop(const QVariant& result)
+{
+    if (m_routes.isEmpty())
+        return;
+    Route* route = m_routes.takeLast();
+    emit depthChanged();
+    updateVisibility();
+    remove(route, result, true);
+    if (Route* now = top(); now && now->m_item)
+        now->m_item->forceActiveFocus();
+}
+
+bool RootNavigator::maybePop()
+{
+    if (m_routes.size() < 2)
+        return false;
+    pop();
+    return true;
+}
+
+void RootNavigator::popUntil(const RoutePredicate& stop)
+{
+    while (!m_routes.isEmpty() && !stop(*m_routes.last()))
+        pop();
+}
+
+void RootNavigator::remove(Route* route, const QVariant& result, bool animated)
+{
+    if (!route->m_done) {
+        route->m_done = true;
+        emit route->popped(result);
+    }
+    QQuickItem* item = route->m_item;
+    if (!animated || !item) {
+        route->deleteLater();
+        return;
+    }
+    item->setEnabled(false);
+    auto* group = new QParallelAnimationGroup(route);
+    auto* fade = new QPropertyAnimation(item, "opacity", group);
+    fade->setEndValue(0.0);
+    fade->setDuration(kTransitionMs);
+    auto* slide = new QPropertyAnimation(item, "y", group);
+    slide->setEndValue(height() * 0.25);
+    slide->setDuration(kTransitionMs);
+    slide->setEasingCurve(QEasingCurve::InCubic);
+    connect(group, &QAbstractAnimation::finished, route, &QObject::deleteLater);
+    group->start();
+}
+
+void RootNavigator::animateIn(Route* route)
+{
+    QQuickItem* item = route->m_item;
+    item->setOpacity(0.0);
+    item->setY(height() * 0.25);
+    auto* group = new QParallelAnimationGroup(route);
+    auto* fade = new QPropertyAnimation(item, "opacity", group);
+    fade->setEndValue(1.0);
+    fade->setDuration(kTransitionMs);
+    fade->setEasingCurve(QEasingCurve::InQuad);
+    auto* slide = new QPropertyAnimation(item, "y", group);
+    slide->setEndValue(0.0);
+    slide->setDuration(kTransitionMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(group, &QAbstractAnimation::finished, this, &RootNavigator::updateVisibility);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RootNavigator::updateVisibility()
+{
+    // Pages under an opaque page are hidden once it covers them.
+    bool covered = false;
+    for (qsizetype i = m_routes.size() - 1; i >= 0; --i) {
+        Route* route = m_routes[i];
+        if (!route->m_item)
+            continue;
+        route->m_item->setVisible(!covered);
+        route->m_item->setZ(double(i));
+        const bool settled = route->m_item->opacity() >= 1.0 && route->m_item->y() == 0.0;
+        if (route->m_opaque && settled)
+            covered = true;
+    }
+}
+
+void Navigation::push(const QUrl& page, const QVariantMap& properties)
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->push(page, properties);
+}
+
+bool Navigation::maybePopRoute()
+{
+    RootNavigator* nav = RootNavigator::root();
+    return nav && nav->maybePop();
+}
+
+void Navigation::popRoute()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop();
+}
+
+void Navigation::popTrue()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(true);
+}
+
+void Navigation::popFalse()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(false);
+}
+
+void Navigation::popToFirst()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->popUntil(isFirstRoute);
+}
+
+QCoro::Task<std::optional<bool>> showGlassConfirmDialog(QString title, QString message, QString icon,
+                                                        QString confirmLabel)
+{
+    RootNavigator* nav = RootNavigator::root();
+    if (!nav)
+        co_return std::nullopt;
+    QVariantMap properties;
+    properties.insert(u"title"_qs, title);
+    properties.insert(u"message"_qs, message);
+    properties.insert(u"icon"_qs, icon);
+    properties.insert(u"confirmLabel"_qs, confirmLabel);
+    RouteOptions options;
+    options.opaque = false;
+    options.animated = false;
+    const QVariant result = co_await nav->pushForResult(
+        QUrl(u"qrc:/qt/qml/Skyvane/views/GlassConfirmDialog.qml"_qs), properties, options);
+    if (result.typeId() == QMetaType::Bool)
+        co_return result.toBool();
+    co_return std::nullopt;
+}

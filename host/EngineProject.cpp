@@ -1,0 +1,23 @@
+#include "EngineProject.h"
+
+EngineProject EngineProject::fromFolder(const QString& programDir, const QString& folderName)
+{
+    EngineProject project;
+    project.dataDir = programDir + u'/' + folderName;
+#ifdef _WIN32
+    project.libraryPath = project.dataDir + u"/app.dll"_qs;
+#else
+    project.libraryPath = project.dataDir + u"/app.so"_qs;
+#endif
+    return project;
+}
+
+#ifndef _WIN32
+std::vector<std::string> GetCommandLineArguments(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return args;
+}
+#endif

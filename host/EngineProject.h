@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <string>
+#include <vector>
+
+// What the program loads into its window: the application library inside the data folder,
+// and the arguments its entry point receives.
+struct EngineProject {
+    QString dataDir;
+    QString libraryPath;
+    std::vector<std::string> entryArguments;
+
+    static EngineProject fromFolder(const QString& programDir, const QString& folderName);
+};
+
+// The process arguments after the program name, as UTF-8.
+std::vector<std::string> GetCommandLineArguments(int argc, char** argv);

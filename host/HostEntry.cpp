@@ -1,0 +1,19 @@
+#include "HostEntry.h"
+
+#include "EngineProject.h"
+#include "HostWindow.h"
+
+#include <QCoreApplication>
+
+int RunHost(std::vector<std::string> arguments)
+{
+    EngineProject project = EngineProject::fromFolder(QCoreApplication::applicationDirPath(), u"data"_qs);
+    project.entryArguments = std::move(arguments);
+
+    HostWindow window(std::move(project));
+    if (!window.Create(u"Skyvane"_qs, QPoint(10, 10), QSize(1280, 720)))
+        return 1;
+    window.SetQuitOnClose(true);
+    QCoreApplication::exec();
+    return 0;
+}

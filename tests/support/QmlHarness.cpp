@@ -1,0 +1,119 @@
+#include "QmlHarness.h"
+
+#include "AppMain.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+#include <cstdio>
+
+namespace {
+QStringList* s_sink = nullptr;
+QtMessageHandler s_chained = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // Warnings that QML prints without going through the engine (bindings, image loading).
+    if (s_sink && type >= QtWarningMsg && context.category
+        && (QByteArray(context.category).startsWith("qt.qml") || QByteArray(context.category) == "qml"
+            || QByteArray(context.category).startsWith("qt.quick") || QByteArray(context.category) == "default"))
+        s_sink->append(message);
+    if (s_chained)
+        s_chained(type, context, message);
+}
+} // namespace
+
+QmlHarness::QmlHarness()
+{
+    AppMain::prepareEngine(view.engine());
+    view.engine()->setOutputWarningsToStandardError(false);
+    QObject::connect(view.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+        for (const QQmlError& e : errors) {
+            warnings << e.toString();
+            std::fprintf(stderr, "QML: %s\n", qPrintable(e.toString()));
+        }
+    });
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1280, 720);
+    s_sink = &warnings;
+    s_chained = qInstallMessageHandler(collect);
+    m_previous = s_chained;
+}
+
+QmlHarness::~QmlHarness()
+{
+    qInstallMessageHandler(m_previous);
+    s_sink = nullptr;
+    s_chained = nullptr;
+}
+
+QQuickItem* QmlHarness::adopt(QQmlComponent& component, const QVariantMap& properties)
+{
+    if (component.isError()) {
+        for (const QQmlError& e : component.errors())
+            warnings << e.toString();
+        return nullptr;
+    }
+    QObject* object = component.createWithInitialProperties(properties);
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        warnings << u"not an item: "_qs + component.url().toString();
+        return nullptr;
+    }
+    view.setContent(component.url(), &component, item);
+    view.show();
+    return item;
+}
+
+QQuickItem* QmlHarness::setContent(const QByteArray& qml, const QVariantMap& properties)
+{
+    QQmlComponent component(view.engine());
+    component.setData(qml, QUrl(u"qrc:/qt/qml/Skyvane/TestContent.qml"_qs));
+    return adopt(component, properties);
+}
+
+QQuickItem* QmlHarness::load(const QUrl& url, const QVariantMap& properties)
+{
+    QQmlComponent component(view.engine(), url);
+    return adopt(component, properties);
+}
+
+bool QmlHarness::waitForFrame(int timeoutMs)
+{
+    QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+    view.update();
+    return frames.wait(timeoutMs);
+}
+
+QImage QmlHarness::grab()
+{
+    return view.grabWindow();
+}
+
+static QQuickItem* findBy(QQuickItem* root, const std::function<bool(QQuickItem*)>& match)
+{
+    if (!root)
+        return nullptr;
+    if (match(root))
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findBy(child, match))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName)
+{
+    return findBy(root, [&](QQuickItem* i) { return i->objectName() == objectName; });
+}
+
+QQuickItem* findText(QQuickItem* root, const QString& text)
+{
+    return findBy(root, [&](QQuickItem* i) {
+        const QVariant t = i->property("text");
+        return t.isValid() && t.toString() == text && i->isVisible();
+    });
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QQuickView>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+class QQuickItem;
+
+// An offscreen view prepared like the program's, which keeps every QML warning.
+class QmlHarness {
+public:
+    QmlHarness();
+    ~QmlHarness();
+
+    QQuickView view;
+    QStringList warnings;
+
+    // Creates an item from QML text or a file and makes it the view's content.
+    QQuickItem* setContent(const QByteArray& qml, const QVariantMap& properties = {});
+    QQuickItem* load(const QUrl& url, const QVariantMap& properties = {});
+    // Waits until the view has drawn a frame after this call.
+    bool waitForFrame(int timeoutMs = 5000);
+    QImage grab();
+
+private:
+    QQuickItem* adopt(class QQmlComponent& component, const QVariantMap& properties);
+    QtMessageHandler m_previous = nullptr;
+};
+
+// The first descendant of `root` whose objectName is `name`, or whose text property is `text`.
+QQuickItem* findItem(QQuickItem* root, const QString& objectName);
+QQuickItem* findText(QQuickItem* root, const QString& text);

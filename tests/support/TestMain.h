@@ -1,0 +1,34 @@
+#pragma once
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Every test runs in a home of its own, so no test touches the user's files.
+inline void useTemporaryHome(const QTemporaryDir& home)
+{
+    const QByteArray root = home.path().toUtf8();
+    qputenv("HOME", root);
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
+    qputenv("TMPDIR", root + "/tmp");
+    QDir(home.path()).mkpath(u"tmp"_qs);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+#define SKYVANE_TEST_MAIN_WITH(AppClass, TestObject)                                                 \
+    int main(int argc, char** argv)                                                                 \
+    {                                                                                               \
+        QTemporaryDir home;                                                                         \
+        useTemporaryHome(home);                                                                     \
+        AppClass app(argc, argv);                                                                   \
+        app.setApplicationName(u"Skyvane"_qs);                                                      \
+        app.setQuitOnLastWindowClosed(false);                                                       \
+        TestObject tc;                                                                              \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                  \
+        return QTest::qExec(&tc, argc, argv);                                                       \
+    }
+
+#define SKYVANE_TEST_MAIN(TestObject) SKYVANE_TEST_MAIN_WITH(QGuiApplication, TestObject)
