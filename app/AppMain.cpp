@@ -140,7 +140,12 @@ extern "C" Q_DECL_EXPORT bool skyvane_app_main(SkyvaneEntryArgs* args)
 {
     // The entry arguments are not read by the application.
     args->uncaughtHandler = [](std::exception_ptr error) { Zone::report(error); };
-    static QtWindowManager windowManager(args->view);
-    WindowManager::setInstance(&windowManager);
-    return AppMain::main(args->view, &windowManager);
+    auto* windowManager = new QtWindowManager(args->view);
+    WindowManager::setInstance(windowManager);
+    QObject::connect(args->view, &QObject::destroyed, [windowManager] {
+        if (WindowManager::instance() == windowManager)
+            WindowManager::setInstance(nullptr);
+        delete windowManager;
+    });
+    return AppMain::main(args->view, windowManager);
 }

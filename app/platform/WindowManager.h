@@ -1,8 +1,9 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <functional>
-
-class QWindow;
+#include <stdexcept>
 
 // Operations on the program's window. Each throws WindowManagerError when it cannot be done.
 class WindowManager {
@@ -53,6 +54,6 @@ public:
 
 private:
     QWindow* window();
-    QWindow* m_window;
+    QPointer<QWindow> m_window;
     Qt::WindowStates m_beforeFullScreen = Qt::WindowNoState;
 };

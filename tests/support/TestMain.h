@@ -25,7 +25,6 @@ inline void useTemporaryHome(const QTemporaryDir& home)
         useTemporaryHome(home);                                                                     \
         AppClass app(argc, argv);                                                                   \
         app.setApplicationName(u"Skyvane"_qs);                                                      \
-        app.setQuitOnLastWindowClosed(false);                                                       \
         TestObject tc;                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                  \
         return QTest::qExec(&tc, argc, argv);                                                       \
