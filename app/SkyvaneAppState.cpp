@@ -11,8 +11,24 @@
 #include <QQuickWindow>
 
 namespace {
+
 const QUrl kSplash(u"qrc:/qt/qml/Skyvane/screens/SplashScreen.qml"_qs);
+
+// Runs `action` once, after the next frame of the item's window (which it may not have yet).
+void afterNextFrame(QQuickItem* item, std::function<void()> action)
+{
+    auto onFrame = [item, action] {
+        if (!item->window())
+            return;
+        QObject::connect(item->window(), &QQuickWindow::frameSwapped, item, action, Qt::SingleShotConnection);
+    };
+    if (item->window())
+        onFrame();
+    else
+        QObject::connect(item, &QQuickItem::windowChanged, item, onFrame, Qt::SingleShotConnection);
 }
+
+} // namespace
 
 SkyvaneAppState::SkyvaneAppState(QObject* parent)
     : QObject(parent), _themeService(new ThemeService(&PreferenceStore::instance(), {}, this))
@@ -51,10 +67,7 @@ void SkyvaneAppState::onReady()
         return;
     if (!m_updateScheduled) {
         m_updateScheduled = true;
-        if (QQuickWindow* window = m_navigator->window())
-            QObject::connect(window, &QQuickWindow::frameSwapped, this,
-                             [] { Zone::spawn(UpdateService::checkForMandatoryUpdate()); },
-                             Qt::SingleShotConnection);
+        afterNextFrame(m_navigator, [] { Zone::spawn(UpdateService::checkForMandatoryUpdate()); });
     }
     m_navigator->push(kSplash, {}, {.opaque = true, .animated = false});
 }

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <cstdio>
 
 PreferenceStore::PreferenceStore(QString filePath) : m_path(std::move(filePath))
 {
@@ -24,8 +23,7 @@ PreferenceStore::PreferenceStore(QString filePath) : m_path(std::move(filePath))
         QFile::remove(aside);
         file.close();
         QFile::rename(m_path, aside);
-        std::fprintf(stderr, "[Preferences] %s is not a JSON object; kept as %s\n",
-                     qPrintable(m_path), qPrintable(aside));
+        qWarning("[Preferences] %s is not a JSON object; kept as %s", qPrintable(m_path), qPrintable(aside));
     }
 }
 

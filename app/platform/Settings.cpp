@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -77,8 +76,7 @@ const QJsonObject& fileValues()
             if (doc.isObject())
                 s_file = doc.object();
             else
-                std::fprintf(stderr, "[Settings] %s is not a JSON object; it is ignored\n",
-                             qPrintable(Settings::filePath()));
+                qWarning("[Settings] %s is not a JSON object; it is ignored", qPrintable(Settings::filePath()));
         }
     }
     return s_file;
@@ -98,7 +96,7 @@ QString value(const QString& name)
 {
     const Entry* entry = find(name);
     if (!entry) {
-        std::fprintf(stderr, "[Settings] unknown setting %s\n", qPrintable(name));
+        qWarning("[Settings] unknown setting %s", qPrintable(name));
         return {};
     }
     const QByteArray env = qgetenv(("SKYVANE_" + name.toUpper()).toLatin1().constData());

@@ -3,6 +3,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 // Records each window operation; an operation named in `failing` throws instead.
 class FakeWindowManager : public WindowManager {
@@ -11,13 +12,12 @@ public:
     QSet<QString> failing;
     bool fullScreen = false;
     bool maximized = false;
-    std::function<void()> pendingReady;
 
     void ensureInitialized() override { record(u"ensureInitialized"_qs); }
     void waitUntilReadyToShow(TitleBarStyle, std::function<void()> ready) override
     {
         record(u"waitUntilReadyToShow"_qs);
-        pendingReady = std::move(ready);
+        QTimer::singleShot(0, std::move(ready));
     }
     void show() override { record(u"show"_qs); }
     void focus() override { record(u"focus"_qs); }
