@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+class QQmlEngine;
+class QJSEngine;
+
 #include "ThemeService.h"
 
 // The services the root application hands to every screen.
@@ -13,7 +16,7 @@ class AppServices : public QObject {
     Q_PROPERTY(ThemeService* theme READ theme NOTIFY changed)
 public:
     static AppServices* instance();
-    static AppServices* create(class QQmlEngine*, class QJSEngine*);
+    static AppServices* create(QQmlEngine*, QJSEngine*);
 
     ThemeService* theme() const { return m_theme; }
     void provide(ThemeService* theme);
@@ -22,6 +25,6 @@ signals:
     void changed();
 
 private:
-    using QObject::QObject;
+    AppServices() = default;
     QPointer<ThemeService> m_theme;
 };

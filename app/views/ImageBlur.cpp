@@ -47,8 +47,9 @@ void boxLine(const QRgb* in, QRgb* out, int count, int stride, int radius)
         sum[1] += qRed(add) - qRed(drop);
         sum[2] += qGreen(add) - qGreen(drop);
         sum[3] += qBlue(add) - qBlue(drop);
-        out[i * stride] = qRgba(int(sum[1] / width), int(sum[2] / width), int(sum[3] / width),
-                                int(sum[0] / width));
+        const long half = width / 2;  // round, so that six passes do not darken the image
+        out[i * stride] = qRgba(int((sum[1] + half) / width), int((sum[2] + half) / width),
+                                int((sum[3] + half) / width), int((sum[0] + half) / width));
     }
 }
 
