@@ -11,11 +11,12 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QQmlEngine>
-#include <QQuickStyle>
+#include <QTimer>
 #include <QQuickView>
 #include <QCoroTimer>
 #include <cstdio>
 
+#define T(x) std::fprintf(stderr, "T %s %lld\n", x, (long long)(std::chrono::steady_clock::now().time_since_epoch().count()/100000))
 using namespace std::chrono_literals;
 
 namespace {
@@ -27,18 +28,13 @@ void logCaught(const QString& context)
     ErrorLog::_logError(errorText(std::current_exception()), std::nullopt, context);
 }
 
-void loadFonts()
+// The first frame needs only the faces of the splash screen; the rest is loaded right after it.
+const QStringList kFirstFrameFonts = {u":/assets/fonts/Montserrat_700Bold.ttf"_qs};
+
+void addFont(const QString& path)
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    QDirIterator it(u":/assets/fonts"_qs, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(u".ttf"_qs) && QFontDatabase::addApplicationFont(path) < 0)
-            std::fprintf(stderr, "Cannot load font %s\n", qPrintable(path));
-    }
+    if (QFontDatabase::addApplicationFont(path) < 0)
+        std::fprintf(stderr, "Cannot load font %s\n", qPrintable(path));
 }
 
 QCoro::Task<> readyAction(WindowManager* wm)
@@ -77,10 +73,29 @@ QCoro::Task<> afterFirstFrame(WindowManager* wm)
 
 namespace AppMain {
 
+void loadFonts(bool all)
+{
+    static bool first = false;
+    static bool rest = false;
+    if (!first) {
+        first = true;
+        for (const QString& path : kFirstFrameFonts)
+            addFont(path);
+    }
+    if (!all || rest)
+        return;
+    rest = true;
+    QDirIterator it(u":/assets/fonts"_qs, {u"*.ttf"_qs}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!kFirstFrameFonts.contains(path))
+            addFont(path);
+    }
+}
+
 void prepareEngine(QQmlEngine* engine)
 {
-    QQuickStyle::setStyle(u"Material"_qs);
-    loadFonts();
+    loadFonts(false);
     engine->addImportPath(u"qrc:/qt/qml"_qs);
     if (!engine->imageProvider(BlurredImageProvider::kId))
         engine->addImageProvider(BlurredImageProvider::kId, new BlurredImageProvider);
@@ -88,10 +103,13 @@ void prepareEngine(QQmlEngine* engine)
 
 bool main(QQuickView* view, WindowManager* wm)
 {
+    T("main");
     QQmlEngine* engine = view->engine();
     prepareEngine(engine);
+    T("prepared");
 
     ErrorLog::_initLogging();
+    T("logging");
 
     engine->setOutputWarningsToStandardError(false);
     QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& errors) {
@@ -105,12 +123,9 @@ bool main(QQuickView* view, WindowManager* wm)
         }
     });
 
-    try {
-        SqlDatabase::installDesktopFactory();
-    } catch (...) {
-        Zone::report(std::current_exception());
-    }
+    Zone::spawn(SqlDatabase::installDesktopFactory());
 
+    T("sqlite");
     try {
         wm->ensureInitialized();
     } catch (...) {
@@ -125,12 +140,17 @@ bool main(QQuickView* view, WindowManager* wm)
         return false;
     }
 
+    T("before source");
     view->setSource(kRootView);
+    T("source");
     if (view->status() != QQuickView::Ready || !view->rootObject())
         return false;
 
-    QObject::connect(view, &QQuickWindow::frameSwapped, view,
-                     [wm] { Zone::spawn(afterFirstFrame(wm)); }, Qt::SingleShotConnection);
+    QObject::connect(view, &QQuickWindow::frameSwapped, view, [wm] {
+        T("frame");
+        Zone::spawn(afterFirstFrame(wm));
+        QTimer::singleShot(0, [] { loadFonts(true); });
+    }, Qt::SingleShotConnection);
     return true;
 }
 

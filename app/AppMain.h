@@ -10,7 +10,9 @@ namespace AppMain {
 // and the root application. False when the root application cannot be started.
 bool main(QQuickView* view, WindowManager* windowManager);
 
-// Fonts, styles, image providers and import paths that every view of the application needs.
+// Fonts, image providers and import paths that every view of the application needs.
 void prepareEngine(QQmlEngine* engine);
+// The application's fonts: the one the first frame needs, or all of them.
+void loadFonts(bool all);
 
 } // namespace AppMain

@@ -1,14 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Skyvane
 
-// The root of the application's view: dark theme, the one navigator, the "Init error" page.
+// The root of the application's view: the one navigator and the "Init error" page. The
+// controls' dark Material theme comes from qtquickcontrols2.conf.
 Item {
     id: root
-
-    Material.theme: Material.Dark
-    Material.accent: "#FF1744"
-    Material.primary: "#FF1744"
 
     Rectangle {
         anchors.fill: parent

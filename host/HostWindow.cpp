@@ -4,6 +4,7 @@
 #include "WindowGeometry.h"
 
 #include <QCursor>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QScreen>
@@ -70,6 +71,8 @@ bool HostWindow::Create(const QString& title, QPoint origin, QSize size)
 
 bool HostWindow::OnCreate()
 {
+    // The system's font list takes a while to read: read it while the library loads.
+    m_fontWarmUp = std::thread([] { QFontDatabase::families(); });
     m_plugins = std::make_unique<PluginRegistry>();
     RegisterPlugins(*m_plugins, m_view.get());
     if (!runEntryPoint())
@@ -130,6 +133,8 @@ void HostWindow::Destroy()
 
 void HostWindow::OnDestroy()
 {
+    if (m_fontWarmUp.joinable())
+        m_fontWarmUp.join();
     if (auto view = std::move(m_view))
         view.reset();
     m_plugins.reset();

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QSize>
 #include <memory>
+#include <thread>
 
 class QQuickView;
 
@@ -44,4 +45,5 @@ private:
     std::vector<const char*> m_argv;
     SkyvaneEntryArgs m_entry;
     bool m_quitOnClose = false;
+    std::thread m_fontWarmUp;
 };

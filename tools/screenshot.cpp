@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     QtWindowManager windowManager(&view);
     WindowManager::setInstance(&windowManager);
     AppMain::prepareEngine(view.engine());
+    AppMain::loadFonts(true);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Skyvane/SkyvaneApp.qml")));
     if (view.status() != QQuickView::Ready)
         return 1;

@@ -3,24 +3,24 @@
 #include "services/AppException.h"
 
 #include <QAtomicInt>
+#include <QCoroFuture>
 #include <QSqlError>
+#include <QtConcurrent>
 
 namespace {
-bool s_installed = false;
+QFuture<void> s_check;
+std::atomic<bool> s_installed = false;
 QAtomicInt s_counter;
 
 QString nextConnectionName()
 {
     return u"skyvane-"_qs + QString::number(s_counter.fetchAndAddRelaxed(1));
 }
-} // namespace
-
-namespace SqlDatabase {
-
-void installDesktopFactory()
+// "" when SQLite works, else what is wrong. Runs on a worker thread.
+QString checkDriver()
 {
     if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_qs))
-        throw AppException(u"SQLite driver is not available"_qs);
+        return u"SQLite driver is not available"_qs;
     const QString name = nextConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, name);
@@ -31,21 +31,37 @@ void installDesktopFactory()
         if (!ok) {
             db = {};
             QSqlDatabase::removeDatabase(name);
-            throw AppException(u"SQLite cannot open a database: "_qs + error);
+            return u"SQLite cannot open a database: "_qs + error;
         }
     }
     QSqlDatabase::removeDatabase(name);
     s_installed = true;
+    return {};
+}
+
+} // namespace
+
+namespace SqlDatabase {
+
+QCoro::Task<> installDesktopFactory()
+{
+    QFuture<QString> check = QtConcurrent::run(checkDriver);
+    s_check = check;
+    const QString error = co_await check;
+    if (!error.isEmpty())
+        throw AppException(error);
 }
 
 bool installed()
 {
+    if (s_check.isStarted())
+        s_check.waitForFinished();
     return s_installed;
 }
 
 QSqlDatabase open(const QString& path, bool readOnly)
 {
-    if (!s_installed)
+    if (!installed())
         throw AppException(u"SQLite is not set up"_qs);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, nextConnectionName());
     db.setDatabaseName(path);

@@ -34,17 +34,20 @@ Rectangle {
                     height: 180
                     fillMode: Image.PreserveAspectFit
                     source: splash.splashImage
+                    asynchronous: true
                     smooth: true
                     mipmap: true
                 }
 
-                FaIcon {
+                Loader {
                     anchors.centerIn: parent
-                    visible: logo.status === Image.Error
-                    text: "\uf5b0"
-                    color: "white"
-                    opacity: 0.9
-                    font.pixelSize: 126
+                    active: logo.status === Image.Error
+                    sourceComponent: FaIcon {
+                        text: "\uf5b0"
+                        color: "white"
+                        opacity: 0.9
+                        font.pixelSize: 126
+                    }
                 }
             }
 
@@ -65,12 +68,14 @@ Rectangle {
                 Text {
                     text: "Made with ❤️ by "
                     color: "#9E9E9E"
+                    font.family: "Lato"
                     font.pixelSize: 14
                 }
 
                 Text {
                     text: splash.authorName
                     color: "#E0E0E0"
+                    font.family: "Lato"
                     font.pixelSize: 14
 
                     MouseArea {
@@ -101,6 +106,7 @@ Rectangle {
             width: parent.width
             text: "Initializing Skyvane. Please wait..."
             color: "#BDBDBD"
+            font.family: "Lato"
             font.pixelSize: 14
             horizontalAlignment: Text.AlignHCenter
         }

@@ -33,6 +33,7 @@ Item {
         height: 18
         fillMode: Image.PreserveAspectFit
         source: "qrc:/assets/Logos/lodgo.png"
+        asynchronous: true
         smooth: true
         mipmap: true
     }

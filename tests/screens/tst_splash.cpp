@@ -113,9 +113,7 @@ private slots:
         qputenv("SKYVANE_SPLASH_IMAGE", "assets/none.png");
         nav->push(kSplash, {}, {.opaque = true, .animated = false});
         QVERIFY(harness->waitForFrame());
-        QQuickItem* plane = findText(nav, u"\uf5b0"_qs);
-        QVERIFY(plane);
-        QTRY_VERIFY(plane->isVisible());
+        QTRY_VERIFY(findText(nav, u"\uf5b0"_qs));
         // The failed image is reported by Qt; that is the case under test.
         harness->warnings.removeIf([](const QString& w) { return w.contains(u"none.png"_qs); });
     }

@@ -28,6 +28,7 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
 QmlHarness::QmlHarness()
 {
     AppMain::prepareEngine(view.engine());
+    AppMain::loadFonts(true);
     view.engine()->setOutputWarningsToStandardError(false);
     QObject::connect(view.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
         for (const QQmlError& e : errors) {
