@@ -16,7 +16,6 @@
 #include <QCoroTimer>
 #include <cstdio>
 
-#define T(x) std::fprintf(stderr, "T %s %lld\n", x, (long long)(std::chrono::steady_clock::now().time_since_epoch().count()/100000))
 using namespace std::chrono_literals;
 
 namespace {
@@ -103,13 +102,10 @@ void prepareEngine(QQmlEngine* engine)
 
 bool main(QQuickView* view, WindowManager* wm)
 {
-    T("main");
     QQmlEngine* engine = view->engine();
     prepareEngine(engine);
-    T("prepared");
 
     ErrorLog::_initLogging();
-    T("logging");
 
     engine->setOutputWarningsToStandardError(false);
     QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError>& errors) {
@@ -125,7 +121,6 @@ bool main(QQuickView* view, WindowManager* wm)
 
     Zone::spawn(SqlDatabase::installDesktopFactory());
 
-    T("sqlite");
     try {
         wm->ensureInitialized();
     } catch (...) {
@@ -140,14 +135,11 @@ bool main(QQuickView* view, WindowManager* wm)
         return false;
     }
 
-    T("before source");
     view->setSource(kRootView);
-    T("source");
     if (view->status() != QQuickView::Ready || !view->rootObject())
         return false;
 
     QObject::connect(view, &QQuickWindow::frameSwapped, view, [wm] {
-        T("frame");
         Zone::spawn(afterFirstFrame(wm));
         QTimer::singleShot(0, [] { loadFonts(true); });
     }, Qt::SingleShotConnection);

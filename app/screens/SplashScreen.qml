@@ -62,10 +62,13 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
             }
 
-            Row {
+            Item {
                 anchors.horizontalCenter: parent.horizontalCenter
+                implicitWidth: made.width + author.width
+                implicitHeight: made.height
 
                 Text {
+                    id: made
                     text: "Made with ❤️ by "
                     color: "#9E9E9E"
                     font.family: "Lato"
@@ -73,6 +76,9 @@ Rectangle {
                 }
 
                 Text {
+                    id: author
+                    anchors.left: made.right
+                    anchors.baseline: made.baseline
                     text: splash.authorName
                     color: "#E0E0E0"
                     font.family: "Lato"

@@ -86,15 +86,32 @@ Route* RootNavigator::push(const QUrl& page, const QVariantMap& properties, Opti
 {
     if (!options.opaque && window())
         m_backdrop = window()->grabWindow();
+    Route* previous = top();
     Route* route = create(page, properties, options);
     route->m_first = m_routes.isEmpty();
     m_routes.append(route);
-    emit depthChanged();
     if (options.animated && !route->m_first)
         animateIn(route);
-    updateVisibility();
-    route->m_item->forceActiveFocus();
+    settle(previous, route);
     return route;
+}
+
+void RootNavigator::settle(Route* previousTop, Route* added)
+{
+    emit depthChanged();
+    updateVisibility();
+    added->m_item->forceActiveFocus();
+    emit added->didPush();
+    if (previousTop && m_routes.contains(previousTop))
+        emit previousTop->didPushNext();
+}
+
+Route* RootNavigator::routeOf(const QQuickItem* page) const
+{
+    for (Route* route : m_routes)
+        if (route->m_item == page)
+            return route;
+    return nullptr;
 }
 
 Route* RootNavigator::replace(const QUrl& page, const QVariantMap& properties, Options options)
@@ -112,14 +129,13 @@ Route* RootNavigator::replace(const QUrl& page, const QVariantMap& properties, O
         remove(old, {}, false);
     if (options.animated)
         animateIn(route);
-    emit depthChanged();
-    updateVisibility();
-    route->m_item->forceActiveFocus();
+    settle(nullptr, route);
     return route;
 }
 
 Route* RootNavigator::pushAndRemoveUntil(const QUrl& page, const QVariantMap& properties, RoutePredicate keep)
 {
+    Route* previous = top();
     Route* route = create(page, properties, {});
     QList<Route*> gone;
     while (!m_routes.isEmpty() && !keep(*m_routes.last()))
@@ -130,9 +146,7 @@ Route* RootNavigator::pushAndRemoveUntil(const QUrl& page, const QVariantMap& pr
         remove(old, {}, false);
     if (!route->m_first)
         animateIn(route);
-    emit depthChanged();
-    updateVisibility();
-    route->m_item->forceActiveFocus();
+    settle(previous, route);
     return route;
 }
 
@@ -151,8 +165,11 @@ void RootNavigator::pop(const QVariant& result)
     emit depthChanged();
     updateVisibility();
     remove(route, result, true);
-    if (Route* now = top(); now && now->m_item)
-        now->m_item->forceActiveFocus();
+    if (Route* now = top()) {
+        if (now->m_item)
+            now->m_item->forceActiveFocus();
+        emit now->didPopNext();
+    }
 }
 
 bool RootNavigator::maybePop()

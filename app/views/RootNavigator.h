@@ -19,6 +19,10 @@ public:
     bool isFirst() const { return m_first; }
 
 signals:
+    // What a screen that follows its own route is told.
+    void didPush();      // the route has been pushed
+    void didPushNext();  // a route has been pushed above it
+    void didPopNext();   // the route above it has gone: it is on top again
     // Emitted once when the route leaves the navigator, with the result it was popped with.
     void popped(const QVariant& result);
 
@@ -69,6 +73,8 @@ public:
     int depth() const { return int(m_routes.size()); }
     Route* top() const { return m_routes.isEmpty() ? nullptr : m_routes.last(); }
     const QList<Route*>& routes() const { return m_routes; }
+    // The route that shows this page, if any.
+    Route* routeOf(const QQuickItem* page) const;
     // The window as it was drawn just before the latest dialog route was pushed.
     const QImage& backdrop() const { return m_backdrop; }
 
@@ -83,6 +89,7 @@ private:
     void remove(Route* route, const QVariant& result, bool animated);
     void animateIn(Route* route);
     void updateVisibility();
+    void settle(Route* previousTop, Route* added);
     void layout(QQuickItem* item);
 
     QList<Route*> m_routes;

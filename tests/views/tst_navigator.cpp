@@ -90,6 +90,27 @@ private slots:
         QVERIFY(nav->routes().at(1)->item()->isVisible());
     }
 
+    void routesHearWhatHappensAboveThem()
+    {
+        Route* a = push(u"a"_qs);
+        QCOMPARE(nav->routeOf(a->item()), a);
+        QSignalSpy covered(a, &Route::didPushNext);
+        QSignalSpy uncovered(a, &Route::didPopNext);
+        Route* b = nullptr;
+        {
+            QSignalSpy anyPush(nav, &RootNavigator::depthChanged);
+            b = push(u"b"_qs);
+            QCOMPARE(anyPush.count(), 1);
+        }
+        QCOMPARE(covered.count(), 1);
+        QSignalSpy bPopped(b, &Route::popped);
+        nav->pop();
+        QCOMPARE(bPopped.count(), 1);
+        QCOMPARE(uncovered.count(), 1);
+        QCOMPARE(covered.count(), 1);
+        QVERIFY(nav->routeOf(b->item()) == nullptr);
+    }
+
     void popToFirstInOneStep()
     {
         for (const QString& n : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs})
