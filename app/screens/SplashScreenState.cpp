@@ -20,6 +20,7 @@ const QUrl SplashScreenState::kTarget(u"qrc:/qt/qml/Skyvane/screens/AuthWrapper.
 SplashScreenState::SplashScreenState(QObject* parent) : QObject(parent)
 {
     m_ticker.setInterval(1s);
+    m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, [this] {
         if (m_index >= kMessages.size() - 1) {
             m_ticker.stop();
@@ -54,7 +55,12 @@ void SplashScreenState::componentComplete()
 QCoro::Task<> SplashScreenState::_handOver()
 {
     QPointer self(this);
-    co_await QCoro::sleepFor(5s);
+    // At least 5 s: a coarse timer may fire a little early.
+    QTimer minimum;
+    minimum.setTimerType(Qt::PreciseTimer);
+    minimum.setSingleShot(true);
+    minimum.start(5s);
+    co_await minimum;
     if (!self)
         co_return;
     RootNavigator* nav = RootNavigator::root();
