@@ -4,16 +4,17 @@
 #include "ErrorLog.h"
 #include "Zone.h"
 #include "platform/SqlDatabase.h"
-#include "services/AppException.h"
 #include "platform/WindowManager.h"
+#include "services/AppException.h"
 #include "views/BlurredImageProvider.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QQmlEngine>
-#include <QTimer>
-#include <QQuickView>
 #include <QCoroTimer>
+#include <QPointer>
+#include <QQuickView>
+#include <QTimer>
 #include <cstdio>
 
 using namespace std::chrono_literals;
@@ -27,8 +28,8 @@ void logCaught(const QString& context)
     ErrorLog::_logError(errorText(std::current_exception()), std::nullopt, context);
 }
 
-// The first frame needs only the faces of the splash screen; the rest is loaded right after it.
-const QStringList kFirstFrameFonts = {u":/assets/fonts/Montserrat_700Bold.ttf"_qs};
+// The first frame needs only the splash screen's title face; the rest is loaded right after it.
+const QString kFirstFrameFont = u":/assets/fonts/Montserrat_700Bold.ttf"_qs;
 
 void addFont(const QString& path)
 {
@@ -36,7 +37,8 @@ void addFont(const QString& path)
         std::fprintf(stderr, "Cannot load font %s\n", qPrintable(path));
 }
 
-QCoro::Task<> readyAction(WindowManager* wm)
+// Both window actions give up when the window has gone while they waited.
+QCoro::Task<> readyAction(QPointer<QQuickView> view, WindowManager* wm)
 {
     try {
         wm->show();
@@ -45,6 +47,8 @@ QCoro::Task<> readyAction(WindowManager* wm)
         logCaught(u"windowManager.show/focus"_qs);
     }
     co_await QCoro::sleepFor(150ms);
+    if (!view)
+        co_return;
     try {
         wm->setFullScreen(true);
     } catch (...) {
@@ -57,9 +61,11 @@ QCoro::Task<> readyAction(WindowManager* wm)
     }
 }
 
-QCoro::Task<> afterFirstFrame(WindowManager* wm)
+QCoro::Task<> afterFirstFrame(QPointer<QQuickView> view, WindowManager* wm)
 {
     co_await QCoro::sleepFor(150ms);
+    if (!view)
+        co_return;
     try {
         wm->setFullScreen(true);
         wm->focus();
@@ -78,8 +84,7 @@ void loadFonts(bool all)
     static bool rest = false;
     if (!first) {
         first = true;
-        for (const QString& path : kFirstFrameFonts)
-            addFont(path);
+        addFont(kFirstFrameFont);
     }
     if (!all || rest)
         return;
@@ -87,7 +92,7 @@ void loadFonts(bool all)
     QDirIterator it(u":/assets/fonts"_qs, {u"*.ttf"_qs}, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (!kFirstFrameFonts.contains(path))
+        if (path != kFirstFrameFont)
             addFont(path);
     }
 }
@@ -129,7 +134,7 @@ bool main(QQuickView* view, WindowManager* wm)
 
     try {
         wm->waitUntilReadyToShow(WindowManager::TitleBarStyle::Normal,
-                                 [wm] { Zone::spawn(readyAction(wm)); });
+                                 [view, wm] { Zone::spawn(readyAction(view, wm)); });
     } catch (...) {
         Zone::report(std::current_exception());
         return false;
@@ -139,8 +144,8 @@ bool main(QQuickView* view, WindowManager* wm)
     if (view->status() != QQuickView::Ready || !view->rootObject())
         return false;
 
-    QObject::connect(view, &QQuickWindow::frameSwapped, view, [wm] {
-        Zone::spawn(afterFirstFrame(wm));
+    QObject::connect(view, &QQuickWindow::frameSwapped, view, [view, wm] {
+        Zone::spawn(afterFirstFrame(view, wm));
         QTimer::singleShot(0, [] { loadFonts(true); });
     }, Qt::SingleShotConnection);
     return true;
