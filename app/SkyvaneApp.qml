@@ -22,6 +22,10 @@ Item {
         visible: app.status === SkyvaneAppState.Ready
     }
 
+    MessageBarView {
+        z: 1
+    }
+
     Text {
         anchors.centerIn: parent
         visible: app.status === SkyvaneAppState.Failed

@@ -1,0 +1,39 @@
+import QtQuick
+
+// A round button holding one icon-font glyph.
+Item {
+    id: button
+
+    property string glyph
+    property bool regular: false
+    property color color: "white"
+    property real size: 20
+    property string toolTip
+    signal clicked
+
+    implicitWidth: 44
+    implicitHeight: 44
+    opacity: enabled ? 1 : 0.4
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: area.pressed ? "#33FFFFFF" : area.containsMouse ? "#1AFFFFFF" : "transparent"
+    }
+
+    FaIcon {
+        anchors.centerIn: parent
+        text: button.glyph
+        regular: button.regular
+        color: button.color
+        font.pixelSize: button.size
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+}
