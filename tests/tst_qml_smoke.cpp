@@ -6,6 +6,8 @@
 #include "platform/PreferenceStore.h"
 
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,15 +15,14 @@
 class QmlSmokeTest : public QObject {
     Q_OBJECT
 
-    // Construction values of the views that require some.
+    // Construction values of the views that require some: tests/qml_smoke/<path>.json.
     static QVariantMap requiredProperties(const QString& file)
     {
-        if (file.endsWith(u"GlassConfirmDialog.qml"_qs))
-            return {{u"title"_qs, u"Supprimer ?"_qs}, {u"message"_qs, u"Cette action est définitive."_qs},
-                    {u"icon"_qs, u"\uf1f8"_qs}, {u"confirmLabel"_qs, u"Supprimer"_qs}};
-        if (file.endsWith(u"WindowButton.qml"_qs))
-            return {{u"kind"_qs, u"close"_qs}};
-        return {};
+        const QString relative = file.mid(QStringLiteral(":/qt/qml/Skyvane/").size());
+        QFile json(QStringLiteral(SKYVANE_SOURCE_DIR "/tests/qml_smoke/") + relative + u".json"_qs);
+        if (!json.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(json.readAll()).object().toVariantMap();
     }
 
 private slots:

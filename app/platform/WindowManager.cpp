@@ -97,3 +97,34 @@ void QtWindowManager::startDragging()
 {
     window()->startSystemMove();
 }
+
+void QtWindowManager::setAlwaysOnTop(bool onTop)
+{
+    QWindow* w = window();
+    w->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (w->isVisible())
+        w->show();
+}
+
+bool QtWindowManager::isAlwaysOnTop()
+{
+    return window()->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void QtWindowManager::setResizable(bool resizable)
+{
+    QWindow* w = window();
+    if (resizable) {
+        w->setMinimumSize(QSize(0, 0));
+        w->setMaximumSize(QSize((1 << 24) - 1, (1 << 24) - 1));
+    } else {
+        w->setMinimumSize(w->size());
+        w->setMaximumSize(w->size());
+    }
+}
+
+bool QtWindowManager::isResizable()
+{
+    QWindow* w = window();
+    return w->minimumSize() != w->maximumSize();
+}

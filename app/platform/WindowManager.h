@@ -24,6 +24,10 @@ public:
     virtual void minimize() = 0;
     virtual void close() = 0;
     virtual void startDragging() = 0;
+    virtual void setAlwaysOnTop(bool onTop) = 0;
+    virtual bool isAlwaysOnTop() = 0;
+    virtual void setResizable(bool resizable) = 0;
+    virtual bool isResizable() = 0;
 
     // The process-wide instance (the Qt one unless a test installs another).
     static WindowManager* instance();
@@ -51,6 +55,10 @@ public:
     void minimize() override;
     void close() override;
     void startDragging() override;
+    void setAlwaysOnTop(bool onTop) override;
+    bool isAlwaysOnTop() override;
+    void setResizable(bool resizable) override;
+    bool isResizable() override;
 
 private:
     QWindow* window();

@@ -12,6 +12,8 @@ public:
     QSet<QString> failing;
     bool fullScreen = false;
     bool maximized = false;
+    bool alwaysOnTop = false;
+    bool resizable = true;
 
     void ensureInitialized() override { record(u"ensureInitialized"_qs); }
     void waitUntilReadyToShow(TitleBarStyle, std::function<void()> ready) override
@@ -41,6 +43,18 @@ public:
     void minimize() override { record(u"minimize"_qs); }
     void close() override { record(u"close"_qs); }
     void startDragging() override { record(u"startDragging"_qs); }
+    void setAlwaysOnTop(bool on) override
+    {
+        record(on ? u"setAlwaysOnTop(true)"_qs : u"setAlwaysOnTop(false)"_qs);
+        alwaysOnTop = on;
+    }
+    bool isAlwaysOnTop() override { return alwaysOnTop; }
+    void setResizable(bool on) override
+    {
+        record(on ? u"setResizable(true)"_qs : u"setResizable(false)"_qs);
+        resizable = on;
+    }
+    bool isResizable() override { return resizable; }
 
 private:
     void record(const QString& call)
