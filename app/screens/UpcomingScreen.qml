@@ -8,17 +8,8 @@ BackgroundContainer {
     required property string title
 
     AppBar {
-        id: bar
         anchors.left: parent.left
         anchors.right: parent.right
         title: page.title
-    }
-
-    Text {
-        anchors.centerIn: parent
-        text: "Bientôt disponible"
-        color: "#B3FFFFFF"
-        font.family: "Montserrat"
-        font.pixelSize: 18
     }
 }
