@@ -1,0 +1,144 @@
+#include "Http.h"
+
+#include <QCoroNetworkReply>
+#include <QHostAddress>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStringDecoder>
+
+namespace {
+
+bool isLoopback(const QString& host)
+{
+    if (host.compare(u"localhost"_qs, Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+namespace Http {
+
+QByteArray Response::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers)
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QString Response::text() const
+{
+    const QByteArray type = header("Content-Type").toLower();
+    const qsizetype at = type.indexOf("charset=");
+    if (at >= 0) {
+        QByteArray charset = type.mid(at + 8);
+        if (const qsizetype end = charset.indexOf(';'); end >= 0)
+            charset.truncate(end);
+        charset = charset.trimmed();
+        if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2)
+            charset = charset.mid(1, charset.size() - 2);
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    } else if (type.startsWith("application/json")) {
+        return QString::fromUtf8(body);
+    }
+    return QString::fromLatin1(body);
+}
+
+QNetworkAccessManager& manager()
+{
+    static QNetworkAccessManager* network = new QNetworkAccessManager;
+    return *network;
+}
+
+bool isAllowed(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"https"_qs || (scheme == u"http"_qs && isLoopback(url.host()));
+}
+
+QString redacted(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
+}
+
+QCoro::Task<Response> get(QNetworkRequest request, Options options)
+{
+    co_return co_await send("GET", std::move(request), {}, std::move(options));
+}
+
+QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArray body, Options options)
+{
+    const QUrl url = request.url();
+    if (!isAllowed(url))
+        throw Error(Error::Kind::Refused, u"Address refused (only https reaches the network): "_qs + redacted(url));
+
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = manager().sendCustomRequest(request, method, body);
+
+    // Why the reply was aborted, when it was.
+    enum class Abort { None, TooLarge, Refused };
+    auto abort = std::make_shared<Abort>(Abort::None);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [abort, reply](const QUrl& target) {
+        if (isAllowed(target)) {
+            emit reply->redirectAllowed();
+        } else {
+            *abort = Abort::Refused;
+            reply->abort();
+        }
+    });
+    const qint64 cap = options.maxBytes;
+    auto progress = options.progress;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [abort, reply, cap, progress](qint64 received, qint64 total) {
+        if (cap >= 0 && (received > cap || total > cap)) {
+            *abort = Abort::TooLarge;
+            reply->abort();
+            return;
+        }
+        if (progress)
+            progress(received, total);
+    });
+
+    const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(options.timeout);
+    if (!finished) {
+        // Nobody waits any more; the exchange itself goes on and cleans up after itself.
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        throw Error(Error::Kind::Timeout, u"No answer in time from "_qs + redacted(url));
+    }
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    if (*abort == Abort::TooLarge)
+        throw Error(Error::Kind::TooLarge, u"The answer of "_qs + redacted(url) + u" is too large"_qs);
+    if (*abort == Abort::Refused)
+        throw Error(Error::Kind::Refused, u"Redirect refused from "_qs + redacted(url));
+
+    // Errors below ContentAccessDenied are the connection's (a body cut short among them);
+    // the others are answers with an error status, returned as they are.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError && (status == 0 || error < QNetworkReply::ContentAccessDenied)) {
+        // The reply's own error text may carry the full address, query included.
+        const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+        throw Error(Error::Kind::Network, u"Network error (%1) for %2"_qs.arg(QString::fromLatin1(name ? name : "unknown"), redacted(url)));
+    }
+
+    Response response;
+    response.status = status;
+    response.url = reply->url();
+    for (const auto& pair : reply->rawHeaderPairs())
+        response.headers.append(pair);
+    response.body = reply->readAll();
+    if (cap >= 0 && response.body.size() > cap)
+        throw Error(Error::Kind::TooLarge, u"The answer of "_qs + redacted(url) + u" is too large"_qs);
+    co_return response;
+}
+
+} // namespace Http
+

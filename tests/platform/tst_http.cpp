@@ -1,0 +1,166 @@
+// The HTTP client against a loopback server: answers, limits, refusals, text decoding.
+#include "HttpFixtureServer.h"
+#include "TestMain.h"
+#include "platform/Http.h"
+
+#include <QCoroTask>
+
+Q_DECLARE_METATYPE(Http::Error::Kind)
+Q_DECLARE_METATYPE(HttpFixtureServer::Response)
+
+namespace {
+
+struct Outcome {
+    bool done = false;
+    std::optional<Http::Response> response;
+    std::optional<Http::Error::Kind> error;
+    QString message;
+};
+
+QCoro::Task<> run(QCoro::Task<Http::Response> task, Outcome* out)
+{
+    try {
+        out->response = co_await std::move(task);
+    } catch (const Http::Error& e) {
+        out->error = e.kind();
+        out->message = e.message();
+    }
+    out->done = true;
+}
+
+} // namespace
+
+class HttpTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<HttpFixtureServer> server;
+
+    Outcome fetch(const QUrl& url, Http::Options options = {})
+    {
+        Outcome out;
+        run(Http::get(QNetworkRequest(url), options), &out);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(out.done, 10000); }();
+        return out;
+    }
+
+private slots:
+    void init() { server = std::make_unique<HttpFixtureServer>(); }
+
+    void allowedAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << u"https://avwx.rest/api/metar/GMMN"_qs << true;
+        QTest::newRow("http loopback v4") << u"http://127.0.0.1:8080/x"_qs << true;
+        QTest::newRow("http localhost") << u"http://localhost/x"_qs << true;
+        QTest::newRow("http loopback v6") << u"http://[::1]:9/x"_qs << true;
+        QTest::newRow("http elsewhere") << u"http://example.org/x"_qs << false;
+        QTest::newRow("http lookalike") << u"http://127.0.0.1.example.org/x"_qs << false;
+        QTest::newRow("ftp") << u"ftp://127.0.0.1/x"_qs << false;
+        QTest::newRow("file") << u"file:///etc/passwd"_qs << false;
+        QTest::newRow("no host") << u"https:///x"_qs << false;
+    }
+    void allowedAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(Http::isAllowed(QUrl(url)), allowed);
+    }
+
+    void answersWithAnyStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        QTest::newRow("404") << 404;
+        QTest::newRow("500") << 500;
+    }
+    void answersWithAnyStatus()
+    {
+        QFETCH(int, status);
+        server->addRoute("GET", u"/doc"_qs,
+                         HttpFixtureServer::Response{}.withStatus(status).withHeader("X-Tag", "t1").withBody("payload"));
+        const Outcome out = fetch(server->url(u"/doc?token=secret"_qs));
+        QVERIFY2(out.response, qPrintable(out.message));
+        QCOMPARE(out.response->status, status);
+        QCOMPARE(out.response->ok(), status == 200);
+        QCOMPARE(out.response->body, QByteArray("payload"));
+        QCOMPARE(out.response->header("x-tag"), QByteArray("t1"));
+        QCOMPARE(server->requests().first().query.queryItemValue(u"token"_qs), u"secret"_qs);
+    }
+
+    void decodesText_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("json without charset is UTF-8") << QByteArray("application/json") << QByteArray("\"\xc3\xa9t\xc3\xa9\"") << u"\"été\""_qs;
+        QTest::newRow("named charset") << QByteArray("text/plain; charset=ISO-8859-1") << QByteArray("\xe9t\xe9") << u"été"_qs;
+        QTest::newRow("quoted charset") << QByteArray("text/html; charset=\"utf-8\"") << QByteArray("\xc3\xa9") << u"é"_qs;
+        QTest::newRow("no charset is Latin-1") << QByteArray("text/plain") << QByteArray("\xc3\xa9") << u"Ã©"_qs;
+    }
+    void decodesText()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        Http::Response response;
+        response.headers = {{"Content-Type", contentType}};
+        response.body = body;
+        QCOMPARE(response.text(), text);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<HttpFixtureServer::Response>("answer");
+        QTest::addColumn<Http::Error::Kind>("kind");
+        QTest::newRow("no answer in time") << HttpFixtureServer::Response{}.hanging() << Http::Error::Kind::Timeout;
+        QTest::newRow("too large") << HttpFixtureServer::Response{}.withBody(QByteArray(5000, 'x'))
+                                   << Http::Error::Kind::TooLarge;
+        QTest::newRow("cut short") << HttpFixtureServer::Response{}.withBody(QByteArray(900, 'x')).withDropAfter(100)
+                                   << Http::Error::Kind::Network;
+        QTest::newRow("redirect away from loopback")
+            << HttpFixtureServer::Response{}.withStatus(302).withHeader("Location", "http://example.org/x")
+            << Http::Error::Kind::Refused;
+    }
+    void failures()
+    {
+        QFETCH(HttpFixtureServer::Response, answer);
+        QFETCH(Http::Error::Kind, kind);
+        server->addRoute("GET", u"/f"_qs, answer);
+        Http::Options options;
+        options.timeout = std::chrono::milliseconds(300);
+        options.maxBytes = 1000;
+        const Outcome out = fetch(server->url(u"/f?key=abc123"_qs), options);
+        QVERIFY(!out.response);
+        QCOMPARE(out.error, std::optional<Http::Error::Kind>(kind));
+        QVERIFY2(!out.message.contains(u"abc123"_qs), qPrintable(out.message));
+    }
+
+    void refusedAddressesAreNeverAsked()
+    {
+        const Outcome out = fetch(QUrl(u"http://example.org/private"_qs));
+        QCOMPARE(out.error, std::optional<Http::Error::Kind>(Http::Error::Kind::Refused));
+    }
+
+    void followsRedirectsOnLoopbackAndReportsProgress()
+    {
+        server->addRoute("GET", u"/old"_qs, HttpFixtureServer::Response{}.withStatus(301).withHeader("Location", server->url(u"/new"_qs).toEncoded()));
+        server->addRoute("GET", u"/new"_qs, HttpFixtureServer::Response{}.withBody(QByteArray(4096, 'p')).withChunks(512, 5));
+        qint64 last = -1;
+        Http::Options options;
+        options.progress = [&](qint64 received, qint64) { last = received; };
+        const Outcome out = fetch(server->url(u"/old"_qs), options);
+        QVERIFY2(out.response, qPrintable(out.message));
+        QCOMPARE(out.response->body.size(), 4096);
+        QCOMPARE(out.response->url.path(), u"/new"_qs);
+        QCOMPARE(last, 4096);
+    }
+
+    void redactedDropsQueryAndUser()
+    {
+        QCOMPARE(Http::redacted(QUrl(u"https://user:pw@host.example/a/b?token=t#f"_qs)), u"https://host.example/a/b"_qs);
+    }
+};
+
+
+SKYVANE_TEST_MAIN(HttpTest)
+#include "tst_http.moc"
