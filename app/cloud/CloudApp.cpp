@@ -1,11 +1,14 @@
 #include "CloudApp.h"
 
+#include "local/LocalCloud.h"
+#include "platform/AppDirectories.h"
 #include "platform/Settings.h"
 #include "services/AppException.h"
 
 namespace {
 bool s_initialized = false;
 CloudOptions s_options;
+std::unique_ptr<CloudBackend> s_backend;
 } // namespace
 
 CloudOptions CloudOptions::fromSettings()
@@ -28,6 +31,8 @@ QCoro::Task<> initializeApp(CloudOptions options)
 {
     if (options.backend == u"local"_qs) {
         s_options = std::move(options);
+        if (!s_backend)
+            s_backend = createLocalCloud(AppDirectories::applicationSupport() + u"/cloud"_qs);
         s_initialized = true;
         co_return;
     }
@@ -39,6 +44,38 @@ QCoro::Task<> initializeApp(CloudOptions options)
 bool isInitialized()
 {
     return s_initialized;
+}
+
+CloudBackend& backend()
+{
+    if (!s_backend)
+        throw AppException(u"The cloud app is not initialised"_qs);
+    return *s_backend;
+}
+
+CloudAuth& auth()
+{
+    return *backend().auth();
+}
+
+CloudDocuments& documents()
+{
+    return *backend().documents();
+}
+
+CloudFiles& files()
+{
+    return *backend().files();
+}
+
+CloudFunctions& functions()
+{
+    return *backend().functions();
+}
+
+void install(std::unique_ptr<CloudBackend> backend)
+{
+    s_backend = std::move(backend);
 }
 
 const CloudOptions& options()

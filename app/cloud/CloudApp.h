@@ -1,6 +1,12 @@
 #pragma once
+#include "CloudAuth.h"
+#include "CloudDocuments.h"
+#include "CloudFiles.h"
+#include "CloudFunctions.h"
+
 #include <QCoroTask>
 #include <QString>
+#include <memory>
 
 // The options of the one cloud project, read from settings.
 struct CloudOptions {
@@ -16,6 +22,16 @@ struct CloudOptions {
     static CloudOptions fromSettings();
 };
 
+// One cloud: its authentication, documents, files and functions.
+class CloudBackend {
+public:
+    virtual ~CloudBackend() = default;
+    virtual CloudAuth* auth() = 0;
+    virtual CloudDocuments* documents() = 0;
+    virtual CloudFiles* files() = 0;
+    virtual CloudFunctions* functions() = 0;
+};
+
 // The default cloud app of the process.
 namespace CloudApp {
 
@@ -23,5 +39,15 @@ namespace CloudApp {
 QCoro::Task<> initializeApp(CloudOptions options);
 bool isInitialized();
 const CloudOptions& options();
+
+// The initialised backend; throws AppException before initialisation.
+CloudBackend& backend();
+CloudAuth& auth();
+CloudDocuments& documents();
+CloudFiles& files();
+CloudFunctions& functions();
+
+// Makes `backend` the default cloud (tests use their own).
+void install(std::unique_ptr<CloudBackend> backend);
 
 } // namespace CloudApp

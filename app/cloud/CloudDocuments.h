@@ -1,0 +1,85 @@
+#pragma once
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// One document as read: its path ("users/abc"), id ("abc") and, when it exists, its fields.
+struct DocumentSnapshot {
+    QString path;
+    QString id;
+    bool exists = false;
+    QJsonObject data;
+};
+
+// A refusal or failure of the document store: a code ("permission-denied", "not-found",
+// "invalid-argument", "unavailable") and a message.
+class DocumentError : public std::exception {
+public:
+    DocumentError(QString code, QString message)
+        : m_code(std::move(code)), m_message(std::move(message)), m_what(("[" + m_code + "] " + m_message).toUtf8()) {}
+    const QString& code() const { return m_code; }
+    const QString& message() const { return m_message; }
+    // Passing failures (the store is unreachable) are worth retrying; refusals are not.
+    bool isTransient() const { return m_code == u"unavailable"_qs; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_code;
+    QString m_message;
+    QByteArray m_what;
+};
+
+// The documents of a collection, with the filter and limit the screens use.
+struct CollectionQuery {
+    QString orderBy;                  // a field; empty: by id
+    bool descending = false;
+    std::optional<QString> startAt;   // range on orderBy (text values): >= startAt
+    std::optional<QString> endAt;     // <= endAt
+    int limit = 0;                    // 0: no limit
+};
+
+// A live subscription: the first snapshot arrives soon after it starts, then one per change,
+// until it is destroyed. A passing failure keeps the last snapshot and retries; a refusal or
+// unreadable data ends it with failed().
+class DocumentListener : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void snapshot(const DocumentSnapshot& document);
+    void failed(const QString& code, const QString& message);
+};
+
+class CollectionListener : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void snapshot(const QList<DocumentSnapshot>& documents);
+    void failed(const QString& code, const QString& message);
+};
+
+// The cloud's document database. Paths alternate collection and document ids:
+// "users/<uid>", "users/<uid>/dossiers/<id>".
+class CloudDocuments {
+public:
+    virtual ~CloudDocuments() = default;
+
+    virtual QCoro::Task<DocumentSnapshot> get(QString path) = 0;
+    // merge: fields are merged into the existing document (maps deeply); else it is replaced.
+    virtual QCoro::Task<> set(QString path, QJsonObject data, bool merge) = 0;
+    // Updates the given fields of an existing document ("not-found" when it does not exist).
+    // A null value stores null.
+    virtual QCoro::Task<> update(QString path, QJsonObject fields) = 0;
+    virtual QCoro::Task<> remove(QString path) = 0;
+    virtual QCoro::Task<QList<DocumentSnapshot>> query(QString collection, CollectionQuery query) = 0;
+
+    virtual std::unique_ptr<DocumentListener> listenDocument(QString path) = 0;
+    virtual std::unique_ptr<CollectionListener> listenCollection(QString collection, CollectionQuery query) = 0;
+};
+
+Q_DECLARE_METATYPE(DocumentSnapshot)

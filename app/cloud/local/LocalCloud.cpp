@@ -1,0 +1,6 @@
+#include "LocalCloud.h"
+
+std::unique_ptr<CloudBackend> createLocalCloud(const QString&)
+{
+    return nullptr;
+}
