@@ -3,6 +3,7 @@
 #include "AppEntry.h"
 #include "ErrorLog.h"
 #include "Zone.h"
+#include "cloud/CloudApp.h"
 #include "platform/SqlDatabase.h"
 #include "platform/WindowManager.h"
 #include "services/AppException.h"
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QQmlEngine>
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QPointer>
 #include <QQuickView>
@@ -139,6 +141,9 @@ bool main(QQuickView* view, WindowManager* wm)
         Zone::report(std::current_exception());
         return false;
     }
+
+    // The cloud's store goes before the application object does.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { CloudApp::install(nullptr); });
 
     view->setSource(kRootView);
     if (view->status() != QQuickView::Ready || !view->rootObject())

@@ -47,6 +47,8 @@ QCoro::Task<> SkyvaneAppState::_initCloud()
     QPointer self(this);
     try {
         co_await CloudApp::initializeApp(CloudOptions::fromSettings());
+        if (self && !m_authService)
+            m_authService = std::make_unique<AuthService>(_themeService);
     } catch (...) {
         if (self) {
             m_status = Status::Failed;
@@ -60,7 +62,7 @@ QCoro::Task<> SkyvaneAppState::_initCloud()
 
 void SkyvaneAppState::onReady()
 {
-    AppServices::instance()->provide(_themeService);
+    AppServices::instance()->provide(_themeService, m_authService.get());
     m_status = Status::Ready;
     emit statusChanged();
     if (!m_navigator)

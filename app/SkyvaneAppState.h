@@ -5,7 +5,10 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+#include "services/AuthService.h"
 #include "views/RootNavigator.h"
+
+#include <memory>
 
 class ThemeService;
 
@@ -40,6 +43,7 @@ private:
     void onReady();
 
     ThemeService* _themeService;
+    std::unique_ptr<AuthService> m_authService;
     QPointer<RootNavigator> m_navigator;
     Status m_status = Status::Initializing;
     bool m_updateScheduled = false;

@@ -3,6 +3,8 @@
 #include "TestMain.h"
 #include "services/AppServices.h"
 #include "services/ThemeService.h"
+#include "cloud/CloudApp.h"
+#include "cloud/local/LocalCloud.h"
 #include "platform/PreferenceStore.h"
 
 #include <QDirIterator>
@@ -15,17 +17,38 @@
 class QmlSmokeTest : public QObject {
     Q_OBJECT
 
-    // Construction values of the views that require some: tests/qml_smoke/<path>.json.
-    static QVariantMap requiredProperties(const QString& file)
+    // Construction values of the views that require some: tests/qml_smoke/<path>.json. A value
+    // {"$qml": "<QML text>"} is the object that text creates.
+    static QVariantMap requiredProperties(const QString& file, QQmlEngine* engine, QObject* owner)
     {
         const QString relative = file.mid(QStringLiteral(":/qt/qml/Skyvane/").size());
         QFile json(QStringLiteral(SKYVANE_SOURCE_DIR "/tests/qml_smoke/") + relative + u".json"_qs);
         if (!json.open(QIODevice::ReadOnly))
             return {};
-        return QJsonDocument::fromJson(json.readAll()).object().toVariantMap();
+        QVariantMap properties;
+        const QJsonObject values = QJsonDocument::fromJson(json.readAll()).object();
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const QJsonValue value = it.value();
+            if (value.isObject() && value.toObject().contains(u"$qml"_qs)) {
+                QQmlComponent component(engine);
+                component.setData(value.toObject().value(u"$qml"_qs).toString().toUtf8(), QUrl(u"qrc:/qt/qml/Skyvane/Value.qml"_qs));
+                QObject* object = component.create();
+                if (object)
+                    object->setParent(owner);
+                properties.insert(it.key(), QVariant::fromValue(object));
+            } else {
+                properties.insert(it.key(), value.toVariant());
+            }
+        }
+        return properties;
     }
 
 private slots:
+    void initTestCase()
+    {
+        CloudApp::install(createLocalCloud(QDir::tempPath() + u"/smoke-cloud"_qs));
+    }
+
     void everyView_data()
     {
         QTest::addColumn<QString>("file");
@@ -51,7 +74,7 @@ private slots:
         QQuickItem* item = nullptr;
         QQmlComponent component(harness.view.engine(), url);
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        QObject* object = component.createWithInitialProperties(requiredProperties(file));
+        QObject* object = component.createWithInitialProperties(requiredProperties(file, harness.view.engine(), &harness.view));
         QVERIFY2(object, qPrintable(component.errorString()));
         item = qobject_cast<QQuickItem*>(object);
         if (item) {

@@ -1,4 +1,4 @@
-// Renders Skyvane's image assets (backgrounds and logos) into a folder.
+// Renders Skyvane's image assets (backgrounds, logos and tile posters) into a folder.
 //
 //   render_assets <assets-dir> [wordmark-font.ttf]
 //
@@ -955,6 +955,155 @@ QImage renderWordmarkLogo(const QString &family)
     return image;
 }
 
+// ---------------------------------------------------------------- posters
+
+// A soft shadow under a rounded box, built from stacked translucent outlines.
+void softShadow(QPainter &p, const QRectF &box, double radius, double spread, double alpha)
+{
+    p.save();
+    p.setPen(Qt::NoPen);
+    const int steps = 12;
+    for (int i = steps; i >= 1; --i) {
+        const double grow = spread * i / steps;
+        p.setBrush(QColor::fromRgbF(0, 0, 0, float(alpha / steps)));
+        p.drawRoundedRect(box.adjusted(-grow, -grow * 0.6, grow, grow * 1.2), radius + grow, radius + grow);
+    }
+    p.restore();
+}
+
+// The poster of a PDF tile: a page with a folded corner, lines of text and a red "PDF" label.
+QImage renderPdfPoster(const QString &family)
+{
+    QImage image(320, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF page(44, 22, 232, 350);
+    const double fold = 58;
+    softShadow(p, page, 14, 16, 0.35);
+
+    QPainterPath sheet;
+    sheet.moveTo(page.left() + 14, page.top());
+    sheet.lineTo(page.right() - fold, page.top());
+    sheet.lineTo(page.right(), page.top() + fold);
+    sheet.lineTo(page.right(), page.bottom() - 14);
+    sheet.quadTo(page.right(), page.bottom(), page.right() - 14, page.bottom());
+    sheet.lineTo(page.left() + 14, page.bottom());
+    sheet.quadTo(page.left(), page.bottom(), page.left(), page.bottom() - 14);
+    sheet.lineTo(page.left(), page.top() + 14);
+    sheet.quadTo(page.left(), page.top(), page.left() + 14, page.top());
+    sheet.closeSubpath();
+    QLinearGradient paper(page.topLeft(), page.bottomRight());
+    paper.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+    paper.setColorAt(1, QColor(0xE4, 0xE8, 0xF0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(paper);
+    p.drawPath(sheet);
+
+    // The folded corner and the shade it casts.
+    QPainterPath flap;
+    flap.moveTo(page.right() - fold, page.top());
+    flap.lineTo(page.right() - fold, page.top() + fold - 10);
+    flap.quadTo(page.right() - fold, page.top() + fold, page.right() - fold + 10, page.top() + fold);
+    flap.lineTo(page.right(), page.top() + fold);
+    flap.closeSubpath();
+    QLinearGradient flapShade(page.right() - fold, page.top() + fold, page.right() - fold * 0.5, page.top() + fold * 0.5);
+    flapShade.setColorAt(0, QColor(0xB4, 0xBC, 0xCC));
+    flapShade.setColorAt(1, QColor(0xD8, 0xDE, 0xE8));
+    p.setBrush(flapShade);
+    p.drawPath(flap);
+
+    // A heading, then paragraphs of grey lines.
+    const double left = page.left() + 26;
+    const double width = page.width() - 52;
+    p.setBrush(QColor(0x1D, 0x2B, 0x4F));
+    p.drawRoundedRect(QRectF(left, page.top() + 34, width * 0.58, 14), 7, 7);
+    p.setBrush(QColor(0x1D, 0x2B, 0x4F, 110));
+    p.drawRoundedRect(QRectF(left, page.top() + 58, width * 0.40, 9), 4.5, 4.5);
+    const double lengths[] = {1.0, 0.94, 0.98, 0.72, 0.0, 1.0, 0.90, 0.96, 0.62, 0.0, 0.97, 0.85};
+    double y = page.top() + 92;
+    p.setBrush(QColor(0xA9, 0xB2, 0xC4));
+    for (double length : lengths) {
+        if (length > 0)
+            p.drawRoundedRect(QRectF(left, y, width * length, 7), 3.5, 3.5);
+        y += length > 0 ? 17 : 12;
+    }
+
+    // The red label across the lower left edge.
+    const QRectF label(page.left() - 20, page.bottom() - 92, 150, 60);
+    softShadow(p, label, 12, 8, 0.30);
+    QLinearGradient red(label.topLeft(), label.bottomRight());
+    red.setColorAt(0, kAccent.lighter(112));
+    red.setColorAt(1, kAccent.darker(118));
+    p.setBrush(red);
+    p.drawRoundedRect(label, 12, 12);
+
+    QFont font(family);
+    font.setPixelSize(100);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferOutline);
+    QPainterPath word;
+    word.addText(0, 0, font, QStringLiteral("PDF"));
+    const QRectF bounds = word.boundingRect();
+    const double scale = 30.0 / bounds.height();
+    QTransform t;
+    t.translate(label.center().x() - bounds.center().x() * scale, label.center().y() - bounds.center().y() * scale);
+    t.scale(scale, scale);
+    p.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    p.drawPath(t.map(word));
+    p.end();
+    return image;
+}
+
+// The poster of a video tile: a dark screen between film-strip edges with a red play button.
+QImage renderVideoPoster()
+{
+    QImage image(360, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF frame(24, 24, 312, 352);
+    softShadow(p, frame, 22, 14, 0.35);
+    QLinearGradient night(frame.topLeft(), frame.bottomLeft());
+    night.setColorAt(0, QColor(0x23, 0x2E, 0x5E));
+    night.setColorAt(0.62, QColor(0x3E, 0x2A, 0x5E));
+    night.setColorAt(1, QColor(0x12, 0x10, 0x22));
+    p.setPen(Qt::NoPen);
+    p.setBrush(night);
+    p.drawRoundedRect(frame, 22, 22);
+
+    // Film-strip perforations along the top and bottom.
+    p.setBrush(QColor(0xFF, 0xFF, 0xFF, 46));
+    for (int i = 0; i < 8; ++i) {
+        const double x = frame.left() + 22 + i * 36.5;
+        p.drawRoundedRect(QRectF(x, frame.top() + 14, 20, 14), 4, 4);
+        p.drawRoundedRect(QRectF(x, frame.bottom() - 28, 20, 14), 4, 4);
+    }
+
+    // A horizon glow and a distant climbing aircraft.
+    p.save();
+    p.setClipRect(frame.adjusted(0, 42, 0, -42));
+    glow(p, {frame.center().x(), frame.top() + 262}, 230, QColor(0xF2, 0x9E, 0x62), 0.55);
+    p.setBrush(QColor(0x0B, 0x0A, 0x16, 220));
+    p.drawRect(QRectF(frame.left(), frame.top() + 262, frame.width(), 70));
+    drawAirliner(p, {frame.left() + 232, frame.top() + 92}, 70, 12, QColor(0x0E, 0x10, 0x24), 0.8);
+    p.restore();
+
+    const QPointF centre(frame.center().x(), frame.top() + 190);
+    glow(p, centre, 120, kAccent, 0.35);
+    QLinearGradient red(centre - QPointF(44, 44), centre + QPointF(44, 44));
+    red.setColorAt(0, kAccent.lighter(115));
+    red.setColorAt(1, kAccent.darker(120));
+    p.setBrush(red);
+    p.drawEllipse(centre, 44, 44);
+    p.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    p.drawPolygon(QPolygonF({centre + QPointF(-13, -21), centre + QPointF(23, 0), centre + QPointF(-13, 21)}));
+    p.end();
+    return image;
+}
+
 // ---------------------------------------------------------------- output
 
 bool saveJpeg(const QImage &image, const QString &path)
@@ -1021,5 +1170,7 @@ int main(int argc, char **argv)
     ok &= saveJpeg(renderAboveClouds(), out.filePath(optionsDir + QStringLiteral("/Above the clouds.jpg")));
     ok &= savePng(renderWordmarkLogo(family), out.filePath(QStringLiteral("Logos/lodgo.png")));
     ok &= savePng(renderAppLogo(), out.filePath(QStringLiteral("logo.png")));
+    ok &= savePng(renderPdfPoster(family), out.filePath(QStringLiteral("pdf poster.png")));
+    ok &= savePng(renderVideoPoster(), out.filePath(QStringLiteral("video poster.png")));
     return ok ? 0 : 1;
 }

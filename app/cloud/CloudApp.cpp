@@ -46,6 +46,11 @@ bool isInitialized()
     return s_initialized;
 }
 
+bool isReady()
+{
+    return s_backend != nullptr;
+}
+
 CloudBackend& backend()
 {
     if (!s_backend)

@@ -40,6 +40,9 @@ QCoro::Task<> initializeApp(CloudOptions options);
 bool isInitialized();
 const CloudOptions& options();
 
+// Whether a backend is there to use.
+bool isReady();
+
 // The initialised backend; throws AppException before initialisation.
 CloudBackend& backend();
 CloudAuth& auth();

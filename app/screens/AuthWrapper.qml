@@ -1,27 +1,41 @@
 import QtQuick
+import QtQuick.Controls
 import Skyvane
 
-// The page after the splash screen until accounts are in place.
-BackgroundContainer {
-    Column {
+// The account guard: the account screen when nobody is signed in or the user has no
+// document, the home hub otherwise.
+Rectangle {
+    id: wrapper
+
+    color: "black"
+
+    AuthWrapperState {
+        id: guard
+    }
+
+    BusyIndicator {
         anchors.centerIn: parent
-        spacing: 12
+        visible: guard.status === AuthWrapperState.Waiting || guard.status === AuthWrapperState.DocumentPending
+        running: visible
+    }
 
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Skyvane"
-            color: "white"
-            font.family: "Montserrat"
-            font.pixelSize: 40
-            font.bold: true
-        }
+    Loader {
+        anchors.fill: parent
+        active: guard.status === AuthWrapperState.SignedOut
+        sourceComponent: AccountScreen {}
+    }
 
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "All You Need To Fly"
-            color: "#B3FFFFFF"
-            font.family: "Montserrat"
-            font.pixelSize: 16
-        }
+    Loader {
+        id: home
+        anchors.fill: parent
+        active: guard.status === AuthWrapperState.Home
+        sourceComponent: HomeScreen {}
+    }
+
+    Binding {
+        target: home.item
+        property: "user"
+        value: guard.user
+        when: home.item !== null
     }
 }

@@ -2,7 +2,9 @@
 
 #include "Zone.h"
 #include "platform/Settings.h"
-#include "platform/UrlLauncher.h"
+#include "cloud/CloudApp.h"
+#include "services/CreditLink.h"
+#include "services/Timeout.h"
 #include "views/RootNavigator.h"
 
 #include <QCoroTimer>
@@ -10,6 +12,13 @@
 #include <cstdio>
 
 using namespace std::chrono_literals;
+
+namespace {
+QCoro::Task<> nextTokenEvent(CloudAuth* auth)
+{
+    co_await qCoro(auth, &CloudAuth::idTokenChanged);
+}
+} // namespace
 
 const QStringList SplashScreenState::kMessages = {
     u"Initializing Systems..."_qs, u"Loading Database..."_qs, u"Preparing Flight Modules..."_qs,
@@ -43,7 +52,7 @@ QUrl SplashScreenState::splashImage() const
 
 void SplashScreenState::openCredit()
 {
-    UrlLauncher::instance().launch(QUrl(Settings::value(u"author_credit_link"_qs)));
+    openAuthorCreditLink();
 }
 
 void SplashScreenState::componentComplete()
@@ -60,7 +69,15 @@ QCoro::Task<> SplashScreenState::_handOver()
     minimum.setTimerType(Qt::PreciseTimer);
     minimum.setSingleShot(true);
     minimum.start(5s);
-    co_await minimum;
+    // A short chance for the cloud to bring back the user of an earlier sign-in.
+    try {
+        CloudAuth& auth = CloudApp::auth();
+        if (!auth.currentUser())
+            co_await withTimeout(nextTokenEvent(&auth), 300ms);
+    } catch (...) {
+    }
+    if (minimum.isActive())
+        co_await minimum;
     if (!self)
         co_return;
     RootNavigator* nav = RootNavigator::root();

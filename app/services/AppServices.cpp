@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "ThemeService.h"
+#include "cloud/CloudApp.h"
 
 #include <QQmlEngine>
 
@@ -17,8 +18,16 @@ AppServices* AppServices::create(QQmlEngine*, QJSEngine*)
     return services;
 }
 
-void AppServices::provide(ThemeService* theme)
+void AppServices::provide(ThemeService* theme, AuthService* auth)
 {
     m_theme = theme;
+    m_auth = auth;
     emit changed();
+}
+
+FirestoreService* AppServices::firestore()
+{
+    if (!m_firestore)
+        m_firestore = std::make_unique<FirestoreService>(&CloudApp::documents());
+    return m_firestore.get();
 }

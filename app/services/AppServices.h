@@ -6,7 +6,11 @@
 class QQmlEngine;
 class QJSEngine;
 
+#include "AuthService.h"
+#include "FirestoreService.h"
 #include "ThemeService.h"
+
+#include <memory>
 
 // The services the root application hands to every screen.
 class AppServices : public QObject {
@@ -19,7 +23,12 @@ public:
     static AppServices* create(QQmlEngine*, QJSEngine*);
 
     ThemeService* theme() const { return m_theme; }
-    void provide(ThemeService* theme);
+    // The account services exist once the cloud app is ready (null before).
+    AuthService* auth() const { return m_auth; }
+    // Created at its first use, on the default cloud app.
+    FirestoreService* firestore();
+
+    void provide(ThemeService* theme, AuthService* auth = nullptr);
 
 signals:
     void changed();
@@ -27,4 +36,6 @@ signals:
 private:
     AppServices() = default;
     QPointer<ThemeService> m_theme;
+    AuthService* m_auth = nullptr;
+    std::unique_ptr<FirestoreService> m_firestore;
 };

@@ -256,6 +256,12 @@ bool Navigation::maybePopRoute()
     return nav && nav->maybePop();
 }
 
+bool Navigation::canPop() const
+{
+    RootNavigator* nav = RootNavigator::root();
+    return nav && nav->depth() > 1;
+}
+
 void Navigation::popRoute()
 {
     if (RootNavigator* nav = RootNavigator::root())
@@ -272,6 +278,12 @@ void Navigation::popFalse()
 {
     if (RootNavigator* nav = RootNavigator::root())
         nav->pop(false);
+}
+
+void Navigation::popWith(const QVariant& result)
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(result);
 }
 
 void Navigation::popToFirst()

@@ -105,9 +105,12 @@ public:
     using QObject::QObject;
     Q_INVOKABLE void push(const QUrl& page, const QVariantMap& properties = {});
     Q_INVOKABLE bool maybePopRoute();
+    // Whether there is a route to go back to.
+    Q_INVOKABLE bool canPop() const;
     Q_INVOKABLE void popRoute();
     Q_INVOKABLE void popTrue();
     Q_INVOKABLE void popFalse();
+    Q_INVOKABLE void popWith(const QVariant& result);
     Q_INVOKABLE void popToFirst();
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "cloud/CloudApp.h"
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,7 +29,9 @@ inline void useTemporaryHome(const QTemporaryDir& home)
         app.setApplicationName(u"Skyvane"_qs);                                                      \
         TestObject tc;                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                  \
-        return QTest::qExec(&tc, argc, argv);                                                       \
+        const int code = QTest::qExec(&tc, argc, argv);                                             \
+        CloudApp::install(nullptr);                                                                 \
+        return code;                                                                                \
     }
 
 #define SKYVANE_TEST_MAIN(TestObject) SKYVANE_TEST_MAIN_WITH(QGuiApplication, TestObject)

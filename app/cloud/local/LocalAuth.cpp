@@ -1,0 +1,414 @@
+#include "LocalAuth.h"
+
+#include "LocalAsync.h"
+#include "LocalCrypto.h"
+#include "LocalStore.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+const QString kSessionUid = u"session_uid"_qs;
+const QString kSessionAuthTime = u"session_auth_time"_qs;
+
+AuthError invalidEmail()
+{
+    return AuthError(u"invalid-email"_qs, u"The email address is badly formatted."_qs);
+}
+AuthError userNotFound()
+{
+    return AuthError(u"user-not-found"_qs,
+                     u"There is no user record corresponding to this identifier. The user may have been deleted."_qs);
+}
+AuthError invalidCredential()
+{
+    return AuthError(u"invalid-credential"_qs, u"The supplied auth credential is incorrect, malformed or has expired."_qs);
+}
+AuthError wrongPassword()
+{
+    return AuthError(u"wrong-password"_qs, u"The password is invalid or the user does not have a password."_qs);
+}
+AuthError weakPassword()
+{
+    return AuthError(u"weak-password"_qs, u"Password should be at least 6 characters"_qs);
+}
+AuthError noCurrentUser()
+{
+    return AuthError(u"no-current-user"_qs, u"No user is currently signed in."_qs);
+}
+AuthError closed()
+{
+    return AuthError(u"internal-error"_qs, u"The local cloud was closed."_qs);
+}
+AuthError unreadableCredential()
+{
+    return AuthError(u"internal-error"_qs, u"The stored credential of this account cannot be read."_qs);
+}
+
+// Busy: the client's "network" failure (worth retrying); the rest is internal.
+AuthError fromStore(const StoreError& e)
+{
+    if (e.code() == u"unavailable"_qs)
+        return AuthError(u"network-request-failed"_qs, e.message());
+    if (e.code() == u"not-found"_qs)
+        return userNotFound();
+    return AuthError(u"internal-error"_qs, e.message());
+}
+
+bool isEmail(const QString& email)
+{
+    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_qs);
+    return pattern.match(email).hasMatch();
+}
+
+QString resetMessage(const QString& to, const QString& code, const QDateTime& now)
+{
+    const QString date = QLocale::c().toString(now.toUTC(), u"ddd, dd MMM yyyy HH:mm:ss"_qs) + u" +0000"_qs;
+    return u"From: Skyvane <noreply@skyvane.local>\r\n"_qs
+           u"To: "_qs + to + u"\r\n"_qs
+           u"Date: "_qs + date + u"\r\n"_qs
+           u"Subject: Reset your password for Skyvane\r\n"_qs
+           u"MIME-Version: 1.0\r\n"_qs
+           u"Content-Type: text/plain; charset=UTF-8\r\n"_qs
+           u"\r\n"_qs
+           u"Hello,\r\n\r\n"_qs
+           u"Use this code to reset your Skyvane password for your "_qs + to + u" account:\r\n\r\n"_qs
+           u"    "_qs + code + u"\r\n\r\n"_qs
+           u"The code works only for this account.\r\n"_qs
+           u"If you didn't ask to reset your password, you can ignore this message.\r\n\r\n"_qs
+           u"Thanks,\r\n"_qs
+           u"Your Skyvane team\r\n"_qs;
+}
+} // namespace
+
+LocalAuth::LocalAuth(std::shared_ptr<LocalStore> store, std::function<QDateTime()> now)
+    : m_store(std::move(store)), m_now(now ? std::move(now) : [] { return QDateTime::currentDateTimeUtc(); })
+{
+    restoreSession();
+}
+
+void LocalAuth::restoreSession()
+{
+    try {
+        const std::optional<QString> uid = m_store->meta(kSessionUid);
+        if (!uid)
+            return;
+        const std::optional<LocalStore::Account> account = m_store->account(*uid);
+        if (!account) {
+            LocalStore::Transaction t(*m_store);
+            m_store->removeMeta(kSessionUid);
+            m_store->removeMeta(kSessionAuthTime);
+            t.commit();
+            return;
+        }
+        const qint64 authTime = m_store->meta(kSessionAuthTime).value_or(QString()).toLongLong();
+        m_session = Session{account->uid, account->email, QDateTime::fromMSecsSinceEpoch(authTime, Qt::UTC),
+                            LocalCrypto::randomToken()};
+    } catch (const StoreError& e) {
+        qWarning("[LocalCloud] The signed-in session cannot be read: %s", qPrintable(e.message()));
+    }
+}
+
+void LocalAuth::startSession(const QString& uid, const QString& email)
+{
+    const QDateTime now = m_now();
+    LocalStore::Transaction t(*m_store);
+    m_store->setMeta(kSessionUid, uid);
+    m_store->setMeta(kSessionAuthTime, QString::number(now.toMSecsSinceEpoch()));
+    t.commit();
+    m_session = Session{uid, email, now, LocalCrypto::randomToken()};
+    emit authStateChanged();
+    emit idTokenChanged();
+}
+
+void LocalAuth::endSession()
+{
+    LocalStore::Transaction t(*m_store);
+    m_store->removeMeta(kSessionUid);
+    m_store->removeMeta(kSessionAuthTime);
+    t.commit();
+    m_session.reset();
+    emit authStateChanged();
+    emit idTokenChanged();
+}
+
+const LocalAuth::Session& LocalAuth::requireSession() const
+{
+    if (!m_session)
+        throw noCurrentUser();
+    return *m_session;
+}
+
+void LocalAuth::requireRecentLogin() const
+{
+    if (m_session->authTime.secsTo(m_now()) > kRecentLoginSeconds)
+        throw AuthError(u"requires-recent-login"_qs, u"This operation is sensitive and requires recent authentication. "
+                                                     u"Log in again before retrying this request."_qs);
+}
+
+std::optional<CloudUser> LocalAuth::currentUser() const
+{
+    if (!m_session)
+        return std::nullopt;
+    return CloudUser{m_session->uid, m_session->email, {u"password"_qs}};
+}
+
+QCoro::Task<CloudUser> LocalAuth::signIn(QString email, QString password)
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        if (!isEmail(email))
+            throw invalidEmail();
+        if (password.isEmpty())
+            throw invalidCredential();
+        const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
+        if (!account)
+            throw userNotFound();
+        if (!LocalCrypto::isPasswordHash(account->passwordHash))
+            throw unreadableCredential();
+        const bool ok = co_await LocalCrypto::verifyPassword(account->passwordHash, password);
+        if (!self)
+            throw closed();
+        if (!ok)
+            throw wrongPassword();
+        startSession(account->uid, account->email);
+        co_return *currentUser();
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        if (!isEmail(email))
+            throw invalidEmail();
+        if (password.size() < 6)
+            throw weakPassword();
+        const AuthError inUse(u"email-already-in-use"_qs, u"The email address is already in use by another account."_qs);
+        if (m_store->accountByEmail(email))
+            throw inUse;
+        const QString hash = co_await LocalCrypto::hashPassword(password);
+        if (!self)
+            throw closed();
+        if (hash.isEmpty())
+            throw AuthError(u"internal-error"_qs, u"The password could not be hashed."_qs);
+        LocalStore::Account account{LocalCrypto::randomId(28), email, hash};
+        if (!m_store->insertAccount(account))
+            throw inUse;
+        startSession(account.uid, account.email);
+        co_return *currentUser();
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+QCoro::Task<> LocalAuth::signOut()
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        if (m_session)
+            endSession();
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        if (!isEmail(email))
+            throw invalidEmail();
+        const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
+        if (!account)
+            throw userNotFound();
+        const QString code = LocalCrypto::randomId(16);
+        m_store->addResetCode(account->uid, LocalCrypto::digest(code));
+
+        const QDateTime now = m_now();
+        const QString folder = m_store->outboxFolder();
+        const QString name = u"password-reset-"_qs + now.toUTC().toString(u"yyyyMMdd-HHmmsszzz"_qs) + u"-"_qs
+                             + LocalCrypto::randomId(6) + u".eml"_qs;
+        QSaveFile file(folder + u"/"_qs + name);
+        const QByteArray message = resetMessage(account->email, code, now).toUtf8();
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(message) != message.size()
+            || !file.commit())
+            throw AuthError(u"internal-error"_qs,
+                            u"The password-reset message cannot be written to "_qs + folder + u": "_qs + file.errorString());
+        qInfo("[LocalCloud] Password-reset message left in %s", qPrintable(folder));
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+QCoro::Task<> LocalAuth::reauthenticate(QString email, QString password)
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        const QString uid = requireSession().uid;
+        if (!isEmail(email))
+            throw invalidEmail();
+        if (password.isEmpty())
+            throw invalidCredential();
+        const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
+        if (!account)
+            throw userNotFound();
+        if (!LocalCrypto::isPasswordHash(account->passwordHash))
+            throw unreadableCredential();
+        const bool ok = co_await LocalCrypto::verifyPassword(account->passwordHash, password);
+        if (!self)
+            throw closed();
+        if (!ok)
+            throw wrongPassword();
+        if (!m_session || m_session->uid != uid)
+            throw noCurrentUser();
+        if (account->uid != uid)
+            throw AuthError(u"user-mismatch"_qs,
+                            u"The supplied credentials do not correspond to the previously signed in user."_qs);
+        const QDateTime now = m_now();
+        m_store->setMeta(kSessionAuthTime, QString::number(now.toMSecsSinceEpoch()));
+        m_session->authTime = now;
+        m_session->token = LocalCrypto::randomToken();
+        emit idTokenChanged();
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+QCoro::Task<> LocalAuth::updatePassword(QString newPassword)
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        const QString uid = requireSession().uid;
+        if (newPassword.size() < 6)
+            throw weakPassword();
+        requireRecentLogin();
+        const QString hash = co_await LocalCrypto::hashPassword(newPassword);
+        if (!self)
+            throw closed();
+        if (hash.isEmpty())
+            throw AuthError(u"internal-error"_qs, u"The password could not be hashed."_qs);
+        m_store->setPasswordHash(uid, hash);
+        if (m_session && m_session->uid == uid) {
+            m_session->token = LocalCrypto::randomToken();
+            emit idTokenChanged();
+        }
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+QCoro::Task<> LocalAuth::deleteUser()
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        const QString uid = requireSession().uid;
+        requireRecentLogin();
+        LocalStore::Transaction t(*m_store);
+        const bool existed = m_store->removeAccount(uid);
+        m_store->removeMeta(kSessionUid);
+        m_store->removeMeta(kSessionAuthTime);
+        t.commit();
+        m_session.reset();
+        emit authStateChanged();
+        emit idTokenChanged();
+        if (!existed)
+            throw userNotFound();
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+QCoro::Task<QString> LocalAuth::idToken(bool forceRefresh)
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        const QString uid = requireSession().uid;
+        if (forceRefresh) {
+            if (!m_store->account(uid)) {
+                endSession();
+                throw AuthError(u"user-token-expired"_qs,
+                                u"The user's credential is no longer valid. The user must sign in again."_qs);
+            }
+            m_session->token = LocalCrypto::randomToken();
+            emit idTokenChanged();
+        }
+        // A copy: QCoro moves from an lvalue given to co_return.
+        co_return QString(m_session->token);
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+QCoro::Task<QJsonObject> LocalAuth::idTokenClaims()
+{
+    QPointer<LocalAuth> self(this);
+    co_await LocalAsync::nextTurn();
+    if (!self)
+        throw closed();
+    try {
+        const Session& session = requireSession();
+        QJsonObject claims{{u"user_id"_qs, session.uid}, {u"email"_qs, session.email}};
+        QJsonValue roles;
+        try {
+            if (const std::optional<QJsonObject> doc = m_store->document(u"users/"_qs + session.uid))
+                roles = doc->value(u"roles"_qs);
+        } catch (const StoreError& e) {
+            if (e.code() == u"unavailable"_qs)
+                throw;
+        }
+        claims.insert(u"admin"_qs, roles.isObject() && roles.toObject().value(u"admin"_qs) == QJsonValue(true));
+        if (roles.isObject())
+            claims.insert(u"roles"_qs, roles);
+        co_return claims;
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+}
+
+void LocalAuth::accountRemoved(const QString& uid)
+{
+    if (!m_session || m_session->uid != uid)
+        return;
+    try {
+        LocalStore::Transaction t(*m_store);
+        m_store->removeMeta(kSessionUid);
+        m_store->removeMeta(kSessionAuthTime);
+        t.commit();
+    } catch (const StoreError& e) {
+        qWarning("[LocalCloud] The ended session cannot be cleared: %s", qPrintable(e.message()));
+    }
+    m_session.reset();
+    emit authStateChanged();
+    emit idTokenChanged();
+}

@@ -1,0 +1,198 @@
+#include "LocalFiles.h"
+
+#include "LocalAsync.h"
+#include "LocalAuth.h"
+#include "LocalCrypto.h"
+#include "LocalPaths.h"
+#include "LocalRules.h"
+#include "LocalStore.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrlQuery>
+
+namespace {
+
+FileError fromStore(const StoreError& e)
+{
+    return FileError(e.code() == u"unavailable"_qs ? e.code() : u"unknown"_qs, e.message());
+}
+
+FileError notFound(const QString& path)
+{
+    return FileError(u"object-not-found"_qs, u"Object '"_qs + path + u"' does not exist."_qs);
+}
+
+FileError invalidPath(const QString& path)
+{
+    return FileError(u"invalid-argument"_qs, u"Invalid file path: \""_qs + path + u"\""_qs);
+}
+
+// The segments of `path` when it is safe and `uid` may use it.
+QStringList checkedPath(const QString& uid, const QString& path)
+{
+    const std::optional<QStringList> segments = LocalPaths::segments(path);
+    if (!segments)
+        throw invalidPath(path);
+    for (const QString& segment : *segments) {
+        if (LocalPaths::diskName(segment).size() > 255)
+            throw invalidPath(path);
+    }
+    if (!LocalRules::canAccessFile(uid, *segments))
+        throw FileError(u"unauthorized"_qs, u"User does not have permission to access '"_qs + path + u"'."_qs);
+    return *segments;
+}
+
+qint64 storeFile(LocalStore& store, const QString& uid, const QString& path, QIODevice& source, qint64 total,
+                 const CloudFiles::Progress& progress)
+{
+    const QString target = store.diskPath(checkedPath(uid, path));
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
+        throw FileError(u"invalid-argument"_qs, u"The file path \""_qs + path + u"\" runs into another stored file"_qs);
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw FileError(u"unknown"_qs, u"Cannot store \""_qs + path + u"\": "_qs + out.errorString());
+    qint64 done = 0;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(LocalFiles::kChunkSize);
+        if (chunk.isEmpty())
+            throw FileError(u"unknown"_qs, u"Cannot read the data of \""_qs + path + u"\": "_qs + source.errorString());
+        if (out.write(chunk) != chunk.size())
+            throw FileError(u"unknown"_qs, u"Cannot store \""_qs + path + u"\": "_qs + out.errorString());
+        done += chunk.size();
+        if (progress && done < total)
+            progress(done, total);
+    }
+    try {
+        LocalStore::Transaction t(store);
+        const std::optional<LocalStore::StoredFile> old = store.file(path);
+        store.putFile({path, old ? old->token : LocalCrypto::randomToken(), done});
+        if (!out.commit())
+            throw FileError(u"unknown"_qs, u"Cannot store \""_qs + path + u"\": "_qs + out.errorString());
+        t.commit();
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+    if (progress)
+        progress(done, done);
+    return done;
+}
+
+} // namespace
+
+LocalFiles::LocalFiles(std::shared_ptr<LocalStore> store, LocalAuth* auth) : m_store(std::move(store)), m_auth(auth) {}
+
+QCoro::Task<qint64> LocalFiles::upload(QString path, QString localFile, Progress progress)
+{
+    std::shared_ptr<LocalStore> store = m_store;
+    const QString uid = m_auth ? m_auth->uid() : QString();
+    co_await LocalAsync::nextTurn();
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileError(u"invalid-argument"_qs, u"Cannot read "_qs + localFile + u": "_qs + source.errorString());
+    co_return storeFile(*store, uid, path, source, source.size(), progress);
+}
+
+QCoro::Task<qint64> LocalFiles::uploadData(QString path, QByteArray data, Progress progress)
+{
+    std::shared_ptr<LocalStore> store = m_store;
+    const QString uid = m_auth ? m_auth->uid() : QString();
+    co_await LocalAsync::nextTurn();
+    QBuffer source(&data);
+    source.open(QIODevice::ReadOnly);
+    co_return storeFile(*store, uid, path, source, data.size(), progress);
+}
+
+QCoro::Task<QUrl> LocalFiles::downloadUrl(QString path)
+{
+    std::shared_ptr<LocalStore> store = m_store;
+    const QString uid = m_auth ? m_auth->uid() : QString();
+    co_await LocalAsync::nextTurn();
+    const QStringList segments = checkedPath(uid, path);
+    std::optional<LocalStore::StoredFile> file;
+    try {
+        file = store->file(path);
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+    if (!file)
+        throw notFound(path);
+    QUrl url = QUrl::fromLocalFile(store->diskPath(segments));
+    QUrlQuery query;
+    query.addQueryItem(u"token"_qs, file->token);
+    url.setQuery(query);
+    co_return url;
+}
+
+QCoro::Task<QByteArray> LocalFiles::read(QString path)
+{
+    std::shared_ptr<LocalStore> store = m_store;
+    const QString uid = m_auth ? m_auth->uid() : QString();
+    co_await LocalAsync::nextTurn();
+    const QStringList segments = checkedPath(uid, path);
+    std::optional<LocalStore::StoredFile> file;
+    try {
+        file = store->file(path);
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+    QFile disk(store->diskPath(segments));
+    if (!file || !disk.open(QIODevice::ReadOnly))
+        throw notFound(path);
+    co_return disk.readAll();
+}
+
+QCoro::Task<> LocalFiles::remove(QString path)
+{
+    std::shared_ptr<LocalStore> store = m_store;
+    const QString uid = m_auth ? m_auth->uid() : QString();
+    co_await LocalAsync::nextTurn();
+    const QStringList segments = checkedPath(uid, path);
+    try {
+        LocalStore::Transaction t(*store);
+        if (!store->removeFile(path))
+            throw notFound(path);
+        t.commit();
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+    if (!QFile::remove(store->diskPath(segments)))
+        qWarning("[LocalCloud] A removed file could not be deleted from disk");
+}
+
+QCoro::Task<QByteArray> LocalFiles::readUrl(QUrl url)
+{
+    std::shared_ptr<LocalStore> store = m_store;
+    co_await LocalAsync::nextTurn();
+    const FileError foreign(u"invalid-argument"_qs, u"Not a download address of this cloud"_qs);
+    if (!url.isLocalFile())
+        throw foreign;
+    const QString local = QDir::cleanPath(url.toLocalFile());
+    const QString base = QDir::cleanPath(store->filesFolder()) + u"/"_qs;
+    if (!local.startsWith(base))
+        throw foreign;
+    QStringList segments;
+    for (const QString& name : local.mid(base.size()).split(u'/'))
+        segments.append(LocalPaths::segmentOfDiskName(name));
+    const QString path = segments.join(u'/');
+    const std::optional<QStringList> checked = LocalPaths::segments(path);
+    if (!checked || *checked != segments || store->diskPath(segments) != local)
+        throw foreign;
+    std::optional<LocalStore::StoredFile> file;
+    try {
+        file = store->file(path);
+    } catch (const StoreError& e) {
+        throw fromStore(e);
+    }
+    if (!file)
+        throw notFound(path);
+    if (!LocalCrypto::sameSecret(QUrlQuery(url).queryItemValue(u"token"_qs, QUrl::FullyDecoded), file->token))
+        throw FileError(u"unauthorized"_qs, u"The download address does not grant access to '"_qs + path + u"'."_qs);
+    QFile disk(local);
+    if (!disk.open(QIODevice::ReadOnly))
+        throw notFound(path);
+    co_return disk.readAll();
+}

@@ -1,0 +1,63 @@
+#include "LocalPaths.h"
+
+#include <QUrl>
+
+namespace LocalPaths {
+
+namespace {
+bool isSafeSegment(const QString& segment)
+{
+    if (segment.isEmpty() || segment == u"."_qs || segment == u".."_qs)
+        return false;
+    if (segment.toUtf8().size() > 1500)
+        return false;
+    for (const QChar c : segment) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u'\\')
+            return false;
+    }
+    return true;
+}
+
+bool isReservedDeviceName(const QString& segment)
+{
+    const QString base = segment.section(u'.', 0, 0).toUpper();
+    static const QStringList plain{u"CON"_qs, u"PRN"_qs, u"AUX"_qs, u"NUL"_qs};
+    if (plain.contains(base))
+        return true;
+    return base.size() == 4 && (base.startsWith(u"COM"_qs) || base.startsWith(u"LPT"_qs)) && base.at(3).isDigit();
+}
+} // namespace
+
+std::optional<QStringList> segments(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QStringList parts = path.split(u'/');
+    for (const QString& part : parts) {
+        if (!isSafeSegment(part))
+            return std::nullopt;
+    }
+    return parts;
+}
+
+QString parentOf(const QString& documentPath)
+{
+    return documentPath.section(u'/', 0, -2);
+}
+
+QString diskName(const QString& segment)
+{
+    QString name = QString::fromLatin1(QUrl::toPercentEncoding(segment, "-._~"));
+    if (name.endsWith(u'.'))
+        name = name.chopped(1) + u"%2E"_qs;
+    if (isReservedDeviceName(segment))
+        name = u"%"_qs + QString::number(name.at(0).unicode(), 16).toUpper() + name.mid(1);
+    return name;
+}
+
+QString segmentOfDiskName(const QString& name)
+{
+    return QUrl::fromPercentEncoding(name.toLatin1());
+}
+
+} // namespace LocalPaths

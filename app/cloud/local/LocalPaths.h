@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Paths of documents and files of the local cloud: "users/<uid>/dossiers/<id>".
+namespace LocalPaths {
+
+// The segments of a slash path; none when the path is empty or absolute, or when a segment is
+// empty, "." or "..", holds a backslash or a control character, or is longer than 1500 bytes.
+std::optional<QStringList> segments(const QString& path);
+
+// Collection and document ids alternate: a document path has an even number of segments.
+inline bool isDocumentPath(const QStringList& segments)
+{
+    return !segments.isEmpty() && segments.size() % 2 == 0;
+}
+inline bool isCollectionPath(const QStringList& segments)
+{
+    return segments.size() % 2 == 1;
+}
+
+// The collection that holds the document at `documentPath`.
+QString parentOf(const QString& documentPath);
+
+// One segment as a file name that is safe on every desktop system: every character other than
+// A-Z a-z 0-9 - . _ ~ is percent-encoded, and so are a trailing dot and the first letter of a
+// reserved device name (CON, NUL, COM1...). Decoding gives the segment back.
+QString diskName(const QString& segment);
+QString segmentOfDiskName(const QString& name);
+
+} // namespace LocalPaths

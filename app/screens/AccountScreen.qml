@@ -1,0 +1,104 @@
+import QtQuick
+import Skyvane
+
+// Where a user who is not signed in signs in, signs up or asks for a reset e-mail.
+BackgroundContainer {
+    id: page
+
+    readonly property bool wide: width >= 900
+
+    AccountScreenState {
+        id: account
+    }
+
+    Flickable {
+        visible: !account.signedIn
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, content.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Item {
+            id: content
+            width: Math.min(parent.width, page.wide ? 1000 : 600)
+            height: Math.max(parent.height, implicitHeight)
+            anchors.horizontalCenter: parent.horizontalCenter
+            implicitHeight: top.implicitHeight + credit.implicitHeight + 48
+
+            Column {
+                id: top
+                width: parent.width
+                spacing: 24
+
+                Column {
+                    width: parent.width
+                    spacing: 16
+
+                    Text {
+                        width: parent.width
+                        text: "Skyvane"
+                        color: "white"
+                        font.family: "Montserrat"
+                        font.pixelSize: page.wide ? 56 : 42
+                        font.bold: true
+                        style: Text.Raised
+                        styleColor: "#66000000"
+                        horizontalAlignment: Text.AlignHCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 16
+                    }
+
+                    Text {
+                        width: parent.width
+                        text: "All You Need To Fly 😉"
+                        color: "#DDFFFFFF"
+                        font.family: "Montserrat"
+                        font.pixelSize: page.wide ? 32 : 26
+                        font.weight: Font.Light
+                        horizontalAlignment: Text.AlignHCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 12
+                    }
+                }
+
+                AuthCard {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(420, parent.width)
+                    isLogin: account.isLogin
+                    onToggle: account._toggleFormType()
+                }
+            }
+
+            Text {
+                id: credit
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 8
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: account.creditText
+                color: "#B3FFFFFF"
+                font.pixelSize: 13
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: account.openCredit()
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        visible: account.signedIn
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 56
+        color: "#66000000"
+
+        AppBar {
+            anchors.fill: parent
+            title: "Mon Compte"
+            showBack: Navigation.canPop()
+        }
+    }
+}

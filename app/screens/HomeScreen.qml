@@ -1,0 +1,263 @@
+import QtQuick
+import Skyvane
+
+// The main menu of a signed-in user: a bar of ten entries on wide windows, a grid of tiles
+// on narrow ones.
+BackgroundContainer {
+    id: page
+
+    property var user: ({})
+    readonly property bool wide: width > 800
+    property real pulse
+
+    padding: wide ? 16 : 0
+
+    HomeScreenState {
+        id: home
+        user: page.user
+    }
+
+    SequentialAnimation on pulse {
+        loops: Animation.Infinite
+        NumberAnimation {
+            from: 1.0
+            to: 1.15
+            duration: 800
+            easing.type: Easing.InOutQuad
+        }
+        NumberAnimation {
+            from: 1.15
+            to: 1.0
+            duration: 800
+            easing.type: Easing.InOutQuad
+        }
+    }
+
+    Text {
+        id: credit
+        visible: false
+        text: home.creditText
+        color: "#B3FFFFFF"
+        font.pixelSize: 14
+        font.weight: Font.Medium
+        font.letterSpacing: 1.2
+    }
+
+    // Desktop: title, bar and credit over the height in the proportions 2 : 3 : 1.
+    Item {
+        id: desktop
+        visible: page.wide
+        anchors.fill: parent
+        readonly property real free: Math.max(0, height - desktopTitle.height - bar.height - desktopCredit.height - 20)
+
+        HomeTitle {
+            id: desktopTitle
+            width: parent.width
+            y: desktop.free * 2 / 6
+            wide: true
+            pulse: page.pulse
+            onEmojiClicked: home.openOpmetBoard()
+        }
+
+        Rectangle {
+            id: bar
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: desktopTitle.y + desktopTitle.height + desktop.free * 3 / 6
+            width: buttons.implicitWidth + 48
+            height: buttons.implicitHeight + 28
+            radius: 50
+            color: "#80000000"
+            border.color: "#33FFFFFF"
+
+            Row {
+                id: buttons
+                anchors.centerIn: parent
+
+                Repeater {
+                    model: home.entries
+                    delegate: Row {
+                        id: slot
+                        required property var modelData
+                        required property int index
+
+                        Item {
+                            visible: slot.index > 0
+                            width: slot.index >= 8 ? 20 : 40
+                            height: 1
+                        }
+
+                        Item {
+                            id: barButton
+                            width: barColumn.implicitWidth
+                            height: barColumn.implicitHeight
+                            scale: slot.modelData.home.hoveredLabel === slot.modelData.label ? 1.15 : 1.0
+
+                            Behavior on scale {
+                                NumberAnimation {
+                                    duration: 200
+                                }
+                            }
+
+                            Column {
+                                id: barColumn
+                                spacing: 4
+
+                                Rectangle {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    width: 56
+                                    height: 56
+                                    radius: 28
+                                    color: hover.containsMouse ? "#1AFFFFFF" : "transparent"
+
+                                    FaIcon {
+                                        anchors.centerIn: parent
+                                        text: slot.modelData.glyph
+                                        regular: slot.modelData.regular
+                                        color: "white"
+                                        font.pixelSize: 28
+                                    }
+                                }
+
+                                Text {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    text: slot.modelData.label
+                                    color: "white"
+                                    font.pixelSize: 12
+                                    font.weight: Font.Medium
+                                }
+                            }
+
+                            MouseArea {
+                                id: hover
+                                objectName: "entry:" + slot.modelData.label
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                cursorShape: Qt.PointingHandCursor
+                                onEntered: slot.modelData.home.hoveredLabel = slot.modelData.label
+                                onExited: if (slot.modelData.home.hoveredLabel === slot.modelData.label) slot.modelData.home.hoveredLabel = ""
+                                onClicked: slot.modelData.home.open(slot.index)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            id: desktopCredit
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: bar.y + bar.height + desktop.free / 6
+            text: credit.text
+            color: credit.color
+            font: credit.font
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: home.openCredit()
+            }
+        }
+    }
+
+    // Narrow: title and grid at the top, credit at the bottom, the whole page scrolls.
+    Flickable {
+        visible: !page.wide
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, narrow.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Item {
+            id: narrow
+            width: parent.width
+            height: Math.max(parent.height, implicitHeight)
+            implicitHeight: narrowTitle.height + 40 + grid.height + narrowCredit.height + 40
+
+            HomeTitle {
+                id: narrowTitle
+                y: 16
+                width: parent.width - 32
+                x: 16
+                wide: false
+                pulse: page.pulse
+                onEmojiClicked: home.openOpmetBoard()
+            }
+
+            Grid {
+                id: grid
+                x: 16
+                y: narrowTitle.y + narrowTitle.height + 40
+                width: parent.width - 32
+                columns: 2
+                spacing: 20
+
+                Repeater {
+                    model: home.entries
+                    delegate: GlassPanel {
+                        id: tile
+                        required property var modelData
+                        required property int index
+                        width: (tile.parent.width - 20) / 2
+                        height: width / 1.2
+                        radius: 20
+                        gradientStart: "#33FFFFFF"
+                        gradientEnd: "#1AFFFFFF"
+                        borderColor: "#4DFFFFFF"
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 20
+                            color: tap.pressed ? "#4DFFFFFF" : tap.containsMouse ? "#1AFFFFFF" : "transparent"
+                        }
+
+                        Column {
+                            anchors.centerIn: parent
+                            spacing: 12
+
+                            FaIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: tile.modelData.glyph
+                                regular: tile.modelData.regular
+                                color: "white"
+                                font.pixelSize: 40
+                            }
+
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: tile.modelData.narrowLabel
+                                color: "white"
+                                font.pixelSize: 16
+                                font.weight: Font.DemiBold
+                            }
+                        }
+
+                        MouseArea {
+                            id: tap
+                            objectName: "tile:" + tile.modelData.narrowLabel
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: tile.modelData.home.open(tile.index)
+                        }
+                    }
+                }
+            }
+
+            Text {
+                id: narrowCredit
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 20
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: credit.text
+                color: credit.color
+                font: credit.font
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: home.openCredit()
+                }
+            }
+        }
+    }
+}

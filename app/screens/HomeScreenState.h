@@ -1,0 +1,39 @@
+#pragma once
+#include <QObject>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// The home hub's ten entries and what each opens.
+class HomeScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+    Q_PROPERTY(QVariantMap user MEMBER m_user NOTIFY userChanged)
+    Q_PROPERTY(QString creditText READ creditText CONSTANT)
+    // The label of the desktop button under the mouse.
+    Q_PROPERTY(QString hoveredLabel MEMBER m_hoveredLabel NOTIFY hoveredLabelChanged)
+public:
+    explicit HomeScreenState(QObject* parent = nullptr);
+
+    // Each entry: {"label", "narrowLabel", "glyph", "regular", "home" (this state)}.
+    QVariantList entries() const;
+    QString creditText() const;
+
+    Q_INVOKABLE void open(int index);
+    Q_INVOKABLE void openOpmetBoard();
+    Q_INVOKABLE void openCredit();
+
+    // The page of a screen by its name, or the plain page with `title` when the screen is not
+    // part of the program yet; and its construction values.
+    static std::pair<QUrl, QVariantMap> screen(const QString& name, const QString& title, QVariantMap properties = {});
+
+signals:
+    void userChanged();
+    void hoveredLabelChanged();
+
+private:
+    QVariantMap m_user;
+    QString m_hoveredLabel;
+};

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Skyvane
+
+// "Mot de passe oublié": asks for an e-mail address and sends the reset message.
+Item {
+    id: dialog
+
+    required property AuthCardState card
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: Navigation.popRoute()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#8A000000"
+    }
+
+    Rectangle {
+        id: panel
+        anchors.centerIn: parent
+        width: Math.min(dialog.width >= 800 ? 520 : 420, dialog.width - 48)
+        height: column.implicitHeight + 48
+        radius: 16
+        color: "#FF1E1E1E"
+        border.color: "#33FFFFFF"
+
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        ColumnLayout {
+            id: column
+            x: 24
+            y: 24
+            width: panel.width - 48
+            spacing: 14
+
+            Text {
+                text: "Mot de passe oublié"
+                color: "white"
+                font.pixelSize: 20
+                font.bold: true
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: "Entrez votre email pour recevoir un lien de réinitialisation."
+                color: "#DDFFFFFF"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+
+            FormField {
+                id: email
+                Layout.fillWidth: true
+                label: "Email"
+                icon: "\uf0e0"
+                text: dialog.card.resetEmail
+                input.enabled: !dialog.card.sending
+                input.inputMethodHints: Qt.ImhEmailCharactersOnly
+                input.onTextEdited: dialog.card.resetEmail = email.text
+                input.onActiveFocusChanged: if (!email.input.activeFocus && email.input.enabled) email.input.forceActiveFocus()
+                error: dialog.card.resetError
+                onAccepted: dialog.card.doSend()
+                Component.onCompleted: email.input.forceActiveFocus()
+            }
+
+            Text {
+                text: "Nous vous enverrons un lien sécurisé"
+                color: "#99FFFFFF"
+                font.pixelSize: 12
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+
+                Button {
+                    text: "Annuler"
+                    flat: true
+                    enabled: !dialog.card.sending
+                    onClicked: Navigation.popRoute()
+                }
+
+                Button {
+                    text: dialog.card.sending ? "Envoi..." : "Envoyer"
+                    highlighted: true
+                    enabled: !dialog.card.sending
+                    onClicked: dialog.card.doSend()
+
+                    BusyIndicator {
+                        visible: dialog.card.sending
+                        running: visible
+                        width: 18
+                        height: 18
+                        anchors.left: parent.left
+                        anchors.leftMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import Skyvane
+
+// A labelled text field with a leading icon and its rule's message under it.
+Column {
+    id: field
+
+    property alias text: input.text
+    property alias label: input.placeholderText
+    property alias echoMode: input.echoMode
+    property alias input: input
+    property string icon
+    property bool regularIcon: false
+    property string error
+    signal accepted
+
+    spacing: 4
+
+    TextField {
+        id: input
+        width: parent.width
+        leftPadding: 44
+        color: "white"
+        onAccepted: field.accepted()
+
+        FaIcon {
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.icon
+            regular: field.regularIcon
+            color: "#B3FFFFFF"
+            font.pixelSize: 16
+        }
+    }
+
+    Text {
+        visible: field.error.length > 0
+        width: parent.width
+        text: field.error
+        color: "#FF8A80"
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+}

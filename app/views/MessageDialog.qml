@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Skyvane
+
+// A dialog with a title, a text and buttons that all close it (with the button's label).
+// A tap outside closes it too.
+Item {
+    id: dialog
+
+    required property string title
+    required property string text
+    property string icon
+    property color iconColor: "white"
+    property var buttons: ["OK"]
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: Navigation.popRoute()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#8A000000"
+    }
+
+    Rectangle {
+        id: panel
+        anchors.centerIn: parent
+        width: Math.min(480, dialog.width - 48)
+        height: column.implicitHeight + 48
+        radius: 16
+        color: "#FF1E1E1E"
+        border.color: "#33FFFFFF"
+
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        ColumnLayout {
+            id: column
+            x: 24
+            y: 24
+            width: panel.width - 48
+            spacing: 16
+
+            RowLayout {
+                spacing: 10
+
+                FaIcon {
+                    visible: dialog.icon.length > 0
+                    text: dialog.icon
+                    color: dialog.iconColor
+                    font.pixelSize: 22
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: dialog.title
+                    color: "white"
+                    font.pixelSize: 20
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: dialog.text
+                color: "#DDFFFFFF"
+                font.pixelSize: 14
+                lineHeight: 1.3
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+
+                Repeater {
+                    model: dialog.buttons
+                    delegate: Button {
+                        required property string modelData
+                        text: modelData
+                        flat: true
+                        onClicked: Navigation.popWith(modelData)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,470 @@
+// Accounts of the local cloud: sign-up, sign-in, errors, the kept session, hashing, reset mail.
+#include "TestMain.h"
+#include "cloud/local/LocalCloud.h"
+#include "cloud/local/LocalCloudAdmin.h"
+#include "services/AppException.h"
+
+#include <QCoroTask>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QTimer>
+#include <functional>
+#include <sodium.h>
+
+namespace {
+// Runs the task to its end in a nested event loop and gives its result or rethrows its error
+// (QCoro::waitFor never returns when the task throws).
+template <typename T>
+QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
+{
+    try {
+        result->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+QCoro::Task<> settle(QCoro::Task<> task, std::optional<bool>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
+{
+    try {
+        co_await std::move(task);
+        result->emplace(true);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    std::exception_ptr error;
+    bool done = false;
+    settle(std::move(task), &result, &error, &loop, &done);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+// The code of the AuthError thrown by `action`, "ok" when none.
+QString authCode(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AuthError& e) {
+        return e.code();
+    }
+    return u"ok"_qs;
+}
+
+// A direct connection to the database file, as an outside tool would open it.
+class RawDatabase {
+public:
+    explicit RawDatabase(const QString& file) : m_name(u"raw-"_qs + QString::number(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, m_name);
+        db.setDatabaseName(file);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    }
+    ~RawDatabase() { QSqlDatabase::removeDatabase(m_name); }
+    QVariantList row(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next())
+            return {};
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row.append(q.value(i));
+        return row;
+    }
+    bool exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        return q.exec();
+    }
+    void close() { QSqlDatabase::database(m_name).close(); }
+
+private:
+    QString m_name;
+    static inline int s_count = 0;
+};
+} // namespace
+
+class LocalAuthTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_folders = 0;
+    QDateTime m_now = QDateTime::currentDateTimeUtc();
+
+    // A fresh cloud folder <dir>/<n>/cloud, so that its outbox is <dir>/<n>/outbox.
+    QString freshFolder() { return m_dir.filePath(QString::number(++m_folders) + u"/cloud"_qs); }
+    std::unique_ptr<CloudBackend> open(const QString& folder)
+    {
+        return createLocalCloud(folder, {[this] { return m_now; }});
+    }
+    static QStringList outbox(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator it(folder + u"/../outbox"_qs, QDir::Files);
+        while (it.hasNext())
+            files.append(it.next());
+        return files;
+    }
+
+private slots:
+    void signUpSignInSignOut()
+    {
+        auto cloud = open(freshFolder());
+        CloudAuth* auth = cloud->auth();
+        QVERIFY(!auth->currentUser());
+        int stateChanges = 0;
+        int tokenChanges = 0;
+        std::optional<CloudUser> seen;
+        connect(auth, &CloudAuth::authStateChanged, this, [&] {
+            ++stateChanges;
+            seen = auth->currentUser();
+        });
+        connect(auth, &CloudAuth::idTokenChanged, this, [&] { ++tokenChanges; });
+
+        QCoro::Task<CloudUser> creating = auth->createUser(u"Alice.Martin@Example.com"_qs, u"secret1"_qs);
+        QCOMPARE(stateChanges, 0);  // nothing happens inside the call
+        const CloudUser created = await(std::move(creating));
+        QCOMPARE(created.uid.size(), 28);
+        QVERIFY(QRegularExpression(u"^[A-Za-z0-9]{28}$"_qs).match(created.uid).hasMatch());
+        QCOMPARE(created.email, u"Alice.Martin@Example.com"_qs);
+        QCOMPARE(created.providers, QStringList{u"password"_qs});
+        // Emitted before the call returned, with the new user already current.
+        QCOMPARE(stateChanges, 1);
+        QCOMPARE(tokenChanges, 1);
+        QVERIFY(seen && seen->uid == created.uid);
+
+        await(auth->signOut());
+        QVERIFY(!auth->currentUser());
+        QCOMPARE(stateChanges, 2);
+        QVERIFY(!seen);
+        await(auth->signOut());  // nobody to sign out: no change
+        QCOMPARE(stateChanges, 2);
+
+        // E-mails compare case-insensitively and keep the form given at sign-up.
+        const CloudUser signedIn = await(auth->signIn(u"alice.martin@EXAMPLE.com"_qs, u"secret1"_qs));
+        QCOMPARE(signedIn.uid, created.uid);
+        QCOMPARE(auth->currentUser()->email, u"Alice.Martin@Example.com"_qs);
+        QCOMPARE(stateChanges, 3);
+
+        const CloudUser other = await(auth->createUser(u"bob@example.com"_qs, u"secret2"_qs));
+        QVERIFY(other.uid != created.uid);
+        QCOMPARE(auth->currentUser()->uid, other.uid);
+        QCOMPARE(stateChanges, 4);
+    }
+
+    void errorCodes_data()
+    {
+        QTest::addColumn<QString>("signedInAs");  // "" = nobody
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("code");
+        const QString alice = u"alice@example.com"_qs;
+        const QString bob = u"bob@example.com"_qs;
+        QTest::newRow("sign-up, e-mail taken in another case") << "" << "signUp" << "ALICE@example.COM" << "another1" << "email-already-in-use";
+        QTest::newRow("sign-up, no at sign") << "" << "signUp" << "alice.example.com" << "secret1" << "invalid-email";
+        QTest::newRow("sign-up, no dot after the at sign") << "" << "signUp" << "carol@example" << "secret1" << "invalid-email";
+        QTest::newRow("sign-up, space inside") << "" << "signUp" << "carol @example.com" << "secret1" << "invalid-email";
+        QTest::newRow("sign-up, 5 characters") << "" << "signUp" << "carol@example.com" << "12345" << "weak-password";
+        QTest::newRow("sign-up, 5 code units with an emoji") << "" << "signUp" << "carol@example.com" << u"ab\U0001F600c"_qs << "weak-password";
+        QTest::newRow("sign-up, 6 code units with an emoji") << "" << "signUp" << "dave@example.com" << u"ab\U0001F600cd"_qs << "ok";
+        QTest::newRow("sign-in, wrong password") << "" << "signIn" << alice << "secret2" << "wrong-password";
+        QTest::newRow("sign-in, password in another case") << "" << "signIn" << alice << "SECRET1" << "wrong-password";
+        QTest::newRow("sign-in, unknown e-mail") << "" << "signIn" << "nobody@example.com" << "secret1" << "user-not-found";
+        QTest::newRow("sign-in, empty password") << "" << "signIn" << alice << "" << "invalid-credential";
+        QTest::newRow("sign-in, bad e-mail") << "" << "signIn" << "alice" << "secret1" << "invalid-email";
+        QTest::newRow("sign-in, right") << "" << "signIn" << alice << "secret1" << "ok";
+        QTest::newRow("reauth, another account") << alice << "reauth" << bob << "secret2" << "user-mismatch";
+        QTest::newRow("reauth, wrong password") << alice << "reauth" << alice << "nope123" << "wrong-password";
+        QTest::newRow("reauth, unknown e-mail") << alice << "reauth" << "nobody@example.com" << "secret1" << "user-not-found";
+        QTest::newRow("reauth, empty password") << alice << "reauth" << alice << "" << "invalid-credential";
+        QTest::newRow("reauth, nobody signed in") << "" << "reauth" << alice << "secret1" << "no-current-user";
+        QTest::newRow("reauth, right") << alice << "reauth" << alice.toUpper() << "secret1" << "ok";
+        QTest::newRow("new password too short") << alice << "updatePassword" << "" << "abcde" << "weak-password";
+        QTest::newRow("new password, nobody signed in") << "" << "updatePassword" << "" << "abcdef" << "no-current-user";
+        QTest::newRow("reset, unknown e-mail") << "" << "reset" << "nobody@example.com" << "" << "user-not-found";
+        QTest::newRow("reset, bad e-mail") << "" << "reset" << "nobody@" << "" << "invalid-email";
+        QTest::newRow("delete, nobody signed in") << "" << "deleteUser" << "" << "" << "no-current-user";
+        QTest::newRow("token, nobody signed in") << "" << "idToken" << "" << "" << "no-current-user";
+    }
+    void errorCodes()
+    {
+        QFETCH(QString, signedInAs);
+        QFETCH(QString, action);
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, code);
+        const QString folder = freshFolder();
+        auto cloud = open(folder);
+        CloudAuth* auth = cloud->auth();
+        await(auth->createUser(u"bob@example.com"_qs, u"secret2"_qs));
+        await(auth->createUser(u"alice@example.com"_qs, u"secret1"_qs));
+        await(auth->signOut());
+        if (!signedInAs.isEmpty())
+            await(auth->signIn(signedInAs, u"secret1"_qs));
+        const std::optional<CloudUser> before = auth->currentUser();
+
+        const QString got = authCode([&] {
+            if (action == u"signUp"_qs)
+                await(auth->createUser(email, password));
+            else if (action == u"signIn"_qs)
+                await(auth->signIn(email, password));
+            else if (action == u"reauth"_qs)
+                await(auth->reauthenticate(email, password));
+            else if (action == u"updatePassword"_qs)
+                await(auth->updatePassword(password));
+            else if (action == u"reset"_qs)
+                await(auth->sendPasswordResetEmail(email));
+            else if (action == u"deleteUser"_qs)
+                await(auth->deleteUser());
+            else if (action == u"idToken"_qs)
+                await(auth->idToken(false));
+        });
+        QCOMPARE(got, code);
+        if (code != u"ok"_qs) {
+            // A refusal changes nobody's session and sends nothing.
+            QCOMPARE(auth->currentUser().has_value(), before.has_value());
+            if (before)
+                QCOMPARE(auth->currentUser()->uid, before->uid);
+            QVERIFY(outbox(folder).isEmpty());
+        }
+    }
+
+    void sensitiveOperationsNeedARecentSignIn_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("minutesLater");
+        QTest::addColumn<bool>("reauthenticate");
+        QTest::addColumn<QString>("code");
+        for (const QString& action : {u"deleteUser"_qs, u"updatePassword"_qs}) {
+            const QByteArray a = action.toUtf8();
+            QTest::newRow(a + ", 4 minutes later") << action << 4 << false << "ok";
+            QTest::newRow(a + ", 6 minutes later") << action << 6 << false << "requires-recent-login";
+            QTest::newRow(a + ", 6 minutes later, re-authenticated") << action << 6 << true << "ok";
+        }
+    }
+    void sensitiveOperationsNeedARecentSignIn()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, minutesLater);
+        QFETCH(bool, reauthenticate);
+        QFETCH(QString, code);
+        const QDateTime start = m_now;
+        auto cloud = open(freshFolder());
+        CloudAuth* auth = cloud->auth();
+        const CloudUser user = await(auth->createUser(u"pilot@example.com"_qs, u"secret1"_qs));
+        m_now = start.addSecs(minutesLater * 60);
+        if (reauthenticate)
+            await(auth->reauthenticate(u"pilot@example.com"_qs, u"secret1"_qs));
+        const QString got = authCode([&] {
+            if (action == u"deleteUser"_qs)
+                await(auth->deleteUser());
+            else
+                await(auth->updatePassword(u"newsecret"_qs));
+        });
+        m_now = start;
+        QCOMPARE(got, code);
+        if (action == u"deleteUser"_qs) {
+            QCOMPARE(!auth->currentUser(), code == u"ok"_qs);
+            QCOMPARE(authCode([&] { await(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs)); }),
+                     code == u"ok"_qs ? u"user-not-found"_qs : u"ok"_qs);
+        } else {
+            await(auth->signOut());
+            QCOMPARE(authCode([&] { await(auth->signIn(u"pilot@example.com"_qs, u"newsecret"_qs)); }),
+                     code == u"ok"_qs ? u"ok"_qs : u"wrong-password"_qs);
+            QCOMPARE(authCode([&] { await(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs)); }),
+                     code == u"ok"_qs ? u"wrong-password"_qs : u"ok"_qs);
+            QCOMPARE(auth->currentUser()->uid, user.uid);
+        }
+    }
+
+    void sessionSurvivesARestart()
+    {
+        const QString folder = freshFolder();
+        QString uid;
+        QString token;
+        {
+            auto cloud = open(folder);
+            uid = await(cloud->auth()->createUser(u"Pilot@Example.com"_qs, u"secret1"_qs)).uid;
+            token = await(cloud->auth()->idToken(false));
+        }
+        {
+            auto cloud = open(folder);
+            const std::optional<CloudUser> user = cloud->auth()->currentUser();
+            QVERIFY(user);
+            QCOMPARE(user->uid, uid);
+            QCOMPARE(user->email, u"Pilot@Example.com"_qs);
+            QCOMPARE(user->providers, QStringList{u"password"_qs});
+            const QString again = await(cloud->auth()->idToken(false));
+            QVERIFY(!again.isEmpty());
+            QVERIFY(again != token);  // tokens live in memory only
+            // The sign-in time survives too: a deletion 6 minutes after it still needs a new one.
+            m_now = m_now.addSecs(6 * 60);
+            const QString code = authCode([&] { await(cloud->auth()->deleteUser()); });
+            m_now = m_now.addSecs(-6 * 60);
+            QCOMPARE(code, u"requires-recent-login"_qs);
+            await(cloud->auth()->signOut());
+        }
+        {
+            auto cloud = open(folder);
+            QVERIFY(!cloud->auth()->currentUser());
+        }
+    }
+
+    void passwordsAreStoredAsArgon2idHashes()
+    {
+        const QString folder = freshFolder();
+        auto cloud = open(folder);
+        const QString password = u"Mot de passe é1"_qs;
+        const CloudUser a = await(cloud->auth()->createUser(u"a@example.com"_qs, password));
+        const CloudUser b = await(cloud->auth()->createUser(u"b@example.com"_qs, password));
+        RawDatabase raw(folder + u"/cloud.db"_qs);
+        const QString hashA = raw.row(u"SELECT password_hash FROM accounts WHERE uid = ?"_qs, {a.uid}).value(0).toString();
+        const QString hashB = raw.row(u"SELECT password_hash FROM accounts WHERE uid = ?"_qs, {b.uid}).value(0).toString();
+        QVERIFY2(hashA.startsWith(u"$argon2id$"_qs), qPrintable(hashA));
+        QVERIFY(!hashA.contains(password));
+        QVERIFY(hashA != hashB);  // salted
+        const QByteArray secret = password.toUtf8();
+        QCOMPARE(crypto_pwhash_str_verify(hashA.toLatin1().constData(), secret.constData(), quint64(secret.size())), 0);
+        QCOMPARE(crypto_pwhash_str_needs_rehash(hashA.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+                 0);
+        raw.close();
+
+        // Nothing secret in the database file: neither the password nor the token.
+        const QString token = await(cloud->auth()->idToken(false));
+        QFile file(folder + u"/cloud.db"_qs);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains(secret));
+        QVERIFY(!bytes.contains(token.toLatin1()));
+    }
+
+    void hashingLeavesTheEventLoopRunning()
+    {
+        auto cloud = open(freshFolder());
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start(0);
+        await(cloud->auth()->createUser(u"a@example.com"_qs, u"secret1"_qs));
+        QVERIFY(ticks > 0);
+    }
+
+    void passwordResetLeavesAMessageInTheOutbox()
+    {
+        const QString folder = freshFolder();
+        auto cloud = open(folder);
+        const CloudUser alice = await(cloud->auth()->createUser(u"Alice@Example.com"_qs, u"secret1"_qs));
+        await(cloud->auth()->createUser(u"bob@example.com"_qs, u"secret2"_qs));
+        await(cloud->auth()->signOut());
+
+        await(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_qs));
+        await(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_qs));
+        const QStringList files = outbox(folder);
+        QCOMPARE(files.size(), 2);
+        QVERIFY(QFileInfo(files.first()).absolutePath() == QDir::cleanPath(folder + u"/../outbox"_qs));
+
+        RawDatabase raw(folder + u"/cloud.db"_qs);
+        QStringList codes;
+        for (const QString& path : files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            QVERIFY(text.contains(u"\r\nTo: Alice@Example.com\r\n"_qs));
+            QVERIFY(text.startsWith(u"From: "_qs));
+            QVERIFY(text.contains(u"\r\nSubject: Reset your password for Skyvane\r\n"_qs));
+            const QRegularExpressionMatch code = QRegularExpression(u"\r\n    ([A-Za-z0-9]{16})\r\n"_qs).match(text);
+            QVERIFY2(code.hasMatch(), qPrintable(text));
+            codes.append(code.captured(1));
+            // The code is kept for Alice's account alone, as a digest.
+            const QByteArray clear = code.captured(1).toLatin1();
+            unsigned char digest[crypto_generichash_BYTES];
+            crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(clear.constData()),
+                               size_t(clear.size()), nullptr, 0);
+            const QString hex = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
+            QCOMPARE(raw.row(u"SELECT uid FROM password_resets WHERE code_hash = ?"_qs, {hex}).value(0).toString(), alice.uid);
+            QVERIFY(raw.row(u"SELECT uid FROM password_resets WHERE code_hash = ?"_qs, {code.captured(1)}).isEmpty());
+        }
+        QVERIFY(codes.at(0) != codes.at(1));
+        QVERIFY(!cloud->auth()->currentUser());
+    }
+
+    void tokensAndClaims()
+    {
+        const QString folder = freshFolder();
+        auto cloud = open(folder);
+        CloudAuth* auth = cloud->auth();
+        const CloudUser user = await(auth->createUser(u"pilot@example.com"_qs, u"secret1"_qs));
+        const QString first = await(auth->idToken(false));
+        QVERIFY(first.size() >= 40);
+        QCOMPARE(await(auth->idToken(false)), first);
+        int tokenChanges = 0;
+        connect(auth, &CloudAuth::idTokenChanged, this, [&] { ++tokenChanges; });
+        const QString refreshed = await(auth->idToken(true));
+        QVERIFY(refreshed != first);
+        QCOMPARE(tokenChanges, 1);
+
+        QJsonObject claims = await(auth->idTokenClaims());
+        QCOMPARE(claims.value(u"user_id"_qs).toString(), user.uid);
+        QCOMPARE(claims.value(u"email"_qs).toString(), user.email);
+        QCOMPARE(claims.value(u"admin"_qs), QJsonValue(false));
+
+        LocalCloudAdmin::setAdmin(folder, user.uid, true);
+        claims = await(auth->idTokenClaims());
+        QCOMPARE(claims.value(u"admin"_qs), QJsonValue(true));
+        QCOMPARE(claims.value(u"roles"_qs).toObject().value(u"admin"_qs), QJsonValue(true));
+        LocalCloudAdmin::setAdmin(folder, user.uid, false);
+        QCOMPARE(await(auth->idTokenClaims()).value(u"admin"_qs), QJsonValue(false));
+
+        await(auth->signOut());
+        await(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs));
+        QVERIFY(await(auth->idToken(false)) != refreshed);
+    }
+
+    void unreadableDatabaseIsLeftAlone()
+    {
+        const QString folder = freshFolder();
+        QDir().mkpath(folder);
+        const QByteArray garbage = QByteArray("this is not a database ").repeated(200);
+        {
+            QFile file(folder + u"/cloud.db"_qs);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        try {
+            open(folder);
+            QFAIL("an unreadable database was accepted");
+        } catch (const AppException& e) {
+            QVERIFY2(e.message().contains(u"cloud.db"_qs), qPrintable(e.message()));
+        }
+        QFile file(folder + u"/cloud.db"_qs);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+};
+
+SKYVANE_TEST_MAIN(LocalAuthTest)
+#include "tst_local_auth.moc"

@@ -1,0 +1,650 @@
+// Documents of the local cloud: writes, merges, queries, access rules and live listeners.
+#include "TestMain.h"
+#include "cloud/local/LocalCloud.h"
+#include "cloud/local/LocalCloudAdmin.h"
+
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
+
+namespace {
+// Runs the task to its end in a nested event loop and gives its result or rethrows its error
+// (QCoro::waitFor never returns when the task throws).
+template <typename T>
+QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
+{
+    try {
+        result->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+QCoro::Task<> settle(QCoro::Task<> task, std::optional<bool>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
+{
+    try {
+        co_await std::move(task);
+        result->emplace(true);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    std::exception_ptr error;
+    bool done = false;
+    settle(std::move(task), &result, &error, &loop, &done);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+QString documentCode(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DocumentError& e) {
+        return e.code();
+    }
+    return u"ok"_qs;
+}
+
+QJsonObject json(const char* text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+QStringList idsOf(const QList<DocumentSnapshot>& documents)
+{
+    QStringList ids;
+    for (const DocumentSnapshot& d : documents)
+        ids.append(d.id);
+    return ids;
+}
+
+// A direct connection to the database file, as an outside tool would open it.
+class RawDatabase {
+public:
+    explicit RawDatabase(const QString& file) : m_name(u"raw-"_qs + QString::number(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, m_name);
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~RawDatabase()
+    {
+        QSqlDatabase::database(m_name).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        const bool ok = q.exec();
+        if (!ok)
+            qWarning("raw: %s", qPrintable(q.lastError().text()));
+        return ok;
+    }
+    QString text(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        return q.exec() && q.next() ? q.value(0).toString() : QString();
+    }
+
+private:
+    QString m_name;
+    static inline int s_count = 0;
+};
+
+// Everything a listener delivered.
+struct Received {
+    QList<DocumentSnapshot> documents;
+    QList<QList<DocumentSnapshot>> collections;
+    QStringList failures;
+};
+} // namespace
+
+class LocalDocumentsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_folder;
+    std::unique_ptr<CloudBackend> m_cloud;
+    QHash<QString, QString> m_uids;  // alice, bob, admin -> uid
+
+    CloudAuth* auth() { return m_cloud->auth(); }
+    CloudDocuments* docs() { return m_cloud->documents(); }
+    void signInAs(const QString& who)
+    {
+        if (who.isEmpty()) {
+            await(auth()->signOut());
+            return;
+        }
+        if (auth()->currentUser() && auth()->currentUser()->uid == m_uids.value(who))
+            return;
+        await(auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
+    }
+    QString expand(QString path) const
+    {
+        for (auto it = m_uids.begin(); it != m_uids.end(); ++it)
+            path.replace(u"{"_qs + it.key() + u"}"_qs, it.value());
+        return path;
+    }
+    void listen(std::unique_ptr<DocumentListener>& listener, Received& into)
+    {
+        connect(listener.get(), &DocumentListener::snapshot, this, [&into](const DocumentSnapshot& d) { into.documents.append(d); });
+        connect(listener.get(), &DocumentListener::failed, this, [&into](const QString& code) { into.failures.append(code); });
+    }
+    void listen(std::unique_ptr<CollectionListener>& listener, Received& into)
+    {
+        connect(listener.get(), &CollectionListener::snapshot, this,
+                [&into](const QList<DocumentSnapshot>& d) { into.collections.append(d); });
+        connect(listener.get(), &CollectionListener::failed, this, [&into](const QString& code) { into.failures.append(code); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = m_dir.filePath(u"cloud"_qs);
+        m_cloud = createLocalCloud(m_folder);
+        for (const QString& who : {u"alice"_qs, u"bob"_qs, u"admin"_qs})
+            m_uids.insert(who, await(auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid);
+        LocalCloudAdmin::setAdmin(m_folder, m_uids.value(u"admin"_qs), true);
+    }
+
+    void merge_data()
+    {
+        QTest::addColumn<QString>("stored");  // "" = no document
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("replace drops the other fields") << R"({"a":1,"b":{"c":2}})" << R"({"b":{"d":3}})" << false << R"({"b":{"d":3}})";
+        QTest::newRow("merge keeps the other fields") << R"({"a":1,"b":2})" << R"({"b":3,"c":4})" << true << R"({"a":1,"b":3,"c":4})";
+        QTest::newRow("maps merge at every depth") << R"({"m":{"x":1,"n":{"p":1,"q":2}}})" << R"({"m":{"y":2,"n":{"q":3}}})" << true
+                                                   << R"({"m":{"x":1,"y":2,"n":{"p":1,"q":3}}})";
+        QTest::newRow("a list replaces a list") << R"({"l":[1,2,3]})" << R"({"l":[4]})" << true << R"({"l":[4]})";
+        QTest::newRow("a map replaces a number") << R"({"m":5})" << R"({"m":{"x":1}})" << true << R"({"m":{"x":1}})";
+        QTest::newRow("null is stored") << R"({"a":1})" << R"({"a":null})" << true << R"({"a":null})";
+        QTest::newRow("merge creates") << "" << R"({"a":{"b":1}})" << true << R"({"a":{"b":1}})";
+    }
+    void merge()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        QFETCH(bool, merge);
+        QFETCH(QString, expected);
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"users/{alice}/notes/"_qs) + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        await(docs()->remove(path));
+        if (!stored.isEmpty())
+            await(docs()->set(path, json(stored.toUtf8()), false));
+        await(docs()->set(path, json(written.toUtf8()), merge));
+        const DocumentSnapshot got = await(docs()->get(path));
+        QVERIFY(got.exists);
+        QCOMPARE(got.path, path);
+        QCOMPARE(got.id, path.section(u'/', -1));
+        QCOMPARE(got.data, json(expected.toUtf8()));
+    }
+
+    void updateGetRemove()
+    {
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"users/{alice}/dossiers/d1"_qs);
+        QCOMPARE(documentCode([&] { await(docs()->update(path, json(R"({"name":"x"})"))); }), u"not-found"_qs);
+        QVERIFY(!await(docs()->get(path)).exists);
+
+        await(docs()->set(path, json(R"({"name":"Vol 1","meta":{"pages":3,"size":10},"avatarUrl":"u"})"), false));
+        await(docs()->update(path, json(R"({"name":"Vol 2","meta.pages":4,"avatarUrl":null,"extra.deep":true})")));
+        QCOMPARE(await(docs()->get(path)).data,
+                 json(R"({"name":"Vol 2","meta":{"pages":4,"size":10},"avatarUrl":null,"extra":{"deep":true}})"));
+        // A map given to an update replaces the field.
+        await(docs()->update(path, json(R"({"meta":{"pages":9}})")));
+        QCOMPARE(await(docs()->get(path)).data.value(u"meta"_qs).toObject(), json(R"({"pages":9})"));
+        QCOMPARE(documentCode([&] { await(docs()->update(path, json(R"({"a..b":1})"))); }), u"invalid-argument"_qs);
+
+        await(docs()->remove(path));
+        const DocumentSnapshot gone = await(docs()->get(path));
+        QVERIFY(!gone.exists);
+        QVERIFY(gone.data.isEmpty());
+        QCOMPARE(gone.id, u"d1"_qs);
+        await(docs()->remove(path));  // removing nothing succeeds
+    }
+
+    void query_data()
+    {
+        QTest::addColumn<QString>("orderBy");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("startAt");  // "-" = none
+        QTest::addColumn<QString>("endAt");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("ids");
+        const QString prefixEnd = u"b\uf8ff"_qs;
+        QTest::newRow("by id") << "" << false << "-" << "-" << 0 << QStringList{"d1", "d2", "d3", "d4", "d5", "d6"};
+        QTest::newRow("by id, descending, limit") << "" << true << "-" << "-" << 2 << QStringList{"d6", "d5"};
+        QTest::newRow("by field, without those lacking it") << "email" << false << "-" << "-" << 0 << QStringList{"d5", "d2", "d3", "d1", "d6"};
+        QTest::newRow("by field, descending") << "email" << true << "-" << "-" << 0 << QStringList{"d6", "d1", "d3", "d2", "d5"};
+        QTest::newRow("prefix range") << "email" << false << "b" << prefixEnd << 0 << QStringList{"d2", "d3"};
+        QTest::newRow("prefix range, limit") << "email" << false << "b" << prefixEnd << 1 << QStringList{"d2"};
+        QTest::newRow("prefix range is case-sensitive") << "email" << false << "B" << u"B\uf8ff"_qs << 0 << QStringList{"d5"};
+        QTest::newRow("range bounds included") << "email" << false << "bob@x.com" << "carl@x.com" << 0 << QStringList{"d3", "d1"};
+        QTest::newRow("start only") << "email" << false << "c" << "-" << 0 << QStringList{"d1", "d6"};
+        QTest::newRow("numbers in order") << "n" << false << "-" << "-" << 0 << QStringList{"d3", "d1", "d2"};
+        QTest::newRow("a range keeps text values only") << "n" << false << "" << "-" << 0 << QStringList{};
+        QTest::newRow("nested field") << "m.k" << true << "-" << "-" << 0 << QStringList{"d4", "d2"};
+        QTest::newRow("ties by id") << "t" << false << "-" << "-" << 0 << QStringList{"d1", "d4", "d2", "d5"};
+    }
+    void query()
+    {
+        QFETCH(QString, orderBy);
+        QFETCH(bool, descending);
+        QFETCH(QString, startAt);
+        QFETCH(QString, endAt);
+        QFETCH(int, limit);
+        QFETCH(QStringList, ids);
+        signInAs(u"alice"_qs);
+        const QString collection = expand(u"users/{alice}/people"_qs);
+        const QList<std::pair<QString, const char*>> rows{
+            {u"d1"_qs, R"({"email":"carl@x.com","n":2,"t":1})"},
+            {u"d2"_qs, R"({"email":"b@x.com","n":10,"m":{"k":1},"t":2})"},
+            {u"d3"_qs, R"({"email":"bob@x.com","n":-1})"},
+            {u"d4"_qs, R"({"m":{"k":5},"t":1})"},
+            {u"d5"_qs, R"({"email":"Bob@x.com","t":2})"},
+            {u"d6"_qs, R"({"email":"zed@x.com"})"},
+        };
+        for (const auto& [id, data] : rows)
+            await(docs()->set(collection + u"/"_qs + id, json(data), false));
+        await(docs()->set(collection + u"/d1/sub/s1"_qs, json(R"({"email":"b-sub"})"), false));  // not in the collection
+
+        CollectionQuery q;
+        q.orderBy = orderBy;
+        q.descending = descending;
+        if (startAt != u"-"_qs)
+            q.startAt = startAt;
+        if (endAt != u"-"_qs)
+            q.endAt = endAt;
+        q.limit = limit;
+        const QList<DocumentSnapshot> got = await(docs()->query(collection, q));
+        QCOMPARE(idsOf(got), ids);
+        for (const DocumentSnapshot& d : got) {
+            QVERIFY(d.exists);
+            QCOMPARE(d.path, collection + u"/"_qs + d.id);
+        }
+    }
+
+    void accessRules_data()
+    {
+        QTest::addColumn<QString>("who");   // "" = nobody signed in
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("data");  // fields written
+        QTest::addColumn<QString>("code");
+        const QString denied = u"permission-denied"_qs;
+        const QString name = uR"({"name":"N"})"_qs;
+        // Own documents and below.
+        QTest::newRow("own user document, set") << "alice" << "set" << "users/{alice}" << name << "ok";
+        QTest::newRow("own user document, merge") << "alice" << "merge" << "users/{alice}" << name << "ok";
+        QTest::newRow("own user document, update") << "alice" << "update" << "users/{alice}" << name << "ok";
+        QTest::newRow("own user document, get") << "alice" << "get" << "users/{alice}" << "" << "ok";
+        QTest::newRow("own bookmark, set") << "alice" << "set" << "users/{alice}/bookmarks/b1" << name << "ok";
+        QTest::newRow("own bookmarks, query") << "alice" << "query" << "users/{alice}/bookmarks" << "" << "ok";
+        QTest::newRow("own nested document, remove") << "alice" << "remove" << "users/{alice}/a/b/c/d" << "" << "ok";
+        // Another user's.
+        QTest::newRow("other user document, get") << "alice" << "get" << "users/{bob}" << "" << denied;
+        QTest::newRow("other user document, merge") << "alice" << "merge" << "users/{bob}" << name << denied;
+        QTest::newRow("other user document, remove") << "alice" << "remove" << "users/{bob}" << "" << denied;
+        QTest::newRow("other user exams, query") << "alice" << "query" << "users/{bob}/exams" << "" << denied;
+        QTest::newRow("other user exam, update") << "alice" << "update" << "users/{bob}/exams/e1" << name << denied;
+        QTest::newRow("outside users, get") << "alice" << "get" << "settings/global" << "" << denied;
+        QTest::newRow("outside users, set") << "alice" << "set" << "settings/global" << name << denied;
+        QTest::newRow("users collection, query") << "alice" << "query" << "users" << "" << denied;
+        // Nobody signed in.
+        QTest::newRow("signed out, get own") << "" << "get" << "users/{alice}" << "" << denied;
+        QTest::newRow("signed out, set") << "" << "set" << "users/{alice}/bookmarks/b1" << name << denied;
+        QTest::newRow("signed out, query") << "" << "query" << "users/{alice}/bookmarks" << "" << denied;
+        // Roles are never written by a client.
+        QTest::newRow("roles, set") << "alice" << "set" << "users/{alice}" << R"({"name":"N","roles":{"admin":true}})" << denied;
+        QTest::newRow("roles, merge") << "alice" << "merge" << "users/{alice}" << R"({"roles":{"admin":false}})" << denied;
+        QTest::newRow("roles, update") << "alice" << "update" << "users/{alice}" << R"({"roles":{}})" << denied;
+        QTest::newRow("roles, update a member") << "alice" << "update" << "users/{alice}" << R"({"roles.admin":true})" << denied;
+        QTest::newRow("roles, administrator's own") << "admin" << "merge" << "users/{admin}" << R"({"roles":{"admin":true}})" << denied;
+        QTest::newRow("roles field below the user document") << "alice" << "set" << "users/{alice}/notes/n" << R"({"roles":1})" << "ok";
+        // Administrators list and read user documents, and nothing more.
+        QTest::newRow("admin, users collection") << "admin" << "query" << "users" << "" << "ok";
+        QTest::newRow("admin, other user document") << "admin" << "get" << "users/{bob}" << "" << "ok";
+        QTest::newRow("admin, other user document, write") << "admin" << "merge" << "users/{bob}" << name << denied;
+        QTest::newRow("admin, other user exams") << "admin" << "query" << "users/{bob}/exams" << "" << denied;
+    }
+    void accessRules()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, op);
+        QFETCH(QString, path);
+        QFETCH(QString, data);
+        QFETCH(QString, code);
+        signInAs(u"bob"_qs);
+        await(docs()->set(expand(u"users/{bob}"_qs), json(R"({"name":"Bob"})"), true));
+        await(docs()->set(expand(u"users/{bob}/exams/e1"_qs), json(R"({"score":1})"), true));
+        signInAs(u"alice"_qs);
+        await(docs()->set(expand(u"users/{alice}"_qs), json(R"({"name":"Alice"})"), true));
+        signInAs(who);
+        const QString target = expand(path);
+        const QJsonObject fields = json(data.toUtf8());
+        const QString got = documentCode([&] {
+            if (op == u"set"_qs)
+                await(docs()->set(target, fields, false));
+            else if (op == u"merge"_qs)
+                await(docs()->set(target, fields, true));
+            else if (op == u"update"_qs)
+                await(docs()->update(target, fields));
+            else if (op == u"remove"_qs)
+                await(docs()->remove(target));
+            else if (op == u"get"_qs)
+                await(docs()->get(target));
+            else
+                await(docs()->query(target, {}));
+        });
+        QCOMPARE(got, code);
+
+        // The live forms follow the same rules.
+        Received received;
+        if (op == u"get"_qs) {
+            auto listener = docs()->listenDocument(target);
+            listen(listener, received);
+            QTRY_COMPARE(received.documents.size() + received.failures.size(), 1);
+        } else if (op == u"query"_qs) {
+            auto listener = docs()->listenCollection(target, {});
+            listen(listener, received);
+            QTRY_COMPARE(received.collections.size() + received.failures.size(), 1);
+        } else {
+            return;
+        }
+        QCOMPARE(received.failures.isEmpty() ? u"ok"_qs : received.failures.first(), code);
+    }
+
+    void rolesSurviveWritesThatDoNotMentionThem()
+    {
+        const QString uid = m_uids.value(u"alice"_qs);
+        const QString path = u"users/"_qs + uid;
+        LocalCloudAdmin::setAdmin(m_folder, uid, true);
+        signInAs(u"alice"_qs);
+        await(docs()->set(path, json(R"({"name":"Replaced"})"), false));
+        await(docs()->set(path, json(R"({"email":"alice@example.com"})"), true));
+        await(docs()->update(path, json(R"({"avatarUrl":null})")));
+        QCOMPARE(await(docs()->get(path)).data,
+                 json(R"({"name":"Replaced","email":"alice@example.com","avatarUrl":null,"roles":{"admin":true}})"));
+        // Now an administrator: the users collection is open to her.
+        QVERIFY(idsOf(await(docs()->query(u"users"_qs, {}))).contains(m_uids.value(u"bob"_qs)));
+        LocalCloudAdmin::setAdmin(m_folder, uid, false);
+        QCOMPARE(documentCode([&] { await(docs()->query(u"users"_qs, {})); }), u"permission-denied"_qs);
+    }
+
+    void unsafePathsAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("document");
+        QTest::newRow("dot dot") << "users/{alice}/../{bob}" << true;
+        QTest::newRow("dot dot at the end") << "users/{alice}/notes/.." << true;
+        QTest::newRow("dot") << "users/{alice}/notes/." << true;
+        QTest::newRow("absolute") << "/users/{alice}" << true;
+        QTest::newRow("empty segment") << "users//{alice}" << true;
+        QTest::newRow("trailing slash") << "users/{alice}/" << true;
+        QTest::newRow("backslash") << "users/{alice}/notes/..\\..\\x" << true;
+        QTest::newRow("control character") << "users/{alice}/notes/a\nb" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("a collection as a document") << "users/{alice}/notes" << true;
+        QTest::newRow("a document as a collection") << "users/{alice}" << false;
+        QTest::newRow("collection with dot dot") << "users/{alice}/../{bob}/exams" << false;
+    }
+    void unsafePathsAreRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, document);
+        signInAs(u"alice"_qs);
+        const QString target = expand(path);
+        Received received;
+        if (document) {
+            QCOMPARE(documentCode([&] { await(docs()->set(target, json(R"({"a":1})"), false)); }), u"invalid-argument"_qs);
+            QCOMPARE(documentCode([&] { await(docs()->update(target, json(R"({"a":1})"))); }), u"invalid-argument"_qs);
+            QCOMPARE(documentCode([&] { await(docs()->remove(target)); }), u"invalid-argument"_qs);
+            QCOMPARE(documentCode([&] { await(docs()->get(target)); }), u"invalid-argument"_qs);
+            auto listener = docs()->listenDocument(target);
+            listen(listener, received);
+            QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_qs});
+        } else {
+            QCOMPARE(documentCode([&] { await(docs()->query(target, {})); }), u"invalid-argument"_qs);
+            auto listener = docs()->listenCollection(target, {});
+            listen(listener, received);
+            QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_qs});
+        }
+        QVERIFY(received.documents.isEmpty() && received.collections.isEmpty());
+    }
+
+    void noOperationCompletesInsideItsCall()
+    {
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"users/{alice}/async/doc"_qs);
+        QCoro::Task<> write = docs()->set(path, json(R"({"n":1})"), false);
+        QVERIFY(!write.isReady());
+        QCoro::Task<DocumentSnapshot> read = docs()->get(path);
+        QVERIFY(!read.isReady());
+        QCoro::Task<> refused = docs()->set(expand(u"users/{bob}"_qs), json(R"({"n":1})"), false);
+        QVERIFY(!refused.isReady());
+        QCoro::Task<QList<DocumentSnapshot>> list = docs()->query(expand(u"users/{alice}/async"_qs), {});
+        QVERIFY(!list.isReady());
+        QCoro::Task<qint64> upload = m_cloud->files()->uploadData(expand(u"user_avatars/{alice}/a.jpg"_qs), "x", {});
+        QVERIFY(!upload.isReady());
+        QCoro::Task<QJsonValue> call = m_cloud->functions()->call(u"nothing"_qs, {});
+        QVERIFY(!call.isReady());
+        QCoro::Task<CloudUser> signIn = auth()->signIn(u"nobody@example.com"_qs, u"secret"_qs);
+        QVERIFY(!signIn.isReady());
+        // They run in the order they were made: the read sees the write.
+        await(std::move(write));
+        QCOMPARE(await(std::move(read)).data, json(R"({"n":1})"));
+        QCOMPARE(documentCode([&] { await(std::move(refused)); }), u"permission-denied"_qs);
+        QCOMPARE(await(std::move(list)).size(), 1);
+        QCOMPARE(await(std::move(upload)), 1);
+        QVERIFY_THROWS_EXCEPTION(FunctionError, await(std::move(call)));
+        QVERIFY_THROWS_EXCEPTION(AuthError, await(std::move(signIn)));
+        QCOMPARE(auth()->currentUser()->uid, m_uids.value(u"alice"_qs));
+    }
+
+    void documentListenerFollowsEveryChange()
+    {
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"users/{alice}/live/doc"_qs);
+        Received received;
+        auto listener = docs()->listenDocument(path);
+        listen(listener, received);
+        QVERIFY(received.documents.isEmpty());  // never inside the listen call
+        QTRY_COMPARE(received.documents.size(), 1);
+        QVERIFY(!received.documents.at(0).exists);
+        QCOMPARE(received.documents.at(0).path, path);
+
+        await(docs()->set(path, json(R"({"n":1})"), false));
+        QTRY_COMPARE(received.documents.size(), 2);
+        QCOMPARE(received.documents.at(1).data, json(R"({"n":1})"));
+        await(docs()->update(path, json(R"({"n":2})")));
+        QTRY_COMPARE(received.documents.size(), 3);
+        QCOMPARE(received.documents.at(2).data, json(R"({"n":2})"));
+        // Changes elsewhere, below it included, do not touch it.
+        await(docs()->set(expand(u"users/{alice}/live/other"_qs), json(R"({"n":1})"), false));
+        await(docs()->set(path + u"/sub/x"_qs, json(R"({"n":1})"), false));
+        await(docs()->remove(path));
+        QTRY_COMPARE(received.documents.size(), 4);
+        QVERIFY(!received.documents.at(3).exists);
+        QTest::qWait(100);
+        QCOMPARE(received.documents.size(), 4);
+
+        listener.reset();
+        await(docs()->set(path, json(R"({"n":3})"), false));
+        QTest::qWait(100);
+        QCOMPARE(received.documents.size(), 4);
+        QVERIFY(received.failures.isEmpty());
+    }
+
+    void collectionListenerSeesAddsAndRemoves()
+    {
+        signInAs(u"alice"_qs);
+        const QString collection = expand(u"users/{alice}/exams"_qs);
+        Received received;
+        CollectionQuery q;
+        q.orderBy = u"date"_qs;
+        q.descending = true;
+        q.limit = 2;
+        auto listener = docs()->listenCollection(collection, q);
+        listen(listener, received);
+        QTRY_COMPARE(received.collections.size(), 1);
+        QVERIFY(received.collections.at(0).isEmpty());
+
+        await(docs()->set(collection + u"/e1"_qs, json(R"({"date":"2024-01-01"})"), false));
+        QTRY_COMPARE(received.collections.size(), 2);
+        QCOMPARE(idsOf(received.collections.at(1)), QStringList{u"e1"_qs});
+        await(docs()->set(collection + u"/e2"_qs, json(R"({"date":"2024-03-01"})"), false));
+        QTRY_COMPARE(received.collections.size(), 3);
+        QCOMPARE(idsOf(received.collections.at(2)), (QStringList{u"e2"_qs, u"e1"_qs}));
+        await(docs()->set(collection + u"/e3"_qs, json(R"({"date":"2024-02-01"})"), false));
+        QTRY_COMPARE(received.collections.size(), 4);
+        QCOMPARE(idsOf(received.collections.at(3)), (QStringList{u"e2"_qs, u"e3"_qs}));
+        await(docs()->remove(collection + u"/e2"_qs));
+        QTRY_COMPARE(received.collections.size(), 5);
+        QCOMPARE(idsOf(received.collections.at(4)), (QStringList{u"e3"_qs, u"e1"_qs}));
+        // Another collection, and documents below the collection's own, are not its changes.
+        await(docs()->set(expand(u"users/{alice}/bookmarks/b"_qs), json(R"({"date":"x"})"), false));
+        await(docs()->set(collection + u"/e1/answers/a"_qs, json(R"({"date":"x"})"), false));
+        QTest::qWait(100);
+        QCOMPARE(received.collections.size(), 5);
+        QVERIFY(received.failures.isEmpty());
+    }
+
+    void listenerFailsOnceWhenAccessEnds()
+    {
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"users/{alice}"_qs);
+        Received doc;
+        Received coll;
+        auto docListener = docs()->listenDocument(path);
+        auto collListener = docs()->listenCollection(path + u"/exams"_qs, {});
+        listen(docListener, doc);
+        listen(collListener, coll);
+        QTRY_COMPARE(doc.documents.size(), 1);
+        QTRY_COMPARE(coll.collections.size(), 1);
+
+        await(auth()->signOut());
+        QTRY_COMPARE(doc.failures, QStringList{u"permission-denied"_qs});
+        QTRY_COMPARE(coll.failures, QStringList{u"permission-denied"_qs});
+        // Stopped: nothing more, even once she is back and writes.
+        signInAs(u"alice"_qs);
+        await(docs()->set(path, json(R"({"name":"Back"})"), true));
+        await(docs()->set(path + u"/exams/e9"_qs, json(R"({"date":"x"})"), true));
+        QTest::qWait(100);
+        QCOMPARE(doc.documents.size(), 1);
+        QCOMPARE(coll.collections.size(), 1);
+        QCOMPARE(doc.failures.size(), 1);
+        QCOMPARE(coll.failures.size(), 1);
+    }
+
+    void busyDatabaseKeepsTheLastSnapshotAndRetries()
+    {
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"users/{alice}/live/busy"_qs);
+        await(docs()->set(path, json(R"({"n":1})"), false));
+        RawDatabase raw(m_folder + u"/cloud.db"_qs);
+
+        // Locked from the start: no snapshot and no failure until the lock goes.
+        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_qs));
+        Received received;
+        auto listener = docs()->listenDocument(path);
+        listen(listener, received);
+        QTest::qWait(1500);
+        QVERIFY(received.documents.isEmpty());
+        QVERIFY(received.failures.isEmpty());
+        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+        QTRY_COMPARE(received.documents.size(), 1);
+        QCOMPARE(received.documents.at(0).data, json(R"({"n":1})"));
+
+        // A write, then the lock before the listener reads it again: the operator's write
+        // commits at once and the listener reads later.
+        const QString uid = m_uids.value(u"alice"_qs);
+        Received user;
+        auto userListener = docs()->listenDocument(u"users/"_qs + uid);
+        listen(userListener, user);
+        QTRY_COMPARE(user.documents.size(), 1);
+        LocalCloudAdmin::setAdmin(m_folder, uid, true);
+        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_qs));
+        QTest::qWait(1500);
+        QCOMPARE(user.documents.size(), 1);
+        QVERIFY(user.failures.isEmpty());
+        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+        QTRY_COMPARE(user.documents.size(), 2);
+        QCOMPARE(user.documents.at(1).data.value(u"roles"_qs).toObject().value(u"admin"_qs), QJsonValue(true));
+        QVERIFY(user.failures.isEmpty());
+        LocalCloudAdmin::setAdmin(m_folder, uid, false);
+
+        // A write while locked fails as a passing failure.
+        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_qs));
+        const QString code = documentCode([&] { await(docs()->set(path, json(R"({"n":3})"), false)); });
+        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+        QCOMPARE(code, u"unavailable"_qs);
+        QCOMPARE(await(docs()->get(path)).data, json(R"({"n":1})"));
+    }
+
+    void unreadableStoredDataIsReportedAndKept()
+    {
+        signInAs(u"alice"_qs);
+        const QString collection = expand(u"users/{alice}/broken"_qs);
+        const QString path = collection + u"/d"_qs;
+        await(docs()->set(path, json(R"({"n":1})"), false));
+        await(docs()->set(collection + u"/ok"_qs, json(R"({"n":2})"), false));
+        Received coll;
+        auto collListener = docs()->listenCollection(collection, {});
+        listen(collListener, coll);
+        QTRY_COMPARE(coll.collections.size(), 1);
+
+        const QString broken = u"{\"n\": 1, oops"_qs;
+        {
+            RawDatabase raw(m_folder + u"/cloud.db"_qs);
+            QVERIFY(raw.exec(u"UPDATE documents SET data = ? WHERE path = ?"_qs, {broken, path}));
+        }
+        QCOMPARE(documentCode([&] { await(docs()->get(path)); }), u"data-loss"_qs);
+        QCOMPARE(documentCode([&] { await(docs()->query(collection, {})); }), u"data-loss"_qs);
+        QCOMPARE(documentCode([&] { await(docs()->set(path, json(R"({"n":5})"), true)); }), u"data-loss"_qs);
+        QCOMPARE(documentCode([&] { await(docs()->update(path, json(R"({"n":5})"))); }), u"data-loss"_qs);
+
+        Received doc;
+        auto docListener = docs()->listenDocument(path);
+        listen(docListener, doc);
+        QTRY_COMPARE(doc.failures, QStringList{u"data-loss"_qs});
+        // A change next to it wakes the collection listener up: it fails, once.
+        await(docs()->set(collection + u"/ok"_qs, json(R"({"n":3})"), false));
+        QTRY_COMPARE(coll.failures, QStringList{u"data-loss"_qs});
+        await(docs()->set(collection + u"/ok"_qs, json(R"({"n":4})"), false));
+        QTest::qWait(100);
+        QCOMPARE(coll.failures.size(), 1);
+        QCOMPARE(coll.collections.size(), 1);
+        QVERIFY(doc.documents.isEmpty());
+        // The damaged text is still there, untouched.
+        RawDatabase raw(m_folder + u"/cloud.db"_qs);
+        QCOMPARE(raw.text(u"SELECT data FROM documents WHERE path = ?"_qs, {path}), broken);
+    }
+};
+
+SKYVANE_TEST_MAIN(LocalDocumentsTest)
+#include "tst_local_documents.moc"

@@ -1,0 +1,343 @@
+// Files of the local cloud: bytes kept as uploaded, progress, download tokens, access rules.
+#include "TestMain.h"
+#include "cloud/local/LocalCloud.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrlQuery>
+#include <functional>
+
+namespace {
+// Runs the task to its end in a nested event loop and gives its result or rethrows its error
+// (QCoro::waitFor never returns when the task throws).
+template <typename T>
+QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
+{
+    try {
+        result->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+QCoro::Task<> settle(QCoro::Task<> task, std::optional<bool>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
+{
+    try {
+        co_await std::move(task);
+        result->emplace(true);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    std::exception_ptr error;
+    bool done = false;
+    settle(std::move(task), &result, &error, &loop, &done);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+QString fileCode(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e.code();
+    }
+    return u"ok"_qs;
+}
+
+// A noisy picture, so that its PNG is well over one upload chunk.
+QByteArray noisyPng()
+{
+    QImage image(220, 220, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, random.generate());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A 1 x 1 lossless WebP.
+QByteArray tinyWebp()
+{
+    return QByteArray::fromBase64("UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==");
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class LocalFilesTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_folder;
+    std::unique_ptr<CloudBackend> m_cloud;
+    QHash<QString, QString> m_uids;
+
+    CloudFiles* files() { return m_cloud->files(); }
+    void signInAs(const QString& who)
+    {
+        if (who.isEmpty()) {
+            await(m_cloud->auth()->signOut());
+            return;
+        }
+        if (m_cloud->auth()->currentUser() && m_cloud->auth()->currentUser()->uid == m_uids.value(who))
+            return;
+        await(m_cloud->auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
+    }
+    QString expand(QString path) const
+    {
+        for (auto it = m_uids.begin(); it != m_uids.end(); ++it)
+            path.replace(u"{"_qs + it.key() + u"}"_qs, it.value());
+        return path;
+    }
+    QString writeLocal(const QByteArray& bytes, const QString& name)
+    {
+        const QString path = m_dir.filePath(u"picked/"_qs + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = m_dir.filePath(u"cloud"_qs);
+        m_cloud = createLocalCloud(m_folder);
+        for (const QString& who : {u"alice"_qs, u"bob"_qs})
+            m_uids.insert(who, await(m_cloud->auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid);
+    }
+
+    void avatarBytesAreKeptUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("png") << noisyPng() << u"photo.png"_qs;
+        QTest::newRow("webp") << tinyWebp() << u"photo.webp"_qs;
+        QTest::newRow("empty") << QByteArray() << u"empty.jpg"_qs;
+    }
+    void avatarBytesAreKeptUnchanged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, picked);
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"user_avatars/{alice}/avatar.jpg"_qs);
+        QList<std::pair<qint64, qint64>> progress;
+        const qint64 sent = await(files()->upload(path, writeLocal(bytes, picked),
+                                                  [&](qint64 done, qint64 total) { progress.append({done, total}); }));
+        QCOMPARE(sent, qint64(bytes.size()));
+        QCOMPARE(await(files()->read(path)), bytes);
+        const QUrl url = await(files()->downloadUrl(path));
+        QVERIFY(url.isLocalFile());
+        QCOMPARE(readFile(url.toLocalFile()), bytes);
+        QVERIFY(QDir::cleanPath(url.toLocalFile()).startsWith(QDir::cleanPath(m_folder + u"/files/"_qs)));
+        QCOMPARE(await(files()->readUrl(url)), bytes);
+
+        // Progress: in the middle for more than one chunk, once at the end, never backwards.
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), (std::pair<qint64, qint64>(bytes.size(), bytes.size())));
+        QCOMPARE(progress.count(std::pair<qint64, qint64>(bytes.size(), bytes.size())), 1);
+        if (bytes.size() > 64 * 1024)
+            QVERIFY(progress.size() >= 2 && progress.first().first < bytes.size());
+        for (qsizetype i = 1; i < progress.size(); ++i)
+            QVERIFY(progress.at(i).first > progress.at(i - 1).first);
+    }
+
+    void replacingKeepsTheAddressAndRemovingEndsIt()
+    {
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"users/{alice}/dossiers/d.pdf"_qs);
+        QCOMPARE(await(files()->uploadData(path, "first", {})), 5);
+        const QUrl url = await(files()->downloadUrl(path));
+        const QString token = QUrlQuery(url).queryItemValue(u"token"_qs);
+        QVERIFY(token.size() >= 40);
+        QCOMPARE(await(files()->uploadData(path, "second version", {})), 14);
+        QCOMPARE(await(files()->downloadUrl(path)), url);
+        QCOMPARE(await(files()->readUrl(url)), QByteArray("second version"));
+
+        // Every file has a token of its own.
+        const QString other = expand(u"users/{alice}/dossiers/e.pdf"_qs);
+        await(files()->uploadData(other, "other", {}));
+        QVERIFY(QUrlQuery(await(files()->downloadUrl(other))).queryItemValue(u"token"_qs) != token);
+
+        await(files()->remove(path));
+        QVERIFY(!QFile::exists(url.toLocalFile()));
+        QCOMPARE(fileCode([&] { await(files()->readUrl(url)); }), u"object-not-found"_qs);
+        QCOMPARE(fileCode([&] { await(files()->read(path)); }), u"object-not-found"_qs);
+        QCOMPARE(fileCode([&] { await(files()->downloadUrl(path)); }), u"object-not-found"_qs);
+        QCOMPARE(fileCode([&] { await(files()->remove(path)); }), u"object-not-found"_qs);
+        // Uploaded again: a new address.
+        await(files()->uploadData(path, "third", {}));
+        QVERIFY(await(files()->downloadUrl(path)) != url);
+        QCOMPARE(fileCode([&] { await(files()->readUrl(url)); }), u"unauthorized"_qs);
+    }
+
+    void downloadAddressesNeedTheirToken_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("as given") << "" << "ok";
+        QTest::newRow("signed out, as given") << "signOut" << "ok";
+        QTest::newRow("no token") << "dropToken" << "unauthorized";
+        QTest::newRow("another token") << "otherToken" << "unauthorized";
+        QTest::newRow("token of another file") << "tokenOfOther" << "unauthorized";
+        QTest::newRow("outside the files folder") << "outside" << "invalid-argument";
+        QTest::newRow("climbing out of the files folder") << "climb" << "invalid-argument";
+        QTest::newRow("not a file address") << "https" << "invalid-argument";
+    }
+    void downloadAddressesNeedTheirToken()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, code);
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"user_avatars/{alice}/avatar.jpg"_qs);
+        const QString other = expand(u"user_avatars/{alice}/other.jpg"_qs);
+        await(files()->uploadData(path, "avatar bytes", {}));
+        await(files()->uploadData(other, "other bytes", {}));
+        QUrl url = await(files()->downloadUrl(path));
+        const QString token = QUrlQuery(url).queryItemValue(u"token"_qs);
+        QUrlQuery query;
+        if (change == u"signOut"_qs) {
+            signInAs({});
+        } else if (change == u"dropToken"_qs) {
+            url.setQuery(QString());
+        } else if (change == u"otherToken"_qs) {
+            query.addQueryItem(u"token"_qs, token.left(token.size() - 1) + (token.endsWith(u'A') ? u'B' : u'A'));
+            url.setQuery(query);
+        } else if (change == u"tokenOfOther"_qs) {
+            url.setQuery(QUrlQuery(await(files()->downloadUrl(other))).query());
+        } else if (change == u"outside"_qs) {
+            const QString elsewhere = m_dir.filePath(u"elsewhere.jpg"_qs);
+            QFile file(elsewhere);
+            file.open(QIODevice::WriteOnly);
+            file.write("secret");
+            file.close();
+            const QUrl q = url;
+            url = QUrl::fromLocalFile(elsewhere);
+            url.setQuery(q.query());
+        } else if (change == u"climb"_qs) {
+            const QString climbing = url.toLocalFile().section(u'/', 0, -2) + u"/../../../cloud.db"_qs;
+            const QUrl q = url;
+            url = QUrl::fromLocalFile(climbing);
+            url.setQuery(q.query());
+        } else if (change == u"https"_qs) {
+            url = QUrl(u"https://example.com/avatar.jpg?token="_qs + token);
+        }
+        QByteArray bytes;
+        QCOMPARE(fileCode([&] { bytes = await(files()->readUrl(url)); }), code);
+        if (code == u"ok"_qs)
+            QCOMPARE(bytes, QByteArray("avatar bytes"));
+        else
+            QVERIFY(bytes.isEmpty());
+    }
+
+    void accessRules_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("own avatar") << "alice" << "user_avatars/{alice}/avatar.jpg" << "ok";
+        QTest::newRow("own dossier") << "alice" << "users/{alice}/dossiers/Vol 1.pdf" << "ok";
+        QTest::newRow("own, deeper") << "alice" << "users/{alice}/a/b/c.bin" << "ok";
+        QTest::newRow("other's avatar") << "alice" << "user_avatars/{bob}/avatar.jpg" << "unauthorized";
+        QTest::newRow("other's dossier") << "alice" << "users/{bob}/dossiers/x.pdf" << "unauthorized";
+        QTest::newRow("elsewhere") << "alice" << "public/{alice}/x.pdf" << "unauthorized";
+        QTest::newRow("the user folder itself") << "alice" << "user_avatars/{alice}" << "unauthorized";
+        QTest::newRow("signed out, own avatar") << "" << "user_avatars/{alice}/avatar.jpg" << "unauthorized";
+        QTest::newRow("dot dot") << "alice" << "user_avatars/{alice}/../{bob}/avatar.jpg" << "invalid-argument";
+        QTest::newRow("absolute") << "alice" << "/user_avatars/{alice}/avatar.jpg" << "invalid-argument";
+        QTest::newRow("empty segment") << "alice" << "user_avatars//{alice}/avatar.jpg" << "invalid-argument";
+        QTest::newRow("backslashes") << "alice" << "user_avatars/{alice}/..\\..\\x.jpg" << "invalid-argument";
+    }
+    void accessRules()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, path);
+        QFETCH(QString, code);
+        const QString target = expand(path);
+        // Bob's own files exist, so that a refusal is not a missing file.
+        signInAs(u"bob"_qs);
+        await(files()->uploadData(expand(u"user_avatars/{bob}/avatar.jpg"_qs), "bob", {}));
+        await(files()->uploadData(expand(u"users/{bob}/dossiers/x.pdf"_qs), "bob", {}));
+        signInAs(who);
+        const QStringList before = storedFiles();
+        QCOMPARE(fileCode([&] { await(files()->uploadData(target, "data", {})); }), code);
+        QCOMPARE(fileCode([&] { await(files()->read(target)); }), code);
+        QCOMPARE(fileCode([&] { await(files()->downloadUrl(target)); }), code);
+        QCOMPARE(fileCode([&] { await(files()->remove(target)); }), code);
+        if (code != u"ok"_qs)
+            QCOMPARE(storedFiles(), before);
+    }
+
+    void oddNamesStayInsideTheFilesFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("accents, spaces and percent") << u"Vol été 50%.pdf"_qs;
+        QTest::newRow("device name") << u"CON.pdf"_qs;
+        QTest::newRow("trailing dot") << u"notes."_qs;
+        QTest::newRow("three dots") << u"..."_qs;
+        QTest::newRow("colon and star") << u"c:*?.pdf"_qs;
+    }
+    void oddNamesStayInsideTheFilesFolder()
+    {
+        QFETCH(QString, name);
+        signInAs(u"alice"_qs);
+        const QString path = expand(u"users/{alice}/dossiers/"_qs) + name;
+        await(files()->uploadData(path, name.toUtf8(), {}));
+        const QUrl url = await(files()->downloadUrl(path));
+        QCOMPARE(await(files()->readUrl(url)), name.toUtf8());
+        const QFileInfo stored(url.toLocalFile());
+        QCOMPARE(stored.absolutePath(), QDir::cleanPath(m_folder + u"/files/users/"_qs + m_uids.value(u"alice"_qs) + u"/dossiers"_qs));
+        QVERIFY(QRegularExpression(u"^[A-Za-z0-9._~%-]+$"_qs).match(stored.fileName()).hasMatch());
+        QVERIFY(!stored.fileName().endsWith(u'.'));
+        QVERIFY(!stored.fileName().startsWith(u"CON"_qs, Qt::CaseInsensitive));
+        await(files()->remove(path));
+    }
+
+    void aMissingLocalFileIsRefused()
+    {
+        signInAs(u"alice"_qs);
+        QCOMPARE(fileCode([&] { await(files()->upload(expand(u"user_avatars/{alice}/avatar.jpg"_qs), m_dir.filePath(u"nope.png"_qs), {})); }),
+                 u"invalid-argument"_qs);
+    }
+
+private:
+    QStringList storedFiles() const
+    {
+        QStringList found;
+        QDirIterator it(m_folder + u"/files"_qs, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        found.sort();
+        return found;
+    }
+};
+
+SKYVANE_TEST_MAIN(LocalFilesTest)
+#include "tst_local_files.moc"

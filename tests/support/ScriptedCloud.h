@@ -1,0 +1,140 @@
+#pragma once
+// Wrappers over a real cloud backend that make chosen calls fail, hang or report other
+// sign-in providers, for the paths a healthy local cloud never takes.
+#include "cloud/CloudApp.h"
+
+#include <QCoroSignal>
+#include <QSet>
+#include <map>
+#include <QTimer>
+
+class ScriptedAuth : public CloudAuth {
+public:
+    explicit ScriptedAuth(CloudAuth* inner) : m_inner(inner)
+    {
+        connect(inner, &CloudAuth::authStateChanged, this, &CloudAuth::authStateChanged);
+        connect(inner, &CloudAuth::idTokenChanged, this, &CloudAuth::idTokenChanged);
+    }
+
+    std::optional<QStringList> providers;  // replaces the user's providers
+    QSet<QString> hanging;                 // calls that never answer
+    std::map<QString, AuthError> failing;  // calls that fail with this error
+    QStringList calls;
+
+    std::optional<CloudUser> currentUser() const override
+    {
+        std::optional<CloudUser> user = m_inner->currentUser();
+        if (user && providers)
+            user->providers = *providers;
+        return user;
+    }
+    QCoro::Task<CloudUser> signIn(QString email, QString password) override
+    {
+        co_await script(u"signIn"_qs);
+        co_return co_await m_inner->signIn(email, password);
+    }
+    QCoro::Task<CloudUser> createUser(QString email, QString password) override
+    {
+        co_await script(u"createUser"_qs);
+        co_return co_await m_inner->createUser(email, password);
+    }
+    QCoro::Task<> signOut() override
+    {
+        co_await script(u"signOut"_qs);
+        co_await m_inner->signOut();
+    }
+    QCoro::Task<> sendPasswordResetEmail(QString email) override
+    {
+        co_await script(u"sendPasswordResetEmail"_qs);
+        co_await m_inner->sendPasswordResetEmail(email);
+    }
+    QCoro::Task<> reauthenticate(QString email, QString password) override
+    {
+        co_await script(u"reauthenticate"_qs);
+        co_await m_inner->reauthenticate(email, password);
+    }
+    QCoro::Task<> updatePassword(QString password) override
+    {
+        co_await script(u"updatePassword"_qs);
+        co_await m_inner->updatePassword(password);
+    }
+    QCoro::Task<> deleteUser() override
+    {
+        co_await script(u"deleteUser"_qs);
+        co_await m_inner->deleteUser();
+    }
+    QCoro::Task<QString> idToken(bool force) override { co_return co_await m_inner->idToken(force); }
+    QCoro::Task<QJsonObject> idTokenClaims() override { co_return co_await m_inner->idTokenClaims(); }
+
+private:
+    QCoro::Task<> script(QString call)
+    {
+        calls << call;
+        if (auto it = failing.find(call); it != failing.end())
+            throw it->second;
+        if (hanging.contains(call)) {
+            QTimer never;
+            never.start(std::chrono::hours(1));
+            co_await qCoro(&never, &QTimer::timeout);
+        }
+    }
+    CloudAuth* m_inner;
+};
+
+class ScriptedDocuments : public CloudDocuments {
+public:
+    explicit ScriptedDocuments(CloudDocuments* inner) : m_inner(inner) {}
+    bool failAllSets = false;      // every set fails
+    QSet<QString> hangingRemoves;  // paths whose remove never answers
+
+    QCoro::Task<DocumentSnapshot> get(QString path) override { co_return co_await m_inner->get(path); }
+    QCoro::Task<> set(QString path, QJsonObject data, bool merge) override
+    {
+        if (failAllSets)
+            throw DocumentError(u"unavailable"_qs, u"The service is unavailable"_qs);
+        co_await m_inner->set(path, data, merge);
+    }
+    QCoro::Task<> update(QString path, QJsonObject fields) override { co_await m_inner->update(path, fields); }
+    QCoro::Task<> remove(QString path) override
+    {
+        if (hangingRemoves.contains(path)) {
+            // The removal happens, but its answer never comes.
+            co_await m_inner->remove(path);
+            QTimer never;
+            never.start(std::chrono::hours(1));
+            co_await qCoro(&never, &QTimer::timeout);
+            co_return;
+        }
+        co_await m_inner->remove(path);
+    }
+    QCoro::Task<QList<DocumentSnapshot>> query(QString collection, CollectionQuery q) override
+    {
+        co_return co_await m_inner->query(collection, q);
+    }
+    std::unique_ptr<DocumentListener> listenDocument(QString path) override { return m_inner->listenDocument(path); }
+    std::unique_ptr<CollectionListener> listenCollection(QString collection, CollectionQuery q) override
+    {
+        return m_inner->listenCollection(collection, q);
+    }
+
+private:
+    CloudDocuments* m_inner;
+};
+
+// A backend made of scripted wrappers over a real one.
+class ScriptedCloud : public CloudBackend {
+public:
+    explicit ScriptedCloud(std::unique_ptr<CloudBackend> inner)
+        : m_inner(std::move(inner)), scriptedAuth(m_inner->auth()), scriptedDocuments(m_inner->documents()) {}
+    CloudAuth* auth() override { return &scriptedAuth; }
+    CloudDocuments* documents() override { return &scriptedDocuments; }
+    CloudFiles* files() override { return m_inner->files(); }
+    CloudFunctions* functions() override { return m_inner->functions(); }
+
+private:
+    std::unique_ptr<CloudBackend> m_inner;
+
+public:
+    ScriptedAuth scriptedAuth;
+    ScriptedDocuments scriptedDocuments;
+};
