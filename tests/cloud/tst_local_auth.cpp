@@ -360,6 +360,11 @@ private slots:
         const QByteArray bytes = file.readAll();
         QVERIFY(!bytes.contains(secret));
         QVERIFY(!bytes.contains(token.toLatin1()));
+        // Nobody else on the machine reads the hashes.
+        const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                          | QFileDevice::WriteOther;
+        QCOMPARE(QFileInfo(folder + u"/cloud.db"_qs).permissions() & others, QFile::Permissions());
+        QCOMPARE(QFileInfo(folder).permissions() & (others | QFileDevice::ExeGroup | QFileDevice::ExeOther), QFile::Permissions());
     }
 
     void hashingLeavesTheEventLoopRunning()

@@ -219,6 +219,9 @@ void LocalStore::openDatabase()
     if (!m_db.open())
         throw StoreError(u"internal"_qs, u"Cannot open "_qs + m_db.databaseName() + u": "_qs + m_db.lastError().text());
     createSchema();
+    // Password hashes and files are the user's own: nobody else on the machine reads them.
+    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_db.databaseName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void LocalStore::createSchema()
