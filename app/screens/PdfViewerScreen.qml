@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import Skyvane
+
+// One remote PDF, full page: zoom buttons, a text search with previous and next, and a page
+// badge that shows while the view moves. A plain page with its own dark app bar.
+Rectangle {
+    id: page
+
+    required property string source
+    required property string title
+
+    color: "#303030"
+
+    PdfViewerScreenState {
+        id: screenState
+        source: page.source
+    }
+
+    Connections {
+        target: screenState
+        function onFocusSearchField() { searchField.forceActiveFocus() }
+        function onUnfocusSearchField() { searchField.focus = false }
+    }
+
+    Rectangle {
+        id: bar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 56
+        color: "#212121"
+        z: 1
+
+        IconButton {
+            id: backButton
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "\uf060"
+            onClicked: Navigation.maybePopRoute()
+        }
+
+        Text {
+            anchors.left: backButton.right
+            anchors.leftMargin: 12
+            anchors.right: actions.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !screenState.searchMode
+            text: page.title
+            color: "white"
+            font.pixelSize: 16
+            elide: Text.ElideRight
+        }
+
+        TextField {
+            id: searchField
+            objectName: "searchField"
+            anchors.left: backButton.right
+            anchors.leftMargin: 12
+            anchors.right: actions.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            visible: screenState.searchMode
+            text: screenState.searchText
+            height: 44
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
+            placeholderText: "Search..."
+            placeholderTextColor: "#99FFFFFF"
+            color: "white"
+            font.pixelSize: 16
+            background: null
+            selectByMouse: true
+            onTextEdited: screenState.searchText = text
+            onAccepted: screenState.startSearch(text)
+        }
+
+        Row {
+            id: actions
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            IconButton {
+                objectName: "zoomInButton"
+                glyph: "\uf00e"
+                onClicked: screenState.zoomIn()
+            }
+            IconButton {
+                objectName: "zoomOutButton"
+                glyph: "\uf010"
+                onClicked: screenState.zoomOut()
+            }
+            IconButton {
+                objectName: "searchToggle"
+                glyph: screenState.searchMode ? "\uf00d" : "\uf002"
+                onClicked: screenState.toggleSearch()
+            }
+            Row {
+                visible: screenState.matchControlsShown
+                anchors.verticalCenter: parent.verticalCenter
+
+                IconButton {
+                    objectName: "previousMatchButton"
+                    glyph: "\uf062"
+                    onClicked: screenState.previousMatch()
+                }
+                Text {
+                    objectName: "matchCounter"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: (screenState.currentMatchPosition + 1) + " / " + screenState.matchCount
+                    color: "white"
+                    font.pixelSize: 14
+                }
+                IconButton {
+                    objectName: "nextMatchButton"
+                    glyph: "\uf063"
+                    onClicked: screenState.nextMatch()
+                }
+            }
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        AdPdfViewer {
+            objectName: "pdfViewer"
+            anchors.fill: parent
+            controller: screenState.controller
+            params: screenState.params
+            sourceUri: screenState.sourceUrl
+        }
+
+        Text {
+            anchors.centerIn: parent
+            visible: !screenState.hasSource
+            text: "No PDF source provided"
+            color: "white"
+            font.pixelSize: 14
+        }
+
+        BusyIndicator {
+            objectName: "loadingIndicator"
+            anchors.centerIn: parent
+            running: screenState.loading
+            visible: running
+            enabled: false
+        }
+
+        Rectangle {
+            objectName: "pageBadge"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            y: page.Window.height * 0.3
+            width: badgeText.implicitWidth + 20
+            height: badgeText.implicitHeight + 10
+            radius: 8
+            color: "#99000000"
+            border.color: "#4DFFFFFF"
+            border.width: 1
+            visible: screenState.pageCount > 0 && opacity > 0
+            opacity: screenState.badgeVisible ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 200
+                }
+            }
+
+            Text {
+                id: badgeText
+                anchors.centerIn: parent
+                text: screenState.currentPage + " / " + screenState.pageCount
+                color: "white"
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import Skyvane
+
+// The one embeddable PDF view. Give it either `sourceUri` (the document is fetched whole from
+// that address; optionally with a `controller` and `params`) or `sourceBytes` with a
+// `sourceName`. The address wins when both are given; with neither it shows nothing.
+// A document is known by its address, or by its source name for bytes: the view loads again
+// only when that changes, so new bytes need a new name.
+Item {
+    id: viewer
+
+    property alias controller: pages.controller
+    property alias params: pages.params
+    property alias sourceUri: pages.sourceUri
+    property alias sourceBytes: pages.sourceBytes
+    property alias sourceName: pages.sourceName
+    readonly property alias status: pages.status
+    readonly property alias errorMessage: pages.errorMessage
+
+    implicitWidth: 0
+    implicitHeight: 0
+    visible: pages.hasSource
+
+    PdfPageView {
+        id: pages
+        objectName: "pdfPageView"
+        anchors.fill: parent
+        focus: true
+    }
+
+    readonly property bool failed: pages.status === PdfViewerController.Failed
+
+    // The caller's error banner, when it gives one.
+    Loader {
+        objectName: "pdfErrorBanner"
+        anchors.fill: parent
+        active: viewer.failed && pages.params.errorBanner !== null
+        sourceComponent: pages.params.errorBanner
+    }
+
+    // The view's own: the error text in a panel over the page area.
+    Rectangle {
+        objectName: "pdfErrorPanel"
+        anchors.fill: parent
+        visible: viewer.failed && pages.params.errorBanner === null
+        color: pages.params.backgroundColor
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 520)
+            height: message.implicitHeight + 96
+            radius: 12
+            color: "#F2FFFFFF"
+            border.color: "#33000000"
+
+            FaIcon {
+                id: icon
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 20
+                text: "\uf06a"
+                color: "#D32F2F"
+                font.pixelSize: 32
+            }
+
+            Text {
+                id: message
+                anchors.top: icon.bottom
+                anchors.topMargin: 16
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 20
+                text: pages.errorMessage
+                color: "#DE000000"
+                font.pixelSize: 15
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+}
