@@ -1,23 +1,28 @@
 // Renders the application offscreen, in a home of its own, and saves what the window shows
 // after a wait:
-//   screenshot <out.png> <wait-ms> [width height] [--signed-in]
-// With --signed-in a demo account is created and signed in first.
+//   screenshot <out.png> <wait-ms> [width height] [--signed-in] [--push <screen> [<json>]]
+// With --signed-in a demo account is created and signed in first. With --push the screen
+// (a QML file under screens/, with the JSON object as its construction values; signed in, a
+// missing "user" value is the demo account) is pushed 1.5 s before the picture is taken.
 #include "AppMain.h"
 #include "cloud/CloudApp.h"
 #include "cloud/local/LocalCloud.h"
 #include "platform/AppDirectories.h"
 #include "platform/WindowManager.h"
+#include "views/RootNavigator.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
-QCoro::Task<> signInDemo(bool* done)
+QCoro::Task<> signInDemo(bool* done, QString* uid)
 {
     CloudAuth& auth = CloudApp::auth();
     const CloudUser user = co_await auth.createUser(u"pilote@skyvane.local"_qs, u"demo-pass"_qs);
@@ -25,6 +30,7 @@ QCoro::Task<> signInDemo(bool* done)
     fields.insert(u"name"_qs, u"Pilote"_qs);
     fields.insert(u"email"_qs, u"pilote@skyvane.local"_qs);
     co_await CloudApp::documents().set(u"users/"_qs + user.uid, fields, true);
+    *uid = user.uid;
     *done = true;
 }
 } // namespace
@@ -32,8 +38,22 @@ QCoro::Task<> signInDemo(bool* done)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <out.png> <wait-ms> [width height] [--signed-in]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <out.png> <wait-ms> [width height] [--signed-in] [--push <screen> [<json>]]\n",
+                     argv[0]);
         return 2;
+    }
+    QString pushed;
+    QVariantMap pushedValues;
+    bool signedIn = false;
+    for (int i = 3; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--signed-in") {
+            signedIn = true;
+        } else if (arg == "--push" && i + 1 < argc) {
+            pushed = QString::fromLocal8Bit(argv[++i]);
+            if (i + 1 < argc && argv[i + 1][0] == '{')
+                pushedValues = QJsonDocument::fromJson(argv[++i]).object().toVariantMap();
+        }
     }
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -44,17 +64,22 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Skyvane"));
     const QString out = QString::fromLocal8Bit(argv[1]);
     const int wait = QString::fromLatin1(argv[2]).toInt();
-    const bool sized = argc > 4 && QByteArray(argv[3]) != "--signed-in";
+    const bool sized = argc > 4 && argv[3][0] != '-';
     const int width = sized ? QString::fromLatin1(argv[3]).toInt() : 1280;
     const int height = sized ? QString::fromLatin1(argv[4]).toInt() : 720;
-    const bool signedIn = QByteArray(argv[argc - 1]) == "--signed-in";
 
     if (signedIn) {
         CloudApp::install(createLocalCloud(AppDirectories::applicationSupport() + u"/cloud"_qs));
         bool done = false;
-        signInDemo(&done);
+        QString uid;
+        signInDemo(&done, &uid);
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Screens that take the user get the demo account.
+        if (!pushed.isEmpty() && !pushedValues.contains(u"user"_qs))
+            pushedValues.insert(u"user"_qs, QVariantMap{{u"uid"_qs, uid}, {u"name"_qs, u"Pilote"_qs},
+                                                       {u"email"_qs, u"pilote@skyvane.local"_qs},
+                                                       {u"avatarUrl"_qs, QVariant::fromValue(nullptr)}});
     }
 
     QQuickView view;
@@ -70,6 +95,17 @@ int main(int argc, char** argv)
     view.show();
 
     int code = 0;
+    if (!pushed.isEmpty()) {
+        QTimer::singleShot(std::max(0, wait - 1500), &app, [&] {
+            try {
+                RootNavigator::root()->push(QUrl(u"qrc:/qt/qml/Skyvane/screens/"_qs + pushed + u".qml"_qs),
+                                            pushedValues);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "cannot push %s: %s\n", qPrintable(pushed), e.what());
+                code = 1;
+            }
+        });
+    }
     QTimer::singleShot(wait, &app, [&] {
         if (!view.grabWindow().save(out))
             code = 1;

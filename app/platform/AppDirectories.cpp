@@ -14,6 +14,11 @@ QString documents()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+QString cache()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
 QString temporary()
 {
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);

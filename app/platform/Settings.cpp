@@ -33,7 +33,7 @@ constexpr Entry kEntries[] = {
     {"author_credit_text", "the Skyvane team", false},
     {"author_credit_link", "https://github.com/skyvane", false},
     {"splash_image", "assets/logo.png", false},
-    {"privacy_contact", "", false},
+    {"privacy_contact", "privacy@skyvane.app", false},
     {"document_repository_base", "https://raw.githubusercontent.com/skyvane-docs/library/main/", false},
     {"code_hosting_base", "https://github.com", false},
     {"code_hosting_raw_host", "https://raw.githubusercontent.com", false},

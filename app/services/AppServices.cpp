@@ -27,7 +27,11 @@ void AppServices::provide(ThemeService* theme, AuthService* auth)
 
 FirestoreService* AppServices::firestore()
 {
-    if (!m_firestore)
-        m_firestore = std::make_unique<FirestoreService>(&CloudApp::documents());
+    // Follows the installed cloud app, so a new one never meets a service of the old.
+    CloudDocuments* documents = &CloudApp::documents();
+    if (!m_firestore || m_firestoreDocuments != documents) {
+        m_firestore = std::make_unique<FirestoreService>(documents);
+        m_firestoreDocuments = documents;
+    }
     return m_firestore.get();
 }

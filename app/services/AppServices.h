@@ -25,7 +25,7 @@ public:
     ThemeService* theme() const { return m_theme; }
     // The account services exist once the cloud app is ready (null before).
     AuthService* auth() const { return m_auth; }
-    // Created at its first use, on the default cloud app.
+    // Created at its first use, on the installed cloud app.
     FirestoreService* firestore();
 
     void provide(ThemeService* theme, AuthService* auth = nullptr);
@@ -38,4 +38,5 @@ private:
     QPointer<ThemeService> m_theme;
     AuthService* m_auth = nullptr;
     std::unique_ptr<FirestoreService> m_firestore;
+    CloudDocuments* m_firestoreDocuments = nullptr;
 };

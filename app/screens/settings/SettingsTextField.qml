@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// A filled text field of the settings dialogs.
+TextField {
+    id: field
+
+    property bool hasError: false
+
+    color: "white"
+    font.pixelSize: 15
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 12
+    bottomPadding: 12
+    selectByMouse: true
+    placeholderTextColor: "#80FFFFFF"
+
+    background: Rectangle {
+        radius: 10
+        color: "#1FFFFFFF"
+        border.width: field.activeFocus || field.hasError ? 2 : 1
+        border.color: field.hasError ? "#EF5350" : field.activeFocus ? "#50E3C2" : "#33FFFFFF"
+    }
+}

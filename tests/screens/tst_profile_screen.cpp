@@ -1,0 +1,237 @@
+// The profile page against the local cloud: the live document, the settings it opens and the
+// sign-out.
+#include "QmlHarness.h"
+#include "TestMain.h"
+#include "cloud/CloudApp.h"
+#include "cloud/local/LocalCloud.h"
+#include "platform/PreferenceStore.h"
+#include "screens/ProfileScreenState.h"
+#include "services/AppServices.h"
+#include "services/AuthService.h"
+#include "services/ThemeService.h"
+#include "views/MessageBar.h"
+#include "views/RootNavigator.h"
+
+#include <QCoroTask>
+#include <QQuickItem>
+
+namespace {
+
+const QString kPassword = u"secret-pass"_qs;
+const QUrl kProfile(u"qrc:/qt/qml/Skyvane/screens/ProfileScreen.qml"_qs);
+
+// Runs the task to its end on the event loop; its error is thrown here.
+void run(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    bool done = false;
+    auto body = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    body();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    auto body = [&]() -> QCoro::Task<> { result.emplace(co_await std::move(task)); };
+    run(body());
+    return std::move(*result);
+}
+
+} // namespace
+
+class ProfileScreenTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir work;
+    QUrl basePage;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<ThemeService> theme;
+    std::unique_ptr<AuthService> auth;
+    std::unique_ptr<QmlHarness> harness;
+    RootNavigator* nav = nullptr;
+    AppUser user;
+    int users = 0;
+
+    QString prefsPath() const { return work.filePath(u"prefs.json"_qs); }
+
+    void writeName(const QString& name)
+    {
+        run(CloudApp::documents().update(u"users/"_qs + user.uid, {{u"name"_qs, name}}));
+    }
+
+    QQuickItem* openProfile(const AppUser& given)
+    {
+        Route* route = nav->push(kProfile, {{u"user"_qs, given.toVariantMap()}});
+        return route->item();
+    }
+    ProfileScreenState* stateOf(QQuickItem* page) { return page->findChild<ProfileScreenState*>(u"profileState"_qs); }
+    void click(QQuickItem* item)
+    {
+        QVERIFY(item && item->isVisible());
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    QString topPage() const
+    {
+        return nav->top() ? QString::fromUtf8(nav->top()->item()->metaObject()->className()) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QFile page(work.filePath(u"Home.qml"_qs));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("import QtQuick\nRectangle { color: \"#223344\" }\n");
+        page.close();
+        basePage = QUrl::fromLocalFile(page.fileName());
+
+        CloudApp::install(createLocalCloud(work.filePath(u"cloud"_qs)));
+        prefs = std::make_unique<PreferenceStore>(prefsPath());
+        theme = std::make_unique<ThemeService>(prefs.get());
+        auth = std::make_unique<AuthService>(theme.get());
+        AppServices::instance()->provide(theme.get(), auth.get());
+    }
+
+    void cleanupTestCase()
+    {
+        AppServices::instance()->provide(theme.get(), nullptr);
+        auth.reset();
+        CloudApp::install(nullptr);
+    }
+
+    void init()
+    {
+        harness = std::make_unique<QmlHarness>();
+        QQuickItem* root = harness->setContent(
+            "import QtQuick\nimport Skyvane\nItem { RootNavigator { objectName: \"nav\"; anchors.fill: parent } }\n");
+        nav = qobject_cast<RootNavigator*>(findItem(root, u"nav"_qs));
+        QVERIFY(nav);
+        nav->push(basePage);
+
+        const QString email = u"profile%1@example.com"_qs.arg(++users);
+        user.uid = run(CloudApp::auth().createUser(email, kPassword)).uid;
+        user.name = u"Amina Pilot"_qs;
+        user.email = email;
+        run(CloudApp::documents().set(u"users/"_qs + user.uid, {{u"name"_qs, user.name}, {u"email"_qs, email}}, true));
+        MessageBar::instance()->hide();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(harness->warnings.isEmpty(), qPrintable(harness->warnings.join(u'\n')));
+        harness.reset();
+    }
+
+    void showsTheLiveDocument()
+    {
+        AppUser stale = user;
+        stale.name = u"Name at opening"_qs;
+        QQuickItem* page = openProfile(stale);
+        ProfileScreenState* state = stateOf(page);
+        QTRY_VERIFY(state->loaded());
+        QCOMPARE(state->name(), user.name);
+        QVERIFY(findText(page, user.name));
+        QVERIFY(findText(page, user.email));
+
+        writeName(u"Renamed Pilot"_qs);
+        QTRY_COMPARE(state->name(), u"Renamed Pilot"_qs);
+        QTRY_VERIFY(findText(page, u"Renamed Pilot"_qs));
+        QTRY_VERIFY(page->opacity() >= 1.0);
+        QTest::qWait(300);
+        QVERIFY(harness->waitForFrame());
+        harness->grab().save(u"/tmp/skyvane-profile.png"_qs);
+    }
+
+    void settingsGetTheLatestUser()
+    {
+        QQuickItem* page = openProfile(user);
+        QTRY_VERIFY(stateOf(page)->loaded());
+        writeName(u"Latest Name"_qs);
+        QTRY_COMPARE(stateOf(page)->name(), u"Latest Name"_qs);
+        QTRY_VERIFY(nav->top()->item()->opacity() >= 1.0);
+        click(findItem(page, u"settingsButton"_qs));
+        QCOMPARE(nav->depth(), 3);
+        const QVariantMap given = nav->top()->item()->property("user").toMap();
+        QCOMPARE(given.value(u"name"_qs).toString(), u"Latest Name"_qs);
+        QCOMPARE(given.value(u"uid"_qs).toString(), user.uid);
+    }
+
+    void privacyButtonOpensThePolicy()
+    {
+        QQuickItem* page = openProfile(user);
+        QTRY_VERIFY(stateOf(page)->loaded());
+        QTRY_VERIFY(nav->top()->item()->opacity() >= 1.0);
+        click(findItem(page, u"privacyButton"_qs));
+        QCOMPARE(nav->depth(), 3);
+        QTRY_VERIFY(findText(nav->top()->item(), u"Privacy Policy"_qs));
+        QVERIFY(findText(nav->top()->item(), u"Skyvane Privacy Policy"_qs));
+    }
+
+    void signOutLeavesOnlyTheAccountGuard()
+    {
+        run(theme->setBackground(u"assets/logo.png"_qs));
+        QQuickItem* page = openProfile(user);
+        QTRY_VERIFY(stateOf(page)->loaded());
+        QTRY_VERIFY(nav->top()->item()->opacity() >= 1.0);
+        QCOMPARE(nav->depth(), 2);
+        click(findItem(page, u"logoutButton"_qs));
+        QTRY_COMPARE(nav->depth(), 1);
+        QVERIFY(!CloudApp::auth().currentUser());
+        QVERIFY(!prefs->getString(u"selected_background"_qs));
+        QCOMPARE(theme->selectedBackground(), QString::fromLatin1(ThemeService::kDefaultImage));
+        // The account guard is the only route: there is nothing to go back to.
+        QVERIFY(nav->top()->item() != page);
+        QVERIFY(!nav->maybePop());
+        QVERIFY(!MessageBar::instance()->isVisible());
+    }
+
+    void secondPressWhileSigningOutIsIgnored()
+    {
+        QQuickItem* page = openProfile(user);
+        ProfileScreenState* state = stateOf(page);
+        QTRY_VERIFY(state->loaded());
+        QSignalSpy authChanges(&CloudApp::auth(), &CloudAuth::authStateChanged);
+        QSignalSpy depth(nav, &RootNavigator::depthChanged);
+        state->signOut();
+        state->signOut();
+        QTRY_COMPARE(nav->depth(), 1);
+        QCOMPARE(authChanges.count(), 1);
+        // One replacement of the stack, not two.
+        QCOMPARE(depth.count(), 1);
+    }
+
+    void failedSignOutShowsTheBar()
+    {
+        QQuickItem* page = openProfile(user);
+        ProfileScreenState* state = stateOf(page);
+        QTRY_VERIFY(state->loaded());
+        run(theme->setBackground(u"assets/logo.png"_qs));
+        // The preference file can no longer be written: clearing the background fails.
+        QVERIFY(QFile::remove(prefsPath()));
+        QVERIFY(QDir().mkdir(prefsPath()));
+        state->signOut();
+        QTRY_VERIFY(!state->signingOut());
+        QDir().rmdir(prefsPath());
+        QVERIFY(MessageBar::instance()->isVisible());
+        QVERIFY2(MessageBar::instance()->text().startsWith(u"Échec de la déconnexion: Exception: Cannot write preferences"_qs),
+                 qPrintable(MessageBar::instance()->text()));
+        QCOMPARE(nav->depth(), 2);
+        QCOMPARE(nav->top()->item(), page);
+        QVERIFY(CloudApp::auth().currentUser());
+        QVERIFY(findItem(page, u"logoutButton"_qs)->isEnabled());
+    }
+};
+
+SKYVANE_TEST_MAIN(ProfileScreenTest)
+#include "tst_profile_screen.moc"

@@ -1,0 +1,432 @@
+// The settings page against the local cloud: name, password and deletion dialogs, the
+// background strip and the page of a missing document.
+#include "QmlHarness.h"
+#include "TestMain.h"
+#include "cloud/CloudApp.h"
+#include "cloud/local/LocalCloud.h"
+#include "platform/PreferenceStore.h"
+#include "screens/SettingsScreenState.h"
+#include "services/AppServices.h"
+#include "services/AuthService.h"
+#include "services/ThemeService.h"
+#include "views/MessageBar.h"
+#include "views/RootNavigator.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+
+namespace {
+
+const QString kPassword = u"secret-pass"_qs;
+const QUrl kSettings(u"qrc:/qt/qml/Skyvane/screens/SettingsScreen.qml"_qs);
+const QString kOptions = u"assets/desktop backgrounds options/"_qs;
+
+// Runs the task to its end on the event loop; its error is thrown here.
+void run(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    bool done = false;
+    auto body = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    body();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    auto body = [&]() -> QCoro::Task<> { result.emplace(co_await std::move(task)); };
+    run(body());
+    return std::move(*result);
+}
+
+QByteArray manifest()
+{
+    QJsonObject o;
+    for (const QString& name : {u"Alps.jpg"_qs, u"Night.png"_qs})
+        o.insert(kOptions + name, QJsonArray{kOptions + name});
+    return QJsonDocument(o).toJson();
+}
+
+} // namespace
+
+class SettingsScreenTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir work;
+    QUrl basePage;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<ThemeService> theme;
+    std::unique_ptr<AuthService> auth;
+    std::unique_ptr<QmlHarness> harness;
+    RootNavigator* nav = nullptr;
+    AppUser user;
+    int users = 0;
+
+    QJsonObject document() { return run(CloudApp::documents().get(u"users/"_qs + user.uid)).data; }
+
+    QQuickItem* openSettings()
+    {
+        QQuickItem* page = nav->push(kSettings, {{u"user"_qs, user.toVariantMap()}})->item();
+        [&] { QTRY_VERIFY(page->opacity() >= 1.0); }();
+        [&] { QTRY_COMPARE(stateOf(page)->status(), SettingsScreenState::Status::Ready); }();
+        return page;
+    }
+    SettingsScreenState* stateOf(QQuickItem* page) { return page->findChild<SettingsScreenState*>(u"settingsState"_qs); }
+    QQuickItem* dialog() { return nav->top()->item(); }
+    template <typename T>
+    T* dialogState(const QString& name)
+    {
+        return dialog()->findChild<T*>(name);
+    }
+    void click(QQuickItem* item)
+    {
+        QVERIFY(item);
+        QVERIFY(item->isVisible());
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void clickAt(QPoint point) { QTest::mouseClick(&harness->view, Qt::LeftButton, {}, point); }
+    void type(QQuickItem* field, const QString& text)
+    {
+        QVERIFY(field);
+        field->setProperty("text", text);
+    }
+    void openDialogFrom(QQuickItem* page, const QString& row)
+    {
+        const int depth = nav->depth();
+        click(findItem(page, row));
+        QCOMPARE(nav->depth(), depth + 1);
+        QVERIFY(harness->waitForFrame());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QFile page(work.filePath(u"Home.qml"_qs));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("import QtQuick\nRectangle { color: \"#223344\" }\n");
+        page.close();
+        basePage = QUrl::fromLocalFile(page.fileName());
+
+        CloudApp::install(createLocalCloud(work.filePath(u"cloud"_qs)));
+        prefs = std::make_unique<PreferenceStore>(work.filePath(u"prefs.json"_qs));
+        theme = std::make_unique<ThemeService>(prefs.get(), [] { return manifest(); });
+        auth = std::make_unique<AuthService>(theme.get());
+        AppServices::instance()->provide(theme.get(), auth.get());
+    }
+
+    void cleanupTestCase()
+    {
+        AppServices::instance()->provide(theme.get(), nullptr);
+        auth.reset();
+        CloudApp::install(nullptr);
+    }
+
+    void init()
+    {
+        harness = std::make_unique<QmlHarness>();
+        QQuickItem* root = harness->setContent("import QtQuick\nimport Skyvane\n"
+                                               "Item { RootNavigator { objectName: \"nav\"; anchors.fill: parent } }\n");
+        nav = qobject_cast<RootNavigator*>(findItem(root, u"nav"_qs));
+        QVERIFY(nav);
+        nav->push(basePage);
+        run(theme->clearBackground());
+
+        const QString email = u"settings%1@example.com"_qs.arg(++users);
+        user.uid = run(CloudApp::auth().createUser(email, kPassword)).uid;
+        user.name = u"Amina Pilot"_qs;
+        user.email = email;
+        run(CloudApp::documents().set(u"users/"_qs + user.uid, {{u"name"_qs, user.name}, {u"email"_qs, email}}, true));
+        MessageBar::instance()->hide();
+    }
+
+    void cleanup()
+    {
+        // Only the chosen test backgrounds, which are not real assets, may fail to draw.
+        for (const QString& warning : std::as_const(harness->warnings))
+            QVERIFY2(warning.contains(u"image://blurred/"_qs + kOptions) || warning.contains(u"stopAnimationDriver"_qs),
+                     qPrintable(warning));
+        harness.reset();
+    }
+
+    void nameDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("action");   // "save" or "outside"
+        QTest::addColumn<QString>("stored");   // the name afterwards
+        QTest::addColumn<bool>("written");
+        QTest::newRow("new name") << u"Yasmine Captain"_qs << u"save"_qs << u"Yasmine Captain"_qs << true;
+        QTest::newRow("trailing spaces kept") << u"Amina Pilot  "_qs << u"save"_qs << u"Amina Pilot  "_qs << true;
+        QTest::newRow("unchanged") << u"Amina Pilot"_qs << u"save"_qs << u"Amina Pilot"_qs << false;
+        QTest::newRow("empty") << QString() << u"save"_qs << u"Amina Pilot"_qs << false;
+        QTest::newRow("tap outside") << u"Other Name"_qs << u"outside"_qs << u"Amina Pilot"_qs << false;
+    }
+    void nameDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, action);
+        QFETCH(QString, stored);
+        QFETCH(bool, written);
+        QQuickItem* page = openSettings();
+        std::unique_ptr<DocumentListener> listener = CloudApp::documents().listenDocument(u"users/"_qs + user.uid);
+        QSignalSpy snapshots(listener.get(), &DocumentListener::snapshot);
+        QVERIFY(snapshots.wait());
+        snapshots.clear();
+
+        openDialogFrom(page, u"nameRow"_qs);
+        QQuickItem* field = findItem(dialog(), u"nameField"_qs);
+        QCOMPARE(field->property("text").toString(), user.name);
+        QVERIFY(field->hasActiveFocus());
+        type(field, typed);
+        if (action == u"save"_qs)
+            click(findItem(dialog(), u"saveButton"_qs));
+        else
+            clickAt(QPoint(10, harness->view.height() - 10));
+        QCOMPARE(nav->depth(), 2);
+        if (written) {
+            QTRY_COMPARE(document().value(u"name"_qs).toString(), stored);
+            QTRY_COMPARE(stateOf(page)->name(), stored);
+        } else {
+            QTest::qWait(150);
+            QCOMPARE(snapshots.count(), 0);
+            QCOMPARE(document().value(u"name"_qs).toString(), stored);
+        }
+        QVERIFY(!MessageBar::instance()->isVisible());
+    }
+
+    void passwordRules_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("currentError");
+        QTest::addColumn<QString>("nextError");
+        QTest::newRow("empty current password") << QString() << u"abcdefgh"_qs << u"Champ requis"_qs << QString();
+        QTest::newRow("five characters") << kPassword << u"abcde"_qs << QString() << u"6 caractères minimum"_qs;
+        QTest::newRow("both") << QString() << QString() << u"Champ requis"_qs << u"6 caractères minimum"_qs;
+        QTest::newRow("three emoji are six code units") << kPassword << u"😀😀😀"_qs << QString() << QString();
+        QTest::newRow("six characters") << kPassword << u"abcdef"_qs << QString() << QString();
+    }
+    void passwordRules()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, next);
+        QFETCH(QString, currentError);
+        QFETCH(QString, nextError);
+        QQuickItem* page = openSettings();
+        openDialogFrom(page, u"passwordRow"_qs);
+        auto* state = dialogState<ChangePasswordDialogState>(u"passwordState"_qs);
+        QVERIFY(state);
+        type(findItem(dialog(), u"currentPasswordField"_qs), current);
+        type(findItem(dialog(), u"newPasswordField"_qs), next);
+        click(findItem(dialog(), u"saveButton"_qs));
+        QCOMPARE(state->currentPasswordError(), currentError);
+        QCOMPARE(state->newPasswordError(), nextError);
+        if (!currentError.isEmpty())
+            QVERIFY(findText(dialog(), currentError));
+        if (!nextError.isEmpty())
+            QVERIFY(findText(dialog(), nextError));
+
+        const bool valid = currentError.isEmpty() && nextError.isEmpty();
+        if (!valid) {
+            QCOMPARE(nav->depth(), 3);
+            QVERIFY(!state->running());
+            return;
+        }
+        QTRY_VERIFY(MessageBar::instance()->isVisible());
+        QCOMPARE(MessageBar::instance()->text(), u"Mot de passe changé avec succès."_qs);
+        QCOMPARE(MessageBar::instance()->color(), QColor(0x4C, 0xAF, 0x50));
+        QCOMPARE(nav->depth(), 2);
+        QCOMPARE(nav->top()->item(), page);
+        // The new password is the account's password now.
+        run(CloudApp::auth().signOut());
+        QCOMPARE(run(CloudApp::auth().signIn(user.email, next)).uid, user.uid);
+    }
+
+    void wrongCurrentPasswordKeepsTheDialog()
+    {
+        QQuickItem* page = openSettings();
+        openDialogFrom(page, u"passwordRow"_qs);
+        auto* state = dialogState<ChangePasswordDialogState>(u"passwordState"_qs);
+        type(findItem(dialog(), u"currentPasswordField"_qs), u"not-the-password"_qs);
+        type(findItem(dialog(), u"newPasswordField"_qs), u"brand-new-pass"_qs);
+        click(findItem(dialog(), u"saveButton"_qs));
+        QTRY_VERIFY(MessageBar::instance()->isVisible());
+        QVERIFY2(MessageBar::instance()->text().startsWith(u"Erreur: [wrong-password] "_qs),
+                 qPrintable(MessageBar::instance()->text()));
+        QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
+        QTRY_VERIFY(!state->running());
+        QCOMPARE(nav->depth(), 3);
+        QCOMPARE(findItem(dialog(), u"currentPasswordField"_qs)->property("text").toString(), u"not-the-password"_qs);
+        run(CloudApp::auth().signOut());
+        QCOMPARE(run(CloudApp::auth().signIn(user.email, kPassword)).uid, user.uid);
+    }
+
+    void secondSaveWhileChangingClosesOnce()
+    {
+        QQuickItem* page = openSettings();
+        openDialogFrom(page, u"passwordRow"_qs);
+        auto* state = dialogState<ChangePasswordDialogState>(u"passwordState"_qs);
+        type(findItem(dialog(), u"currentPasswordField"_qs), kPassword);
+        type(findItem(dialog(), u"newPasswordField"_qs), u"brand-new-pass"_qs);
+        QQuickItem* save = findItem(dialog(), u"saveButton"_qs);
+        click(save);
+        QVERIFY(state->running());
+        QVERIFY(save->isEnabled());
+        click(save);
+        QTRY_VERIFY(MessageBar::instance()->isVisible());
+        QCOMPARE(MessageBar::instance()->text(), u"Mot de passe changé avec succès."_qs);
+        QTest::qWait(200);
+        // Only the dialog went: the settings page is still there.
+        QCOMPARE(nav->depth(), 2);
+        QCOMPARE(nav->top()->item(), page);
+    }
+
+    void deletionButtonNeedsBoxAndPassword()
+    {
+        QQuickItem* page = openSettings();
+        openDialogFrom(page, u"deleteRow"_qs);
+        auto* state = dialogState<DeleteAccountDialogState>(u"deleteState"_qs);
+        QQuickItem* remove = findItem(dialog(), u"deleteButton"_qs);
+        QQuickItem* field = findItem(dialog(), u"deletePasswordField"_qs);
+        QVERIFY(!remove->isEnabled());
+        QCOMPARE(field->property("echoMode").toInt(), 2);  // TextInput.Password
+        click(findItem(dialog(), u"eyeButton"_qs));
+        QCOMPARE(field->property("echoMode").toInt(), 0);
+        QVERIFY(!state->passwordHidden());
+
+        click(findItem(dialog(), u"confirmBox"_qs));
+        QVERIFY(state->confirmed());
+        QVERIFY(!remove->isEnabled());
+        type(field, u"x"_qs);
+        QVERIFY(remove->isEnabled());
+        click(findItem(dialog(), u"confirmBox"_qs));
+        QVERIFY(!remove->isEnabled());
+        click(findItem(dialog(), u"confirmBox"_qs));
+        type(field, QString());
+        QVERIFY(!remove->isEnabled());
+
+        // A tap outside does not close it; "Annuler" does.
+        clickAt(QPoint(10, harness->view.height() - 10));
+        QCOMPARE(nav->depth(), 3);
+        click(findItem(dialog(), u"cancelButton"_qs));
+        QCOMPARE(nav->depth(), 2);
+    }
+
+    void deletionLeavesOnlyTheAccountGuard()
+    {
+        QQuickItem* page = openSettings();
+        QVERIFY(harness->waitForFrame());
+        openDialogFrom(page, u"deleteRow"_qs);
+        click(findItem(dialog(), u"confirmBox"_qs));
+        type(findItem(dialog(), u"deletePasswordField"_qs), kPassword);
+        QVERIFY(harness->waitForFrame());
+        harness->grab().save(u"/tmp/skyvane-delete-dialog.png"_qs);
+        click(findItem(dialog(), u"deleteButton"_qs));
+        QVERIFY(dialogState<DeleteAccountDialogState>(u"deleteState"_qs)->deleting());
+        QVERIFY(!findItem(dialog(), u"cancelButton"_qs)->isEnabled());
+        QTRY_COMPARE(nav->depth(), 1);
+        QVERIFY(!nav->maybePop());
+        QVERIFY(!CloudApp::auth().currentUser());
+        QVERIFY(!MessageBar::instance()->isVisible());
+        try {
+            run(CloudApp::auth().signIn(user.email, kPassword));
+            QFAIL("the account still exists");
+        } catch (const AuthError&) {
+        }
+    }
+
+    void failedDeletionShowsTheMessageOnly()
+    {
+        QQuickItem* page = openSettings();
+        openDialogFrom(page, u"deleteRow"_qs);
+        auto* state = dialogState<DeleteAccountDialogState>(u"deleteState"_qs);
+        click(findItem(dialog(), u"confirmBox"_qs));
+        type(findItem(dialog(), u"deletePasswordField"_qs), u"wrong password"_qs);
+        click(findItem(dialog(), u"deleteButton"_qs));
+        QTRY_VERIFY(!state->deleting());
+        QCOMPARE(MessageBar::instance()->text(), u"Erreur: Mot de passe incorrect."_qs);
+        QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
+        QCOMPARE(nav->depth(), 3);
+        QVERIFY(findItem(dialog(), u"deleteButton"_qs)->isEnabled());
+        QCOMPARE(document().value(u"name"_qs).toString(), user.name);
+    }
+
+    void failureTextLosesItsFirstPrefix_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("service message") << u"Exception: Mot de passe incorrect."_qs << u"Erreur: Mot de passe incorrect."_qs;
+        QTest::newRow("other error") << u"[internal-error] boom"_qs << u"Erreur: [internal-error] boom"_qs;
+        QTest::newRow("only the first") << u"Exception: a Exception: b"_qs << u"Erreur: a Exception: b"_qs;
+    }
+    void failureTextLosesItsFirstPrefix()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, bar);
+        QCOMPARE(DeleteAccountDialogState::failureText(error), bar);
+    }
+
+    void backgroundStripMovesTheBorder()
+    {
+        harness->view.resize(1280, 1100);  // the whole list in view
+        QQuickItem* page = openSettings();
+        const QStringList expected{QString::fromLatin1(ThemeService::kDefaultImage), kOptions + u"Alps.jpg"_qs,
+                                   kOptions + u"Night.png"_qs};
+        QCOMPARE(stateOf(page)->backgrounds(), expected);
+        auto border = [&](const QString& path) {
+            QQuickItem* tile = findItem(page, u"background:"_qs + path);
+            return tile ? findItem(tile, u"selectionBorder"_qs) : nullptr;
+        };
+        QTRY_VERIFY(border(expected[2]));
+        QVERIFY(border(expected[0])->isVisible());
+        QVERIFY(!border(expected[1])->isVisible());
+        QCOMPARE(border(expected[0])->property("border").value<QObject*>()->property("color").value<QColor>(),
+                 QColor(0x50, 0xE3, 0xC2));
+
+        click(findItem(page, u"background:"_qs + expected[2]));
+        QCOMPARE(theme->selectedBackground(), expected[2]);
+        QCOMPARE(prefs->getString(u"selected_background"_qs), std::optional<QString>(expected[2]));
+        QVERIFY(border(expected[2])->isVisible());
+        QVERIFY(!border(expected[0])->isVisible());
+
+        // A change made elsewhere moves it too.
+        run(theme->setBackground(expected[1]));
+        QVERIFY(border(expected[1])->isVisible());
+        QVERIFY(!border(expected[2])->isVisible());
+        run(theme->clearBackground());
+        QVERIFY(border(expected[0])->isVisible());
+        QVERIFY(harness->waitForFrame());
+        harness->grab().save(u"/tmp/skyvane-settings.png"_qs);
+    }
+
+    void removedDocumentShowsTheErrorPage()
+    {
+        QQuickItem* page = openSettings();
+        run(CloudApp::documents().remove(u"users/"_qs + user.uid));
+        QTRY_COMPARE(stateOf(page)->status(), SettingsScreenState::Status::Error);
+        QQuickItem* errorPage = findItem(page, u"errorPage"_qs);
+        QVERIFY(errorPage->isVisible());
+        QVERIFY(findText(errorPage, u"Error loading user data."_qs));
+        QVERIFY(harness->waitForFrame());
+        harness->grab().save(u"/tmp/skyvane-settings-error.png"_qs);
+        // The page keeps the title bar and a way back.
+        QVERIFY(findItem(page, u"windowBar"_qs) || page->childItems().size() > 1);
+        click(findItem(errorPage, u"backButton"_qs));
+        QCOMPARE(nav->depth(), 1);
+    }
+};
+
+SKYVANE_TEST_MAIN(SettingsScreenTest)
+#include "tst_settings_screen.moc"
