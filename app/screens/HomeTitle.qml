@@ -1,5 +1,4 @@
 import QtQuick
-import Skyvane
 
 // "Sky", the pulsing emoji (the way to the OPMET board), "ane", and the slogan.
 Column {

@@ -1,5 +1,4 @@
 import QtQuick
-import Skyvane
 
 // A document tile: the PDF poster over the title, a little larger under the pointer.
 Item {

@@ -1,5 +1,4 @@
 import QtQuick
-import Skyvane
 
 // A video tile: the video poster over the title, a little larger under the pointer.
 Item {
