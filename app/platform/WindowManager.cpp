@@ -55,12 +55,21 @@ void QtWindowManager::setFullScreen(bool fullScreen)
         return;
     if (fullScreen) {
         m_beforeFullScreen = w->windowStates() & ~Qt::WindowMinimized;
+        pinSize(std::nullopt);
         w->showFullScreen();
     } else if (m_beforeFullScreen.testFlag(Qt::WindowMaximized)) {
         w->showMaximized();
     } else {
         w->showNormal();
+        pinSize(m_pinnedSize);
     }
+}
+
+void QtWindowManager::pinSize(std::optional<QSize> size)
+{
+    QWindow* w = window();
+    w->setMinimumSize(size.value_or(QSize(0, 0)));
+    w->setMaximumSize(size.value_or(QSize((1 << 24) - 1, (1 << 24) - 1)));
 }
 
 bool QtWindowManager::isFullScreen()
@@ -114,17 +123,12 @@ bool QtWindowManager::isAlwaysOnTop()
 void QtWindowManager::setResizable(bool resizable)
 {
     QWindow* w = window();
-    if (resizable) {
-        w->setMinimumSize(QSize(0, 0));
-        w->setMaximumSize(QSize((1 << 24) - 1, (1 << 24) - 1));
-    } else {
-        w->setMinimumSize(w->size());
-        w->setMaximumSize(w->size());
-    }
+    m_pinnedSize = resizable ? std::nullopt : std::optional<QSize>(w->size());
+    if (!w->windowStates().testFlag(Qt::WindowFullScreen))
+        pinSize(m_pinnedSize);
 }
 
 bool QtWindowManager::isResizable()
 {
-    QWindow* w = window();
-    return w->minimumSize() != w->maximumSize();
+    return !m_pinnedSize.has_value();
 }

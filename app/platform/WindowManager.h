@@ -1,8 +1,10 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // Operations on the program's window. Each throws WindowManagerError when it cannot be done.
@@ -62,6 +64,9 @@ public:
 
 private:
     QWindow* window();
+    void pinSize(std::optional<QSize> size);
     QPointer<QWindow> m_window;
     Qt::WindowStates m_beforeFullScreen = Qt::WindowNoState;
+    // A window that is not resizable keeps this size; full screen lifts the pin meanwhile.
+    std::optional<QSize> m_pinnedSize;
 };

@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Skyvane
+
+// The training video player page. The page takes the keyboard, and takes it back when one of
+// its menus or its dialog closes: every shortcut goes to the screen state.
+Rectangle {
+    id: page
+
+    property string url
+    property string title
+    property var playlistUrls: []
+    property var playlistTitles: []
+    required property int index
+
+    color: "black"
+    focus: true
+
+    Keys.onPressed: (event) => { event.accepted = shell.handleKey(event.key, event.modifiers) }
+
+    PlayerShellState {
+        id: shell
+        objectName: "playerState"
+        url: page.url
+        title: page.title
+        playlistUrls: page.playlistUrls ? page.playlistUrls : []
+        playlistTitles: page.playlistTitles ? page.playlistTitles : []
+        index: page.index
+    }
+
+    Item {
+        id: scene
+        anchors.fill: parent
+
+        PlayerBackdrop {
+            anchors.fill: parent
+        }
+
+        // Taps show the controls, double taps toggle full screen, drags keep them shown.
+        MouseArea {
+            objectName: "gestureArea"
+            anchors.fill: parent
+            onPressed: shell.showNowAndAutoHide()
+            onPositionChanged: shell.showNowAndAutoHide()
+            onDoubleClicked: shell.toggleFullScreen()
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: shell.videoArea === PlayerShellState.Ready
+            color: "black"
+
+            VideoFrameView {
+                objectName: "videoView"
+                anchors.centerIn: parent
+                width: Math.min(parent.width, parent.height * shell.aspectRatio)
+                height: width / shell.aspectRatio
+                controller: shell.controller
+            }
+        }
+
+        BusyIndicator {
+            objectName: "loadingIndicator"
+            anchors.centerIn: parent
+            visible: running
+            running: shell.videoArea === PlayerShellState.Loading
+        }
+
+        PlayerEmptyState {
+            anchors.centerIn: parent
+            visible: shell.videoArea === PlayerShellState.Empty
+            onOpenUrl: urlDialog.open()
+        }
+
+        AppWindowBar {
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            visible: !shell.fullScreen
+        }
+
+        PlayerTopBar {
+            objectName: "topBar"
+            x: 12
+            y: 48
+            width: parent.width - 24
+            visible: !shell.fullScreen && shell.controlsVisible
+            title: shell.headerTitle
+            onBack: Navigation.maybePopRoute()
+        }
+
+        PlayerControlPanel {
+            objectName: "controlPanel"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 12
+            anchors.bottomMargin: 5
+            visible: shell.videoArea === PlayerShellState.Ready && shell.controlsVisible
+            playing: shell.playing
+            fraction: shell.seekFraction
+            positionText: shell.positionText
+            durationText: shell.durationText
+            timeText: shell.timeText
+            volume: shell.volume
+            volumePercent: shell.volumePercent
+            hasPlaylist: shell.hasNext
+            fullScreen: shell.fullScreen
+            speed: shell.playbackSpeed
+            onTogglePlay: shell.togglePlay()
+            onSeekBy: (ms) => shell.seekBy(ms)
+            onSeekToFraction: (fraction) => shell.seekToFraction(fraction)
+            onPrevious: shell.playPrevInPlaylist()
+            onNext: shell.playNextInPlaylist()
+            onToggleMute: shell.toggleMute()
+            onVolumeChosen: (volume) => shell.setVolume(volume)
+            onSpeedChosen: (speed) => shell.setSpeed(speed)
+            onToggleFullScreen: shell.toggleFullScreen()
+            onToggleRemainingTime: shell.toggleRemainingTime()
+            onMenuClosed: page.forceActiveFocus()
+        }
+    }
+
+    PlayerCountdownOverlay {
+        objectName: "countdownOverlay"
+        anchors.fill: parent
+        visible: shell.countdownRunning
+        source: visible ? scene : null
+        secondsLeft: shell.secondsLeft
+        ringProgress: shell.ringProgress
+        label: shell.nextLabel
+        onCancel: shell.cancelAutoAdvanceCountdown()
+        onPlayNow: shell.playNow()
+    }
+
+    PlayerOpenUrlDialog {
+        id: urlDialog
+        objectName: "openUrlDialog"
+        sampleAddress: shell.sampleVideoAddress
+        onOpenRequested: (address, qualityLabel) => shell.openFromDialog(address, qualityLabel)
+        onClosed: page.forceActiveFocus()
+    }
+}

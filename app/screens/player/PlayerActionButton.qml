@@ -1,0 +1,51 @@
+import QtQuick
+import Skyvane
+
+// A wide button of the countdown card, outlined or filled, with an icon and a label.
+Item {
+    id: button
+
+    property string glyph
+    property string label
+    property bool filled: false
+    signal clicked
+
+    implicitWidth: row.implicitWidth + 32
+    implicitHeight: 44
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: button.filled ? (area.pressed ? "#D9FFFFFF" : "white") : (area.pressed ? "#26FFFFFF" : "transparent")
+        border.color: button.filled ? "transparent" : "#B3FFFFFF"
+        border.width: 1
+    }
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+
+        FaIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.glyph
+            color: button.filled ? "black" : "white"
+            font.pixelSize: 14
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.label
+            color: button.filled ? "black" : "white"
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+}

@@ -1,0 +1,162 @@
+import QtQuick
+import Skyvane
+
+// Over the finished video: the page blurred and darkened, a card announcing the next video
+// with the countdown ring, "Cancel" and "Play now".
+Item {
+    id: overlay
+
+    property Item source: null
+    property int secondsLeft: 0
+    property real ringProgress: 0
+    property string label: "Next"
+    signal cancel
+    signal playNow
+
+    // A texture of a third of the page, drawn back smoothly, blurs it.
+    ShaderEffectSource {
+        anchors.fill: parent
+        visible: overlay.source !== null
+        sourceItem: overlay.source
+        live: overlay.visible
+        hideSource: false
+        smooth: true
+        textureSize.width: Math.max(1, Math.round(width / 3))
+        textureSize.height: Math.max(1, Math.round(height / 3))
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#59000000"
+    }
+
+    // The page beneath takes no pointer input while the card is shown.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: (wheel) => { wheel.accepted = true }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(560, parent.width - 32)
+        spacing: 14
+
+        Item {
+            width: parent.width
+            height: width * 9 / 16
+
+            // Soft shadow: widening translucent outlines under the card.
+            Repeater {
+                model: 4
+
+                Rectangle {
+                    required property int index
+                    anchors.fill: parent
+                    anchors.margins: -(index + 1) * 3
+                    anchors.topMargin: -(index + 1) * 3 + 6
+                    radius: 16 + (index + 1) * 3
+                    color: "transparent"
+                    border.color: "#14000000"
+                    border.width: 3
+                }
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                gradient: Gradient {
+                    GradientStop {
+                        position: 0
+                        color: "#37474F"
+                    }
+                    GradientStop {
+                        position: 1
+                        color: "black"
+                    }
+                }
+            }
+
+            FaIcon {
+                anchors.centerIn: parent
+                text: "\uf144"
+                color: "#D9FFFFFF"
+                font.pixelSize: 72
+            }
+
+            Item {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.topMargin: 14
+                anchors.rightMargin: 14
+                width: 64
+                height: 64
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "#8C000000"
+                }
+
+                CountdownRingPainter {
+                    anchors.fill: parent
+                    progress: overlay.ringProgress
+                }
+
+                Text {
+                    objectName: "countdownSeconds"
+                    anchors.centerIn: parent
+                    text: overlay.secondsLeft
+                    color: "white"
+                    font.pixelSize: 22
+                    font.bold: true
+                }
+            }
+        }
+
+        PlayerGlassBar {
+            width: parent.width
+            implicitHeight: cardColumn.implicitHeight + 2 * padding
+
+            Column {
+                id: cardColumn
+                width: parent.width
+                spacing: 10
+
+                Text {
+                    objectName: "nextLabel"
+                    width: parent.width
+                    text: overlay.label
+                    color: "white"
+                    font.pixelSize: 16
+                    font.bold: true
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+
+                Row {
+                    width: parent.width
+                    spacing: 12
+
+                    PlayerActionButton {
+                        objectName: "countdownCancel"
+                        width: (parent.width - 12) / 2
+                        glyph: "\uf00d"
+                        label: "Cancel"
+                        onClicked: overlay.cancel()
+                    }
+
+                    PlayerActionButton {
+                        objectName: "countdownPlayNow"
+                        width: (parent.width - 12) / 2
+                        glyph: "\uf04b"
+                        label: "Play now"
+                        filled: true
+                        onClicked: overlay.playNow()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+
+// The player's translucent rounded panel.
+Rectangle {
+    id: bar
+
+    default property alias content: inner.data
+    property real padding: 12
+
+    radius: 16
+    border.color: "#33FFFFFF"
+    border.width: 1
+    implicitWidth: inner.childrenRect.width + 2 * padding
+    implicitHeight: inner.childrenRect.height + 2 * padding
+    gradient: Gradient {
+        orientation: Gradient.Vertical
+        GradientStop {
+            position: 0
+            color: "#8C1C2230"
+        }
+        GradientStop {
+            position: 1
+            color: "#A60B0E14"
+        }
+    }
+
+    Item {
+        id: inner
+        anchors.fill: parent
+        anchors.margins: bar.padding
+    }
+}

@@ -1,0 +1,15 @@
+import QtQuick
+import QtQuick.Controls
+
+// The player's menus and submenus: a dark rounded panel.
+Menu {
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+
+    background: Rectangle {
+        implicitWidth: 200
+        radius: 12
+        color: "#F2161B26"
+        border.color: "#33FFFFFF"
+        border.width: 1
+    }
+}

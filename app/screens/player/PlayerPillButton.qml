@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import Skyvane
+
+// A pill-shaped button with an icon and a label; dimmer and inert when disabled.
+Item {
+    id: button
+
+    property string glyph
+    property string label
+    property string toolTip
+    signal clicked
+
+    implicitWidth: row.implicitWidth + 20
+    implicitHeight: 40
+    opacity: enabled ? 1 : 0.4
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: area.pressed ? "#40FFFFFF" : area.containsMouse ? "#2EFFFFFF" : "#1AFFFFFF"
+        border.color: "#26FFFFFF"
+    }
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+
+        FaIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.glyph
+            color: "white"
+            font.pixelSize: 15
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.label
+            color: "white"
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        enabled: button.enabled
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+
+    ToolTip.visible: toolTip.length > 0 && area.containsMouse
+    ToolTip.text: toolTip
+    ToolTip.delay: 500
+}

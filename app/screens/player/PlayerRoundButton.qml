@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Skyvane
+
+// A round icon button of the player, with an optional tooltip.
+Item {
+    id: button
+
+    property string glyph
+    property string toolTip
+    property real size: 44
+    property real glyphSize: 18
+    signal clicked
+
+    implicitWidth: size
+    implicitHeight: size
+    opacity: enabled ? 1 : 0.4
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: area.pressed ? "#40FFFFFF" : area.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+    }
+
+    FaIcon {
+        anchors.centerIn: parent
+        text: button.glyph
+        color: "white"
+        font.pixelSize: button.glyphSize
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+
+    ToolTip.visible: toolTip.length > 0 && area.containsMouse
+    ToolTip.text: toolTip
+    ToolTip.delay: 500
+}
