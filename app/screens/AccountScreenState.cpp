@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "services/AppServices.h"
 #include "services/CreditLink.h"
+#include "views/RootNavigator.h"
 
 #include <QPointer>
 #include <cstdio>
@@ -57,7 +58,10 @@ QCoro::Task<> AccountScreenState::_checkUserDocument(QString uid)
         std::printf("[AccountScreen] Cannot read the user document: %s\n", e.what());
         co_return;
     }
-    if (!self || (snapshot.exists && !snapshot.data.isEmpty()))
+    if (!stillShown(self) || (snapshot.exists && !snapshot.data.isEmpty()))
+        co_return;
+    // A sign-up still writing the document, or a deletion under way, is not a broken login.
+    if (AuthService* auth = AppServices::instance()->auth(); auth && auth->accountChangeRunning())
         co_return;
     // A login without its document cannot use the application: sign it out.
     try {

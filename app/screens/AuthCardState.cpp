@@ -84,7 +84,8 @@ QCoro::Task<> AuthCardState::_submit()
             co_await auth->signIn(email, password);
         } else {
             co_await auth->signUp(email, name, password);
-            if (self)
+            // The account guard has usually replaced the page by now: then no confirmation.
+            if (stillShown(self))
                 co_await _showSignUpConfirmation(email, name);
         }
     } catch (const AuthError& e) {

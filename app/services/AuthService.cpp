@@ -77,6 +77,7 @@ QCoro::Task<CloudUser> AuthService::signUp(QString email, QString name, QString 
         throw;
     }
     std::exception_ptr failure;
+    AccountChange change(m_accountChanges);
     try {
         QJsonObject fields;
         fields.insert(u"name"_qs, name);
@@ -161,6 +162,7 @@ QCoro::Task<> AuthService::deleteAccount(QString password)
     if (!current)
         throw AppException(u"Aucun utilisateur connecté."_qs);
     const CloudUser user = *current;
+    AccountChange change(m_accountChanges);
     say(u"[deleteAccount] Current user uid=%1, email=%2"_qs.arg(user.uid, user.email));
     say(u"[deleteAccount] Providers: ["_qs + user.providers.join(u", "_qs) + u']');
 

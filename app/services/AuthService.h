@@ -36,11 +36,24 @@ public:
 
     void setTimeLimits(TimeLimits limits) { m_limits = limits; }
 
+    // A sign-up is writing the new user's document, or an account is being deleted: a login
+    // without its document is expected meanwhile and must not be signed out.
+    bool accountChangeRunning() const { return m_accountChanges > 0; }
+
 private:
+    struct AccountChange {
+        explicit AccountChange(int& count) : m_count(count) { ++m_count; }
+        ~AccountChange() { --m_count; }
+        AccountChange(const AccountChange&) = delete;
+        AccountChange& operator=(const AccountChange&) = delete;
+        int& m_count;
+    };
+
     QCoro::Task<> reauthenticateForDeletion(CloudUser user, QString password);
     ThemeService* m_theme;
     CloudAuth* m_auth;
     FirestoreService m_firestore;
     CloudFiles* m_files;
     TimeLimits m_limits;
+    int m_accountChanges = 0;
 };
