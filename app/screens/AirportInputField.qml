@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Skyvane
+
+// One airport field of the briefing screen: its label, the text field with the take-off icon,
+// the chips of the airports picked and the suggestions under the field.
+Column {
+    id: root
+
+    required property AirportFieldState field
+    property string label
+    property string hint
+
+    spacing: 8
+
+    Text {
+        text: root.label
+        color: "white"
+        font.pixelSize: 13
+        font.bold: true
+        font.letterSpacing: 1.2
+    }
+
+    TextField {
+        id: input
+        objectName: "airportInput"
+        width: root.width
+        leftPadding: 44
+        color: "white"
+        placeholderText: root.hint
+        text: root.field.text
+        onTextEdited: root.field.text = text
+
+        FaIcon {
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\uf5b0"
+            color: "#B3FFFFFF"
+            font.pixelSize: 16
+        }
+    }
+
+    Flow {
+        width: root.width
+        visible: root.field.airports.length > 0
+        spacing: 8
+
+        Repeater {
+            model: root.field.airports
+
+            Rectangle {
+                id: chip
+                required property var modelData
+                objectName: "chip:" + modelData.icaoCode
+                implicitWidth: chipRow.implicitWidth + 24
+                implicitHeight: 32
+                radius: height / 2
+                color: "#33FFFFFF"
+                border.color: "#66FFFFFF"
+
+                Row {
+                    id: chipRow
+                    anchors.centerIn: parent
+                    spacing: 8
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chip.modelData.icaoCode
+                        color: "white"
+                        font.pixelSize: 14
+                        font.bold: true
+                    }
+
+                    FaIcon {
+                        objectName: "chipDelete"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\uf057"
+                        color: deleteArea.containsMouse ? "white" : "#B3FFFFFF"
+                        font.pixelSize: 15
+
+                        MouseArea {
+                            id: deleteArea
+                            anchors.fill: parent
+                            anchors.margins: -6
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: chip.modelData.field.remove(chip.modelData.icaoCode)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Popup {
+        objectName: "suggestions"
+        x: input.x
+        y: input.y + input.height + 2
+        width: input.width
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        visible: input.activeFocus && root.field.suggestions.length > 0
+
+        background: Rectangle {
+            radius: 8
+            color: "#F2212121"
+            border.color: "#33FFFFFF"
+        }
+
+        ListView {
+            width: parent ? parent.width : 0
+            implicitHeight: Math.min(contentHeight, 250)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.field.suggestions
+
+            ScrollIndicator.vertical: ScrollIndicator {}
+
+            delegate: ItemDelegate {
+                id: row
+                required property var modelData
+                objectName: "suggestion:" + modelData.icaoCode
+                width: ListView.view.width
+                onClicked: modelData.field.choose(modelData.index)
+
+                contentItem: Row {
+                    spacing: 14
+
+                    FaIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\uf072"
+                        color: "#B3FFFFFF"
+                        font.pixelSize: 16
+                    }
+
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: row.availableWidth - 30
+
+                        Text {
+                            width: parent.width
+                            text: row.modelData.name
+                            color: "white"
+                            font.pixelSize: 14
+                            elide: Text.ElideRight
+                        }
+
+                        Text {
+                            text: row.modelData.icaoCode
+                            color: "#B3FFFFFF"
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

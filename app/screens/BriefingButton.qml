@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Skyvane
+
+// A full-width button of the briefing screen: an icon and a bold label, filled or outlined.
+Button {
+    id: button
+
+    property string glyph
+    property bool outlined: false
+    property color fill: "#1976D2"
+
+    implicitHeight: 54
+    hoverEnabled: true
+
+    background: Rectangle {
+        radius: 12
+        color: button.outlined ? (button.pressed ? "#26FFFFFF" : button.hovered ? "#14FFFFFF" : "transparent")
+                               : (button.pressed ? Qt.darker(button.fill, 1.2) : button.hovered ? Qt.lighter(button.fill, 1.1) : button.fill)
+        border.width: button.outlined ? 1.5 : 0
+        border.color: "#B3FFFFFF"
+    }
+
+    contentItem: Item {
+        implicitHeight: 24
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 12
+
+            FaIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.glyph
+                color: "white"
+                font.pixelSize: 18
+            }
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                color: "white"
+                font.pixelSize: 16
+                font.bold: true
+            }
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import Skyvane
+
+// A round button with one dark glyph, for the light wizard pages; faded while disabled.
+Item {
+    id: button
+
+    property string glyph
+    property color color: "#424242"
+    property real size: 16
+    signal clicked
+
+    implicitWidth: 40
+    implicitHeight: 40
+    opacity: enabled ? 1 : 0.3
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: area.pressed ? "#1F000000" : area.containsMouse ? "#0F000000" : "transparent"
+    }
+
+    FaIcon {
+        anchors.centerIn: parent
+        text: button.glyph
+        color: button.color
+        font.pixelSize: button.size
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+}

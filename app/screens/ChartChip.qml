@@ -1,0 +1,47 @@
+import QtQuick
+import Skyvane
+
+// One chosen chart: its label in dark blue on a light blue chip, with a delete mark.
+Rectangle {
+    id: chip
+
+    property string text
+    signal removed
+
+    implicitWidth: row.implicitWidth + 24
+    implicitHeight: 34
+    radius: height / 2
+    color: "#E3F2FD"
+    border.color: "#BBDEFB"
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            color: "#0D47A1"
+            font.pixelSize: 14
+            font.weight: Font.Medium
+        }
+
+        FaIcon {
+            objectName: "chipDelete"
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\uf057"
+            color: deleteArea.containsMouse ? "#0D47A1" : "#5C8BC7"
+            font.pixelSize: 16
+
+            MouseArea {
+                id: deleteArea
+                anchors.fill: parent
+                anchors.margins: -6
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: chip.removed()
+            }
+        }
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// A button of a wizard step's bottom row, in its own colours.
+Button {
+    id: button
+
+    property color fill
+    property color textColor
+
+    implicitHeight: 52
+    hoverEnabled: true
+
+    background: Rectangle {
+        radius: 10
+        color: button.pressed ? Qt.darker(button.fill, 1.15) : button.hovered ? Qt.darker(button.fill, 1.06) : button.fill
+    }
+
+    contentItem: Text {
+        text: button.text
+        color: button.textColor
+        font.pixelSize: 16
+        font.bold: true
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Skyvane
+
+// The frame of a chart step on a light page: the window bar with dark buttons, a header with
+// the back arrow and the title, two tabs, the chips of the chosen charts, the current tab's
+// content, and the row of "Quitter" and the forward button.
+Rectangle {
+    id: page
+
+    property string title
+    property var tabTitles: []
+    property int currentTab: 0
+    // {"label", "index", "step"}: the delete mark calls step.removeChartAt(index).
+    property var chips: []
+    property string forwardLabel
+    property bool forwardEnabled: false
+    property color forwardColor: "#1976D2"
+    default property alias tabs: stack.data
+    signal tabChosen(int index)
+    signal forward
+
+    color: "#F4F6F8"
+    Material.theme: Material.Light
+    Material.accent: "#1976D2"
+
+    AppWindowBar {
+        id: windowBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        z: 2
+        buttonColors: LightPageButtonColors {}
+        closeButtonColors: LightPageCloseColors {}
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: windowBar.height
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+
+            ChartArrowButton {
+                objectName: "stepBack"
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "\uf060"
+                size: 18
+                color: "#212121"
+                onClicked: Navigation.popRoute()
+            }
+
+            Text {
+                anchors.centerIn: parent
+                text: page.title
+                color: "#212121"
+                font.family: "Montserrat"
+                font.pixelSize: 22
+                font.bold: true
+            }
+        }
+
+        TabBar {
+            id: tabBar
+            objectName: "tabBar"
+            Layout.fillWidth: true
+            Material.background: "white"
+            onCurrentIndexChanged: page.tabChosen(currentIndex)
+
+            Repeater {
+                model: page.tabTitles
+
+                TabButton {
+                    required property string modelData
+                    text: modelData
+                    font.bold: true
+                }
+            }
+        }
+
+        Binding {
+            target: tabBar
+            property: "currentIndex"
+            value: page.currentTab
+        }
+
+        CentredFlow {
+            objectName: "chips"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 12
+            Layout.preferredHeight: implicitHeight
+            visible: page.chips.length > 0
+            spacing: 8
+            rowSpacing: 8
+
+            Repeater {
+                model: page.chips
+
+                ChartChip {
+                    required property var modelData
+                    objectName: "chip:" + modelData.label
+                    text: modelData.label
+                    onRemoved: modelData.step.removeChartAt(modelData.index)
+                }
+            }
+        }
+
+        StackLayout {
+            id: stack
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: page.currentTab
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            spacing: 16
+
+            ChartStepButton {
+                objectName: "quitButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Quitter"
+                fill: "#E0E0E0"
+                textColor: "#212121"
+                onClicked: Navigation.popToFirst()
+            }
+
+            ChartStepButton {
+                objectName: "forwardButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: page.forwardLabel
+                enabled: page.forwardEnabled
+                fill: page.forwardEnabled ? page.forwardColor : "#BDBDBD"
+                textColor: "white"
+                onClicked: page.forward()
+            }
+        }
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Layouts
+import Skyvane
+
+// The time line of a chart card in a bordered box: previous arrow, the time labels (the
+// current one bold in the accent colour) in a row that scrolls sideways, next arrow.
+Rectangle {
+    id: line
+
+    required property ChartCardState card
+
+    implicitHeight: 52
+    radius: 10
+    color: "white"
+    border.color: "#DADCE0"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
+        spacing: 4
+
+        ChartArrowButton {
+            objectName: "previousTime"
+            glyph: "\uf053"
+            enabled: line.card.canGoBack
+            onClicked: line.card.navigateTime(-1)
+        }
+
+        Flickable {
+            id: strip
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: labels.width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Row {
+                id: labels
+                x: Math.max(0, (strip.width - width) / 2)
+                height: strip.height
+                spacing: 4
+
+                Repeater {
+                    model: line.card.timeline
+
+                    Item {
+                        id: label
+                        required property var modelData
+                        readonly property bool current: label.modelData.card.currentIndex === label.modelData.index
+                        objectName: "time:" + label.modelData.label
+                        width: labelText.implicitWidth + 20
+                        height: label.parent ? label.parent.height : 0
+
+                        Text {
+                            id: labelText
+                            anchors.centerIn: parent
+                            text: label.modelData.label
+                            color: label.current ? "#1976D2" : "#757575"
+                            font.pixelSize: 15
+                            font.bold: label.current
+                        }
+
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: label.modelData.card.selectTime(label.modelData.index)
+                        }
+                    }
+                }
+            }
+        }
+
+        ChartArrowButton {
+            objectName: "nextTime"
+            glyph: "\uf054"
+            enabled: line.card.canGoForward
+            onClicked: line.card.navigateTime(1)
+        }
+    }
+}

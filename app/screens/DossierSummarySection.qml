@@ -1,0 +1,41 @@
+import QtQuick
+
+// One heading of the dossier summary and its lines (or a word when there are none).
+Column {
+    id: section
+
+    property string title
+    property var lines: []
+    property string emptyText
+
+    spacing: 6
+
+    Text {
+        text: section.title
+        color: "#80CBC4"
+        font.family: "Montserrat"
+        font.pixelSize: 15
+        font.bold: true
+        font.letterSpacing: 1
+    }
+
+    Text {
+        visible: section.lines.length === 0
+        text: section.emptyText
+        color: "#B3FFFFFF"
+        font.pixelSize: 15
+    }
+
+    Repeater {
+        model: section.lines
+
+        Text {
+            required property string modelData
+            width: parent ? parent.width : 0
+            text: modelData
+            color: "white"
+            font.pixelSize: 15
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Skyvane
+
+// The card of one WINTEM flight level: the time line, the current chart in a 16:9 frame
+// (4:3 in a window up to 600 wide) that it covers, a tap opening it full screen, and
+// "Include in dossier".
+Rectangle {
+    id: card
+
+    // The level, as the step's state hands it over; national for the Morocco tab.
+    required property var level
+    required property bool national
+    required property WintemConfigScreenState step
+    readonly property real aspect: card.Window.width > 600 ? 16 / 9 : 4 / 3
+
+    implicitHeight: column.implicitHeight + 32
+    radius: 14
+    color: "white"
+    border.color: "#E3E6EA"
+
+    WintemChartCardState {
+        id: cardState
+        level: card.level
+        national: card.national
+        step: card.step
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 14
+
+        ChartTimeline {
+            Layout.fillWidth: true
+            card: cardState
+        }
+
+        ChartImageView {
+            id: imageView
+            objectName: "cardImage"
+            Layout.fillWidth: true
+            Layout.preferredHeight: width / card.aspect
+            source: cardState.currentImageUrl
+            fillMode: ChartImage.Cover
+            onTapped: cardState.openViewer(imageView.mapToItem(null, 0, 0, imageView.width, imageView.height))
+        }
+
+        CheckBox {
+            objectName: "includeBox"
+            text: "Include in dossier"
+            checkable: false
+            checked: cardState.included
+            onClicked: cardState.toggleInclude()
+        }
+    }
+}

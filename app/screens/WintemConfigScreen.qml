@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Skyvane
+
+// The "Carte WINTEM" step: area and level pickers in the en-route tab, a level picker in the
+// Morocco tab, the card of the chosen level, the chosen charts as chips, and the way on.
+ChartStepPage {
+    id: page
+
+    // The carried wizard data.
+    property var wizard
+
+    title: "Carte WINTEM"
+    tabTitles: ["Wintem En Route", "Wintem Maroc"]
+    currentTab: screenState.currentTab
+    chips: screenState.chips
+    forwardLabel: screenState.forwardLabel
+    forwardEnabled: screenState.hasSelection
+    forwardColor: screenState.isLast ? "#2E7D32" : "#1976D2"
+    onTabChosen: (index) => screenState.currentTab = index
+    onForward: screenState.goForward()
+
+    WintemConfigScreenState {
+        id: screenState
+        objectName: "wintemState"
+        wizard: page.wizard
+    }
+
+    ChartTab {
+        objectName: "enRouteTab"
+
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            visible: !screenState.enRouteLoaded
+            running: visible
+        }
+
+        ChartDropDown {
+            objectName: "areaPicker"
+            Layout.fillWidth: true
+            visible: screenState.enRouteLoaded
+            hint: "Select an Area"
+            model: screenState.areaNames
+            chosenIndex: screenState.selectedAreaIndex
+            chosenText: screenState.selectedAreaName
+            onChosen: (index) => screenState.chooseArea(index)
+        }
+
+        ChartDropDown {
+            objectName: "levelPicker"
+            Layout.fillWidth: true
+            visible: screenState.selectedAreaIndex >= 0
+            hint: "Select a Flight Level"
+            model: screenState.levelLabels
+            chosenIndex: screenState.selectedLevelIndex
+            chosenText: screenState.selectedLevelLabel
+            onChosen: (index) => screenState.chooseLevel(index)
+        }
+
+        Repeater {
+            model: screenState.currentTab === 0 ? screenState.enRouteCards : []
+
+            WintemChartCard {
+                required property var modelData
+                Layout.fillWidth: true
+                level: modelData.level
+                national: modelData.national
+                step: modelData.step
+            }
+        }
+    }
+
+    ChartTab {
+        objectName: "marocTab"
+
+        Text {
+            Layout.fillWidth: true
+            visible: !screenState.marocAvailable
+            text: "No charts available."
+            color: "#616161"
+            font.pixelSize: 16
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        ChartDropDown {
+            objectName: "marocLevelPicker"
+            Layout.fillWidth: true
+            visible: screenState.marocAvailable
+            hint: "Select a Flight Level"
+            model: screenState.marocLevelLabels
+            chosenIndex: screenState.selectedMarocLevelIndex
+            chosenText: screenState.selectedMarocLevelLabel
+            onChosen: (index) => screenState.chooseMarocLevel(index)
+        }
+
+        Repeater {
+            model: screenState.currentTab === 1 ? screenState.marocCards : []
+
+            WintemChartCard {
+                required property var modelData
+                Layout.fillWidth: true
+                level: modelData.level
+                national: modelData.national
+                step: modelData.step
+            }
+        }
+    }
+}
