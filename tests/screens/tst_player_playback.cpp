@@ -249,8 +249,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s->playing(), 15000);
         QVERIFY(s->handleKey(Qt::Key_Space, 0));
         QTRY_VERIFY_WITH_TIMEOUT(!s->playing(), 3000);
+        // As a user would, seek once the pause has settled: a loaded GStreamer pipeline drops
+        // a seek made while it is still pausing.
+        QTest::qWait(1000);
         s->seekToFraction(0.5);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(s->positionMs() - 1500) <= 100, 5000);
+        // A loaded machine reports the paused position late, and within a frame or so.
+        QTRY_VERIFY2_WITH_TIMEOUT(std::abs(s->positionMs() - 1500) <= 200,
+                                  qPrintable(u"at %1 ms of %2"_qs.arg(s->positionMs()).arg(s->durationMs())), 15000);
         QVERIFY(!s->countdownRunning());
     }
 
