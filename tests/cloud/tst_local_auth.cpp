@@ -1,4 +1,6 @@
 // Accounts of the local cloud: sign-up, sign-in, errors, the kept session, hashing, reset mail.
+#include "AwaitTask.h"
+#include "CloudErrorCode.h"
 #include "TestMain.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
@@ -17,57 +19,6 @@
 #include <sodium.h>
 
 namespace {
-// Runs the task to its end in a nested event loop and gives its result or rethrows its error
-// (QCoro::waitFor never returns when the task throws).
-template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
-{
-    try {
-        result->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-QCoro::Task<> settle(QCoro::Task<> task, std::optional<bool>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
-{
-    try {
-        co_await std::move(task);
-        result->emplace(true);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    std::exception_ptr error;
-    bool done = false;
-    settle(std::move(task), &result, &error, &loop, &done);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
-
-// The code of the AuthError thrown by `action`, "ok" when none.
-QString authCode(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AuthError& e) {
-        return e.code();
-    }
-    return u"ok"_qs;
-}
-
 // A direct connection to the database file, as an outside tool would open it.
 class RawDatabase {
 public:
@@ -145,7 +96,7 @@ private slots:
 
         QCoro::Task<CloudUser> creating = auth->createUser(u"Alice.Martin@Example.com"_qs, u"secret1"_qs);
         QCOMPARE(stateChanges, 0);  // nothing happens inside the call
-        const CloudUser created = await(std::move(creating));
+        const CloudUser created = awaitTask(std::move(creating));
         QCOMPARE(created.uid.size(), 28);
         QVERIFY(QRegularExpression(u"^[A-Za-z0-9]{28}$"_qs).match(created.uid).hasMatch());
         QCOMPARE(created.email, u"Alice.Martin@Example.com"_qs);
@@ -155,20 +106,20 @@ private slots:
         QCOMPARE(tokenChanges, 1);
         QVERIFY(seen && seen->uid == created.uid);
 
-        await(auth->signOut());
+        awaitTask(auth->signOut());
         QVERIFY(!auth->currentUser());
         QCOMPARE(stateChanges, 2);
         QVERIFY(!seen);
-        await(auth->signOut());  // nobody to sign out: no change
+        awaitTask(auth->signOut());  // nobody to sign out: no change
         QCOMPARE(stateChanges, 2);
 
         // E-mails compare case-insensitively and keep the form given at sign-up.
-        const CloudUser signedIn = await(auth->signIn(u"alice.martin@EXAMPLE.com"_qs, u"secret1"_qs));
+        const CloudUser signedIn = awaitTask(auth->signIn(u"alice.martin@EXAMPLE.com"_qs, u"secret1"_qs));
         QCOMPARE(signedIn.uid, created.uid);
         QCOMPARE(auth->currentUser()->email, u"Alice.Martin@Example.com"_qs);
         QCOMPARE(stateChanges, 3);
 
-        const CloudUser other = await(auth->createUser(u"bob@example.com"_qs, u"secret2"_qs));
+        const CloudUser other = awaitTask(auth->createUser(u"bob@example.com"_qs, u"secret2"_qs));
         QVERIFY(other.uid != created.uid);
         QCOMPARE(auth->currentUser()->uid, other.uid);
         QCOMPARE(stateChanges, 4);
@@ -219,28 +170,28 @@ private slots:
         const QString folder = freshFolder();
         auto cloud = open(folder);
         CloudAuth* auth = cloud->auth();
-        await(auth->createUser(u"bob@example.com"_qs, u"secret2"_qs));
-        await(auth->createUser(u"alice@example.com"_qs, u"secret1"_qs));
-        await(auth->signOut());
+        awaitTask(auth->createUser(u"bob@example.com"_qs, u"secret2"_qs));
+        awaitTask(auth->createUser(u"alice@example.com"_qs, u"secret1"_qs));
+        awaitTask(auth->signOut());
         if (!signedInAs.isEmpty())
-            await(auth->signIn(signedInAs, u"secret1"_qs));
+            awaitTask(auth->signIn(signedInAs, u"secret1"_qs));
         const std::optional<CloudUser> before = auth->currentUser();
 
-        const QString got = authCode([&] {
+        const QString got = errorCode<AuthError>([&] {
             if (action == u"signUp"_qs)
-                await(auth->createUser(email, password));
+                awaitTask(auth->createUser(email, password));
             else if (action == u"signIn"_qs)
-                await(auth->signIn(email, password));
+                awaitTask(auth->signIn(email, password));
             else if (action == u"reauth"_qs)
-                await(auth->reauthenticate(email, password));
+                awaitTask(auth->reauthenticate(email, password));
             else if (action == u"updatePassword"_qs)
-                await(auth->updatePassword(password));
+                awaitTask(auth->updatePassword(password));
             else if (action == u"reset"_qs)
-                await(auth->sendPasswordResetEmail(email));
+                awaitTask(auth->sendPasswordResetEmail(email));
             else if (action == u"deleteUser"_qs)
-                await(auth->deleteUser());
+                awaitTask(auth->deleteUser());
             else if (action == u"idToken"_qs)
-                await(auth->idToken(false));
+                awaitTask(auth->idToken(false));
         });
         QCOMPARE(got, code);
         if (code != u"ok"_qs) {
@@ -274,27 +225,27 @@ private slots:
         const QDateTime start = m_now;
         auto cloud = open(freshFolder());
         CloudAuth* auth = cloud->auth();
-        const CloudUser user = await(auth->createUser(u"pilot@example.com"_qs, u"secret1"_qs));
+        const CloudUser user = awaitTask(auth->createUser(u"pilot@example.com"_qs, u"secret1"_qs));
         m_now = start.addSecs(minutesLater * 60);
         if (reauthenticate)
-            await(auth->reauthenticate(u"pilot@example.com"_qs, u"secret1"_qs));
-        const QString got = authCode([&] {
+            awaitTask(auth->reauthenticate(u"pilot@example.com"_qs, u"secret1"_qs));
+        const QString got = errorCode<AuthError>([&] {
             if (action == u"deleteUser"_qs)
-                await(auth->deleteUser());
+                awaitTask(auth->deleteUser());
             else
-                await(auth->updatePassword(u"newsecret"_qs));
+                awaitTask(auth->updatePassword(u"newsecret"_qs));
         });
         m_now = start;
         QCOMPARE(got, code);
         if (action == u"deleteUser"_qs) {
             QCOMPARE(!auth->currentUser(), code == u"ok"_qs);
-            QCOMPARE(authCode([&] { await(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs)); }),
+            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs)); }),
                      code == u"ok"_qs ? u"user-not-found"_qs : u"ok"_qs);
         } else {
-            await(auth->signOut());
-            QCOMPARE(authCode([&] { await(auth->signIn(u"pilot@example.com"_qs, u"newsecret"_qs)); }),
+            awaitTask(auth->signOut());
+            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_qs, u"newsecret"_qs)); }),
                      code == u"ok"_qs ? u"ok"_qs : u"wrong-password"_qs);
-            QCOMPARE(authCode([&] { await(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs)); }),
+            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs)); }),
                      code == u"ok"_qs ? u"wrong-password"_qs : u"ok"_qs);
             QCOMPARE(auth->currentUser()->uid, user.uid);
         }
@@ -307,8 +258,8 @@ private slots:
         QString token;
         {
             auto cloud = open(folder);
-            uid = await(cloud->auth()->createUser(u"Pilot@Example.com"_qs, u"secret1"_qs)).uid;
-            token = await(cloud->auth()->idToken(false));
+            uid = awaitTask(cloud->auth()->createUser(u"Pilot@Example.com"_qs, u"secret1"_qs)).uid;
+            token = awaitTask(cloud->auth()->idToken(false));
         }
         {
             auto cloud = open(folder);
@@ -317,15 +268,15 @@ private slots:
             QCOMPARE(user->uid, uid);
             QCOMPARE(user->email, u"Pilot@Example.com"_qs);
             QCOMPARE(user->providers, QStringList{u"password"_qs});
-            const QString again = await(cloud->auth()->idToken(false));
+            const QString again = awaitTask(cloud->auth()->idToken(false));
             QVERIFY(!again.isEmpty());
             QVERIFY(again != token);  // tokens live in memory only
             // The sign-in time survives too: a deletion 6 minutes after it still needs a new one.
             m_now = m_now.addSecs(6 * 60);
-            const QString code = authCode([&] { await(cloud->auth()->deleteUser()); });
+            const QString code = errorCode<AuthError>([&] { awaitTask(cloud->auth()->deleteUser()); });
             m_now = m_now.addSecs(-6 * 60);
             QCOMPARE(code, u"requires-recent-login"_qs);
-            await(cloud->auth()->signOut());
+            awaitTask(cloud->auth()->signOut());
         }
         {
             auto cloud = open(folder);
@@ -338,8 +289,8 @@ private slots:
         const QString folder = freshFolder();
         auto cloud = open(folder);
         const QString password = u"Mot de passe é1"_qs;
-        const CloudUser a = await(cloud->auth()->createUser(u"a@example.com"_qs, password));
-        const CloudUser b = await(cloud->auth()->createUser(u"b@example.com"_qs, password));
+        const CloudUser a = awaitTask(cloud->auth()->createUser(u"a@example.com"_qs, password));
+        const CloudUser b = awaitTask(cloud->auth()->createUser(u"b@example.com"_qs, password));
         RawDatabase raw(folder + u"/cloud.db"_qs);
         const QString hashA = raw.row(u"SELECT password_hash FROM accounts WHERE uid = ?"_qs, {a.uid}).value(0).toString();
         const QString hashB = raw.row(u"SELECT password_hash FROM accounts WHERE uid = ?"_qs, {b.uid}).value(0).toString();
@@ -354,7 +305,7 @@ private slots:
         raw.close();
 
         // Nothing secret in the database file: neither the password nor the token.
-        const QString token = await(cloud->auth()->idToken(false));
+        const QString token = awaitTask(cloud->auth()->idToken(false));
         QFile file(folder + u"/cloud.db"_qs);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -374,7 +325,7 @@ private slots:
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
         timer.start(0);
-        await(cloud->auth()->createUser(u"a@example.com"_qs, u"secret1"_qs));
+        awaitTask(cloud->auth()->createUser(u"a@example.com"_qs, u"secret1"_qs));
         QVERIFY(ticks > 0);
     }
 
@@ -382,12 +333,12 @@ private slots:
     {
         const QString folder = freshFolder();
         auto cloud = open(folder);
-        const CloudUser alice = await(cloud->auth()->createUser(u"Alice@Example.com"_qs, u"secret1"_qs));
-        await(cloud->auth()->createUser(u"bob@example.com"_qs, u"secret2"_qs));
-        await(cloud->auth()->signOut());
+        const CloudUser alice = awaitTask(cloud->auth()->createUser(u"Alice@Example.com"_qs, u"secret1"_qs));
+        awaitTask(cloud->auth()->createUser(u"bob@example.com"_qs, u"secret2"_qs));
+        awaitTask(cloud->auth()->signOut());
 
-        await(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_qs));
-        await(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_qs));
+        awaitTask(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_qs));
+        awaitTask(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_qs));
         const QStringList files = outbox(folder);
         QCOMPARE(files.size(), 2);
         QVERIFY(QFileInfo(files.first()).absolutePath() == QDir::cleanPath(folder + u"/../outbox"_qs));
@@ -422,31 +373,31 @@ private slots:
         const QString folder = freshFolder();
         auto cloud = open(folder);
         CloudAuth* auth = cloud->auth();
-        const CloudUser user = await(auth->createUser(u"pilot@example.com"_qs, u"secret1"_qs));
-        const QString first = await(auth->idToken(false));
+        const CloudUser user = awaitTask(auth->createUser(u"pilot@example.com"_qs, u"secret1"_qs));
+        const QString first = awaitTask(auth->idToken(false));
         QVERIFY(first.size() >= 40);
-        QCOMPARE(await(auth->idToken(false)), first);
+        QCOMPARE(awaitTask(auth->idToken(false)), first);
         int tokenChanges = 0;
         connect(auth, &CloudAuth::idTokenChanged, this, [&] { ++tokenChanges; });
-        const QString refreshed = await(auth->idToken(true));
+        const QString refreshed = awaitTask(auth->idToken(true));
         QVERIFY(refreshed != first);
         QCOMPARE(tokenChanges, 1);
 
-        QJsonObject claims = await(auth->idTokenClaims());
+        QJsonObject claims = awaitTask(auth->idTokenClaims());
         QCOMPARE(claims.value(u"user_id"_qs).toString(), user.uid);
         QCOMPARE(claims.value(u"email"_qs).toString(), user.email);
         QCOMPARE(claims.value(u"admin"_qs), QJsonValue(false));
 
         LocalCloudAdmin::setAdmin(folder, user.uid, true);
-        claims = await(auth->idTokenClaims());
+        claims = awaitTask(auth->idTokenClaims());
         QCOMPARE(claims.value(u"admin"_qs), QJsonValue(true));
         QCOMPARE(claims.value(u"roles"_qs).toObject().value(u"admin"_qs), QJsonValue(true));
         LocalCloudAdmin::setAdmin(folder, user.uid, false);
-        QCOMPARE(await(auth->idTokenClaims()).value(u"admin"_qs), QJsonValue(false));
+        QCOMPARE(awaitTask(auth->idTokenClaims()).value(u"admin"_qs), QJsonValue(false));
 
-        await(auth->signOut());
-        await(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs));
-        QVERIFY(await(auth->idToken(false)) != refreshed);
+        awaitTask(auth->signOut());
+        awaitTask(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs));
+        QVERIFY(awaitTask(auth->idToken(false)) != refreshed);
     }
 
     void unreadableDatabaseIsLeftAlone()

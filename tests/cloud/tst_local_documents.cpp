@@ -1,4 +1,6 @@
 // Documents of the local cloud: writes, merges, queries, access rules and live listeners.
+#include "AwaitTask.h"
+#include "CloudErrorCode.h"
 #include "TestMain.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
@@ -13,56 +15,6 @@
 #include <functional>
 
 namespace {
-// Runs the task to its end in a nested event loop and gives its result or rethrows its error
-// (QCoro::waitFor never returns when the task throws).
-template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
-{
-    try {
-        result->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-QCoro::Task<> settle(QCoro::Task<> task, std::optional<bool>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
-{
-    try {
-        co_await std::move(task);
-        result->emplace(true);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    std::exception_ptr error;
-    bool done = false;
-    settle(std::move(task), &result, &error, &loop, &done);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
-
-QString documentCode(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DocumentError& e) {
-        return e.code();
-    }
-    return u"ok"_qs;
-}
-
 QJsonObject json(const char* text)
 {
     return QJsonDocument::fromJson(text).object();
@@ -135,12 +87,12 @@ class LocalDocumentsTest : public QObject {
     void signInAs(const QString& who)
     {
         if (who.isEmpty()) {
-            await(auth()->signOut());
+            awaitTask(auth()->signOut());
             return;
         }
         if (auth()->currentUser() && auth()->currentUser()->uid == m_uids.value(who))
             return;
-        await(auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
+        awaitTask(auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
     }
     QString expand(QString path) const
     {
@@ -166,7 +118,7 @@ private slots:
         m_folder = m_dir.filePath(u"cloud"_qs);
         m_cloud = createLocalCloud(m_folder);
         for (const QString& who : {u"alice"_qs, u"bob"_qs, u"admin"_qs})
-            m_uids.insert(who, await(auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid);
+            m_uids.insert(who, awaitTask(auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid);
         LocalCloudAdmin::setAdmin(m_folder, m_uids.value(u"admin"_qs), true);
     }
 
@@ -193,11 +145,11 @@ private slots:
         QFETCH(QString, expected);
         signInAs(u"alice"_qs);
         const QString path = expand(u"users/{alice}/notes/"_qs) + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
-        await(docs()->remove(path));
+        awaitTask(docs()->remove(path));
         if (!stored.isEmpty())
-            await(docs()->set(path, json(stored.toUtf8()), false));
-        await(docs()->set(path, json(written.toUtf8()), merge));
-        const DocumentSnapshot got = await(docs()->get(path));
+            awaitTask(docs()->set(path, json(stored.toUtf8()), false));
+        awaitTask(docs()->set(path, json(written.toUtf8()), merge));
+        const DocumentSnapshot got = awaitTask(docs()->get(path));
         QVERIFY(got.exists);
         QCOMPARE(got.path, path);
         QCOMPARE(got.id, path.section(u'/', -1));
@@ -208,24 +160,24 @@ private slots:
     {
         signInAs(u"alice"_qs);
         const QString path = expand(u"users/{alice}/dossiers/d1"_qs);
-        QCOMPARE(documentCode([&] { await(docs()->update(path, json(R"({"name":"x"})"))); }), u"not-found"_qs);
-        QVERIFY(!await(docs()->get(path)).exists);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"name":"x"})"))); }), u"not-found"_qs);
+        QVERIFY(!awaitTask(docs()->get(path)).exists);
 
-        await(docs()->set(path, json(R"({"name":"Vol 1","meta":{"pages":3,"size":10},"avatarUrl":"u"})"), false));
-        await(docs()->update(path, json(R"({"name":"Vol 2","meta.pages":4,"avatarUrl":null,"extra.deep":true})")));
-        QCOMPARE(await(docs()->get(path)).data,
+        awaitTask(docs()->set(path, json(R"({"name":"Vol 1","meta":{"pages":3,"size":10},"avatarUrl":"u"})"), false));
+        awaitTask(docs()->update(path, json(R"({"name":"Vol 2","meta.pages":4,"avatarUrl":null,"extra.deep":true})")));
+        QCOMPARE(awaitTask(docs()->get(path)).data,
                  json(R"({"name":"Vol 2","meta":{"pages":4,"size":10},"avatarUrl":null,"extra":{"deep":true}})"));
         // A map given to an update replaces the field.
-        await(docs()->update(path, json(R"({"meta":{"pages":9}})")));
-        QCOMPARE(await(docs()->get(path)).data.value(u"meta"_qs).toObject(), json(R"({"pages":9})"));
-        QCOMPARE(documentCode([&] { await(docs()->update(path, json(R"({"a..b":1})"))); }), u"invalid-argument"_qs);
+        awaitTask(docs()->update(path, json(R"({"meta":{"pages":9}})")));
+        QCOMPARE(awaitTask(docs()->get(path)).data.value(u"meta"_qs).toObject(), json(R"({"pages":9})"));
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"a..b":1})"))); }), u"invalid-argument"_qs);
 
-        await(docs()->remove(path));
-        const DocumentSnapshot gone = await(docs()->get(path));
+        awaitTask(docs()->remove(path));
+        const DocumentSnapshot gone = awaitTask(docs()->get(path));
         QVERIFY(!gone.exists);
         QVERIFY(gone.data.isEmpty());
         QCOMPARE(gone.id, u"d1"_qs);
-        await(docs()->remove(path));  // removing nothing succeeds
+        awaitTask(docs()->remove(path));  // removing nothing succeeds
     }
 
     void query_data()
@@ -270,8 +222,8 @@ private slots:
             {u"d6"_qs, R"({"email":"zed@x.com"})"},
         };
         for (const auto& [id, data] : rows)
-            await(docs()->set(collection + u"/"_qs + id, json(data), false));
-        await(docs()->set(collection + u"/d1/sub/s1"_qs, json(R"({"email":"b-sub"})"), false));  // not in the collection
+            awaitTask(docs()->set(collection + u"/"_qs + id, json(data), false));
+        awaitTask(docs()->set(collection + u"/d1/sub/s1"_qs, json(R"({"email":"b-sub"})"), false));  // not in the collection
 
         CollectionQuery q;
         q.orderBy = orderBy;
@@ -281,7 +233,7 @@ private slots:
         if (endAt != u"-"_qs)
             q.endAt = endAt;
         q.limit = limit;
-        const QList<DocumentSnapshot> got = await(docs()->query(collection, q));
+        const QList<DocumentSnapshot> got = awaitTask(docs()->query(collection, q));
         QCOMPARE(idsOf(got), ids);
         for (const DocumentSnapshot& d : got) {
             QVERIFY(d.exists);
@@ -340,26 +292,26 @@ private slots:
         QFETCH(QString, data);
         QFETCH(QString, code);
         signInAs(u"bob"_qs);
-        await(docs()->set(expand(u"users/{bob}"_qs), json(R"({"name":"Bob"})"), true));
-        await(docs()->set(expand(u"users/{bob}/exams/e1"_qs), json(R"({"score":1})"), true));
+        awaitTask(docs()->set(expand(u"users/{bob}"_qs), json(R"({"name":"Bob"})"), true));
+        awaitTask(docs()->set(expand(u"users/{bob}/exams/e1"_qs), json(R"({"score":1})"), true));
         signInAs(u"alice"_qs);
-        await(docs()->set(expand(u"users/{alice}"_qs), json(R"({"name":"Alice"})"), true));
+        awaitTask(docs()->set(expand(u"users/{alice}"_qs), json(R"({"name":"Alice"})"), true));
         signInAs(who);
         const QString target = expand(path);
         const QJsonObject fields = json(data.toUtf8());
-        const QString got = documentCode([&] {
+        const QString got = errorCode<DocumentError>([&] {
             if (op == u"set"_qs)
-                await(docs()->set(target, fields, false));
+                awaitTask(docs()->set(target, fields, false));
             else if (op == u"merge"_qs)
-                await(docs()->set(target, fields, true));
+                awaitTask(docs()->set(target, fields, true));
             else if (op == u"update"_qs)
-                await(docs()->update(target, fields));
+                awaitTask(docs()->update(target, fields));
             else if (op == u"remove"_qs)
-                await(docs()->remove(target));
+                awaitTask(docs()->remove(target));
             else if (op == u"get"_qs)
-                await(docs()->get(target));
+                awaitTask(docs()->get(target));
             else
-                await(docs()->query(target, {}));
+                awaitTask(docs()->query(target, {}));
         });
         QCOMPARE(got, code);
 
@@ -385,15 +337,15 @@ private slots:
         const QString path = u"users/"_qs + uid;
         LocalCloudAdmin::setAdmin(m_folder, uid, true);
         signInAs(u"alice"_qs);
-        await(docs()->set(path, json(R"({"name":"Replaced"})"), false));
-        await(docs()->set(path, json(R"({"email":"alice@example.com"})"), true));
-        await(docs()->update(path, json(R"({"avatarUrl":null})")));
-        QCOMPARE(await(docs()->get(path)).data,
+        awaitTask(docs()->set(path, json(R"({"name":"Replaced"})"), false));
+        awaitTask(docs()->set(path, json(R"({"email":"alice@example.com"})"), true));
+        awaitTask(docs()->update(path, json(R"({"avatarUrl":null})")));
+        QCOMPARE(awaitTask(docs()->get(path)).data,
                  json(R"({"name":"Replaced","email":"alice@example.com","avatarUrl":null,"roles":{"admin":true}})"));
         // Now an administrator: the users collection is open to her.
-        QVERIFY(idsOf(await(docs()->query(u"users"_qs, {}))).contains(m_uids.value(u"bob"_qs)));
+        QVERIFY(idsOf(awaitTask(docs()->query(u"users"_qs, {}))).contains(m_uids.value(u"bob"_qs)));
         LocalCloudAdmin::setAdmin(m_folder, uid, false);
-        QCOMPARE(documentCode([&] { await(docs()->query(u"users"_qs, {})); }), u"permission-denied"_qs);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(u"users"_qs, {})); }), u"permission-denied"_qs);
     }
 
     void unsafePathsAreRefused_data()
@@ -421,15 +373,15 @@ private slots:
         const QString target = expand(path);
         Received received;
         if (document) {
-            QCOMPARE(documentCode([&] { await(docs()->set(target, json(R"({"a":1})"), false)); }), u"invalid-argument"_qs);
-            QCOMPARE(documentCode([&] { await(docs()->update(target, json(R"({"a":1})"))); }), u"invalid-argument"_qs);
-            QCOMPARE(documentCode([&] { await(docs()->remove(target)); }), u"invalid-argument"_qs);
-            QCOMPARE(documentCode([&] { await(docs()->get(target)); }), u"invalid-argument"_qs);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->set(target, json(R"({"a":1})"), false)); }), u"invalid-argument"_qs);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(target, json(R"({"a":1})"))); }), u"invalid-argument"_qs);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->remove(target)); }), u"invalid-argument"_qs);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->get(target)); }), u"invalid-argument"_qs);
             auto listener = docs()->listenDocument(target);
             listen(listener, received);
             QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_qs});
         } else {
-            QCOMPARE(documentCode([&] { await(docs()->query(target, {})); }), u"invalid-argument"_qs);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(target, {})); }), u"invalid-argument"_qs);
             auto listener = docs()->listenCollection(target, {});
             listen(listener, received);
             QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_qs});
@@ -456,13 +408,13 @@ private slots:
         QCoro::Task<CloudUser> signIn = auth()->signIn(u"nobody@example.com"_qs, u"secret"_qs);
         QVERIFY(!signIn.isReady());
         // They run in the order they were made: the read sees the write.
-        await(std::move(write));
-        QCOMPARE(await(std::move(read)).data, json(R"({"n":1})"));
-        QCOMPARE(documentCode([&] { await(std::move(refused)); }), u"permission-denied"_qs);
-        QCOMPARE(await(std::move(list)).size(), 1);
-        QCOMPARE(await(std::move(upload)), 1);
-        QVERIFY_THROWS_EXCEPTION(FunctionError, await(std::move(call)));
-        QVERIFY_THROWS_EXCEPTION(AuthError, await(std::move(signIn)));
+        awaitTask(std::move(write));
+        QCOMPARE(awaitTask(std::move(read)).data, json(R"({"n":1})"));
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(std::move(refused)); }), u"permission-denied"_qs);
+        QCOMPARE(awaitTask(std::move(list)).size(), 1);
+        QCOMPARE(awaitTask(std::move(upload)), 1);
+        QVERIFY_THROWS_EXCEPTION(FunctionError, awaitTask(std::move(call)));
+        QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(std::move(signIn)));
         QCOMPARE(auth()->currentUser()->uid, m_uids.value(u"alice"_qs));
     }
 
@@ -478,23 +430,23 @@ private slots:
         QVERIFY(!received.documents.at(0).exists);
         QCOMPARE(received.documents.at(0).path, path);
 
-        await(docs()->set(path, json(R"({"n":1})"), false));
+        awaitTask(docs()->set(path, json(R"({"n":1})"), false));
         QTRY_COMPARE(received.documents.size(), 2);
         QCOMPARE(received.documents.at(1).data, json(R"({"n":1})"));
-        await(docs()->update(path, json(R"({"n":2})")));
+        awaitTask(docs()->update(path, json(R"({"n":2})")));
         QTRY_COMPARE(received.documents.size(), 3);
         QCOMPARE(received.documents.at(2).data, json(R"({"n":2})"));
         // Changes elsewhere, below it included, do not touch it.
-        await(docs()->set(expand(u"users/{alice}/live/other"_qs), json(R"({"n":1})"), false));
-        await(docs()->set(path + u"/sub/x"_qs, json(R"({"n":1})"), false));
-        await(docs()->remove(path));
+        awaitTask(docs()->set(expand(u"users/{alice}/live/other"_qs), json(R"({"n":1})"), false));
+        awaitTask(docs()->set(path + u"/sub/x"_qs, json(R"({"n":1})"), false));
+        awaitTask(docs()->remove(path));
         QTRY_COMPARE(received.documents.size(), 4);
         QVERIFY(!received.documents.at(3).exists);
         QTest::qWait(100);
         QCOMPARE(received.documents.size(), 4);
 
         listener.reset();
-        await(docs()->set(path, json(R"({"n":3})"), false));
+        awaitTask(docs()->set(path, json(R"({"n":3})"), false));
         QTest::qWait(100);
         QCOMPARE(received.documents.size(), 4);
         QVERIFY(received.failures.isEmpty());
@@ -514,21 +466,21 @@ private slots:
         QTRY_COMPARE(received.collections.size(), 1);
         QVERIFY(received.collections.at(0).isEmpty());
 
-        await(docs()->set(collection + u"/e1"_qs, json(R"({"date":"2024-01-01"})"), false));
+        awaitTask(docs()->set(collection + u"/e1"_qs, json(R"({"date":"2024-01-01"})"), false));
         QTRY_COMPARE(received.collections.size(), 2);
         QCOMPARE(idsOf(received.collections.at(1)), QStringList{u"e1"_qs});
-        await(docs()->set(collection + u"/e2"_qs, json(R"({"date":"2024-03-01"})"), false));
+        awaitTask(docs()->set(collection + u"/e2"_qs, json(R"({"date":"2024-03-01"})"), false));
         QTRY_COMPARE(received.collections.size(), 3);
         QCOMPARE(idsOf(received.collections.at(2)), (QStringList{u"e2"_qs, u"e1"_qs}));
-        await(docs()->set(collection + u"/e3"_qs, json(R"({"date":"2024-02-01"})"), false));
+        awaitTask(docs()->set(collection + u"/e3"_qs, json(R"({"date":"2024-02-01"})"), false));
         QTRY_COMPARE(received.collections.size(), 4);
         QCOMPARE(idsOf(received.collections.at(3)), (QStringList{u"e2"_qs, u"e3"_qs}));
-        await(docs()->remove(collection + u"/e2"_qs));
+        awaitTask(docs()->remove(collection + u"/e2"_qs));
         QTRY_COMPARE(received.collections.size(), 5);
         QCOMPARE(idsOf(received.collections.at(4)), (QStringList{u"e3"_qs, u"e1"_qs}));
         // Another collection, and documents below the collection's own, are not its changes.
-        await(docs()->set(expand(u"users/{alice}/bookmarks/b"_qs), json(R"({"date":"x"})"), false));
-        await(docs()->set(collection + u"/e1/answers/a"_qs, json(R"({"date":"x"})"), false));
+        awaitTask(docs()->set(expand(u"users/{alice}/bookmarks/b"_qs), json(R"({"date":"x"})"), false));
+        awaitTask(docs()->set(collection + u"/e1/answers/a"_qs, json(R"({"date":"x"})"), false));
         QTest::qWait(100);
         QCOMPARE(received.collections.size(), 5);
         QVERIFY(received.failures.isEmpty());
@@ -547,13 +499,13 @@ private slots:
         QTRY_COMPARE(doc.documents.size(), 1);
         QTRY_COMPARE(coll.collections.size(), 1);
 
-        await(auth()->signOut());
+        awaitTask(auth()->signOut());
         QTRY_COMPARE(doc.failures, QStringList{u"permission-denied"_qs});
         QTRY_COMPARE(coll.failures, QStringList{u"permission-denied"_qs});
         // Stopped: nothing more, even once she is back and writes.
         signInAs(u"alice"_qs);
-        await(docs()->set(path, json(R"({"name":"Back"})"), true));
-        await(docs()->set(path + u"/exams/e9"_qs, json(R"({"date":"x"})"), true));
+        awaitTask(docs()->set(path, json(R"({"name":"Back"})"), true));
+        awaitTask(docs()->set(path + u"/exams/e9"_qs, json(R"({"date":"x"})"), true));
         QTest::qWait(100);
         QCOMPARE(doc.documents.size(), 1);
         QCOMPARE(coll.collections.size(), 1);
@@ -565,7 +517,7 @@ private slots:
     {
         signInAs(u"alice"_qs);
         const QString path = expand(u"users/{alice}/live/busy"_qs);
-        await(docs()->set(path, json(R"({"n":1})"), false));
+        awaitTask(docs()->set(path, json(R"({"n":1})"), false));
         RawDatabase raw(m_folder + u"/cloud.db"_qs);
 
         // Locked from the start: no snapshot and no failure until the lock goes.
@@ -600,10 +552,10 @@ private slots:
 
         // A write while locked fails as a passing failure.
         QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_qs));
-        const QString code = documentCode([&] { await(docs()->set(path, json(R"({"n":3})"), false)); });
+        const QString code = errorCode<DocumentError>([&] { awaitTask(docs()->set(path, json(R"({"n":3})"), false)); });
         QVERIFY(raw.exec(u"ROLLBACK"_qs));
         QCOMPARE(code, u"unavailable"_qs);
-        QCOMPARE(await(docs()->get(path)).data, json(R"({"n":1})"));
+        QCOMPARE(awaitTask(docs()->get(path)).data, json(R"({"n":1})"));
     }
 
     void unreadableStoredDataIsReportedAndKept()
@@ -611,8 +563,8 @@ private slots:
         signInAs(u"alice"_qs);
         const QString collection = expand(u"users/{alice}/broken"_qs);
         const QString path = collection + u"/d"_qs;
-        await(docs()->set(path, json(R"({"n":1})"), false));
-        await(docs()->set(collection + u"/ok"_qs, json(R"({"n":2})"), false));
+        awaitTask(docs()->set(path, json(R"({"n":1})"), false));
+        awaitTask(docs()->set(collection + u"/ok"_qs, json(R"({"n":2})"), false));
         Received coll;
         auto collListener = docs()->listenCollection(collection, {});
         listen(collListener, coll);
@@ -623,19 +575,19 @@ private slots:
             RawDatabase raw(m_folder + u"/cloud.db"_qs);
             QVERIFY(raw.exec(u"UPDATE documents SET data = ? WHERE path = ?"_qs, {broken, path}));
         }
-        QCOMPARE(documentCode([&] { await(docs()->get(path)); }), u"data-loss"_qs);
-        QCOMPARE(documentCode([&] { await(docs()->query(collection, {})); }), u"data-loss"_qs);
-        QCOMPARE(documentCode([&] { await(docs()->set(path, json(R"({"n":5})"), true)); }), u"data-loss"_qs);
-        QCOMPARE(documentCode([&] { await(docs()->update(path, json(R"({"n":5})"))); }), u"data-loss"_qs);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->get(path)); }), u"data-loss"_qs);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(collection, {})); }), u"data-loss"_qs);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->set(path, json(R"({"n":5})"), true)); }), u"data-loss"_qs);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"n":5})"))); }), u"data-loss"_qs);
 
         Received doc;
         auto docListener = docs()->listenDocument(path);
         listen(docListener, doc);
         QTRY_COMPARE(doc.failures, QStringList{u"data-loss"_qs});
         // A change next to it wakes the collection listener up: it fails, once.
-        await(docs()->set(collection + u"/ok"_qs, json(R"({"n":3})"), false));
+        awaitTask(docs()->set(collection + u"/ok"_qs, json(R"({"n":3})"), false));
         QTRY_COMPARE(coll.failures, QStringList{u"data-loss"_qs});
-        await(docs()->set(collection + u"/ok"_qs, json(R"({"n":4})"), false));
+        awaitTask(docs()->set(collection + u"/ok"_qs, json(R"({"n":4})"), false));
         QTest::qWait(100);
         QCOMPARE(coll.failures.size(), 1);
         QCOMPARE(coll.collections.size(), 1);

@@ -1,4 +1,6 @@
 // Files of the local cloud: bytes kept as uploaded, progress, download tokens, access rules.
+#include "AwaitTask.h"
+#include "CloudErrorCode.h"
 #include "TestMain.h"
 #include "cloud/local/LocalCloud.h"
 
@@ -13,56 +15,6 @@
 #include <functional>
 
 namespace {
-// Runs the task to its end in a nested event loop and gives its result or rethrows its error
-// (QCoro::waitFor never returns when the task throws).
-template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
-{
-    try {
-        result->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-QCoro::Task<> settle(QCoro::Task<> task, std::optional<bool>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
-{
-    try {
-        co_await std::move(task);
-        result->emplace(true);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    std::exception_ptr error;
-    bool done = false;
-    settle(std::move(task), &result, &error, &loop, &done);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
-
-QString fileCode(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.code();
-    }
-    return u"ok"_qs;
-}
-
 // A noisy picture, so that its PNG is well over one upload chunk.
 QByteArray noisyPng()
 {
@@ -102,12 +54,12 @@ class LocalFilesTest : public QObject {
     void signInAs(const QString& who)
     {
         if (who.isEmpty()) {
-            await(m_cloud->auth()->signOut());
+            awaitTask(m_cloud->auth()->signOut());
             return;
         }
         if (m_cloud->auth()->currentUser() && m_cloud->auth()->currentUser()->uid == m_uids.value(who))
             return;
-        await(m_cloud->auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
+        awaitTask(m_cloud->auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
     }
     QString expand(QString path) const
     {
@@ -131,7 +83,7 @@ private slots:
         m_folder = m_dir.filePath(u"cloud"_qs);
         m_cloud = createLocalCloud(m_folder);
         for (const QString& who : {u"alice"_qs, u"bob"_qs})
-            m_uids.insert(who, await(m_cloud->auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid);
+            m_uids.insert(who, awaitTask(m_cloud->auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid);
     }
 
     void avatarBytesAreKeptUnchanged_data()
@@ -149,15 +101,15 @@ private slots:
         signInAs(u"alice"_qs);
         const QString path = expand(u"user_avatars/{alice}/avatar.jpg"_qs);
         QList<std::pair<qint64, qint64>> progress;
-        const qint64 sent = await(files()->upload(path, writeLocal(bytes, picked),
+        const qint64 sent = awaitTask(files()->upload(path, writeLocal(bytes, picked),
                                                   [&](qint64 done, qint64 total) { progress.append({done, total}); }));
         QCOMPARE(sent, qint64(bytes.size()));
-        QCOMPARE(await(files()->read(path)), bytes);
-        const QUrl url = await(files()->downloadUrl(path));
+        QCOMPARE(awaitTask(files()->read(path)), bytes);
+        const QUrl url = awaitTask(files()->downloadUrl(path));
         QVERIFY(url.isLocalFile());
         QCOMPARE(readFile(url.toLocalFile()), bytes);
         QVERIFY(QDir::cleanPath(url.toLocalFile()).startsWith(QDir::cleanPath(m_folder + u"/files/"_qs)));
-        QCOMPARE(await(files()->readUrl(url)), bytes);
+        QCOMPARE(awaitTask(files()->readUrl(url)), bytes);
 
         // Progress: in the middle for more than one chunk, once at the end, never backwards.
         QVERIFY(!progress.isEmpty());
@@ -173,29 +125,29 @@ private slots:
     {
         signInAs(u"alice"_qs);
         const QString path = expand(u"users/{alice}/dossiers/d.pdf"_qs);
-        QCOMPARE(await(files()->uploadData(path, "first", {})), 5);
-        const QUrl url = await(files()->downloadUrl(path));
+        QCOMPARE(awaitTask(files()->uploadData(path, "first", {})), 5);
+        const QUrl url = awaitTask(files()->downloadUrl(path));
         const QString token = QUrlQuery(url).queryItemValue(u"token"_qs);
         QVERIFY(token.size() >= 40);
-        QCOMPARE(await(files()->uploadData(path, "second version", {})), 14);
-        QCOMPARE(await(files()->downloadUrl(path)), url);
-        QCOMPARE(await(files()->readUrl(url)), QByteArray("second version"));
+        QCOMPARE(awaitTask(files()->uploadData(path, "second version", {})), 14);
+        QCOMPARE(awaitTask(files()->downloadUrl(path)), url);
+        QCOMPARE(awaitTask(files()->readUrl(url)), QByteArray("second version"));
 
         // Every file has a token of its own.
         const QString other = expand(u"users/{alice}/dossiers/e.pdf"_qs);
-        await(files()->uploadData(other, "other", {}));
-        QVERIFY(QUrlQuery(await(files()->downloadUrl(other))).queryItemValue(u"token"_qs) != token);
+        awaitTask(files()->uploadData(other, "other", {}));
+        QVERIFY(QUrlQuery(awaitTask(files()->downloadUrl(other))).queryItemValue(u"token"_qs) != token);
 
-        await(files()->remove(path));
+        awaitTask(files()->remove(path));
         QVERIFY(!QFile::exists(url.toLocalFile()));
-        QCOMPARE(fileCode([&] { await(files()->readUrl(url)); }), u"object-not-found"_qs);
-        QCOMPARE(fileCode([&] { await(files()->read(path)); }), u"object-not-found"_qs);
-        QCOMPARE(fileCode([&] { await(files()->downloadUrl(path)); }), u"object-not-found"_qs);
-        QCOMPARE(fileCode([&] { await(files()->remove(path)); }), u"object-not-found"_qs);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->readUrl(url)); }), u"object-not-found"_qs);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->read(path)); }), u"object-not-found"_qs);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->downloadUrl(path)); }), u"object-not-found"_qs);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->remove(path)); }), u"object-not-found"_qs);
         // Uploaded again: a new address.
-        await(files()->uploadData(path, "third", {}));
-        QVERIFY(await(files()->downloadUrl(path)) != url);
-        QCOMPARE(fileCode([&] { await(files()->readUrl(url)); }), u"unauthorized"_qs);
+        awaitTask(files()->uploadData(path, "third", {}));
+        QVERIFY(awaitTask(files()->downloadUrl(path)) != url);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->readUrl(url)); }), u"unauthorized"_qs);
     }
 
     void downloadAddressesNeedTheirToken_data()
@@ -218,9 +170,9 @@ private slots:
         signInAs(u"alice"_qs);
         const QString path = expand(u"user_avatars/{alice}/avatar.jpg"_qs);
         const QString other = expand(u"user_avatars/{alice}/other.jpg"_qs);
-        await(files()->uploadData(path, "avatar bytes", {}));
-        await(files()->uploadData(other, "other bytes", {}));
-        QUrl url = await(files()->downloadUrl(path));
+        awaitTask(files()->uploadData(path, "avatar bytes", {}));
+        awaitTask(files()->uploadData(other, "other bytes", {}));
+        QUrl url = awaitTask(files()->downloadUrl(path));
         const QString token = QUrlQuery(url).queryItemValue(u"token"_qs);
         QUrlQuery query;
         if (change == u"signOut"_qs) {
@@ -231,7 +183,7 @@ private slots:
             query.addQueryItem(u"token"_qs, token.left(token.size() - 1) + (token.endsWith(u'A') ? u'B' : u'A'));
             url.setQuery(query);
         } else if (change == u"tokenOfOther"_qs) {
-            url.setQuery(QUrlQuery(await(files()->downloadUrl(other))).query());
+            url.setQuery(QUrlQuery(awaitTask(files()->downloadUrl(other))).query());
         } else if (change == u"outside"_qs) {
             const QString elsewhere = m_dir.filePath(u"elsewhere.jpg"_qs);
             QFile file(elsewhere);
@@ -250,7 +202,7 @@ private slots:
             url = QUrl(u"https://example.com/avatar.jpg?token="_qs + token);
         }
         QByteArray bytes;
-        QCOMPARE(fileCode([&] { bytes = await(files()->readUrl(url)); }), code);
+        QCOMPARE(errorCode<FileError>([&] { bytes = awaitTask(files()->readUrl(url)); }), code);
         if (code == u"ok"_qs)
             QCOMPARE(bytes, QByteArray("avatar bytes"));
         else
@@ -283,14 +235,14 @@ private slots:
         const QString target = expand(path);
         // Bob's own files exist, so that a refusal is not a missing file.
         signInAs(u"bob"_qs);
-        await(files()->uploadData(expand(u"user_avatars/{bob}/avatar.jpg"_qs), "bob", {}));
-        await(files()->uploadData(expand(u"users/{bob}/dossiers/x.pdf"_qs), "bob", {}));
+        awaitTask(files()->uploadData(expand(u"user_avatars/{bob}/avatar.jpg"_qs), "bob", {}));
+        awaitTask(files()->uploadData(expand(u"users/{bob}/dossiers/x.pdf"_qs), "bob", {}));
         signInAs(who);
         const QStringList before = storedFiles();
-        QCOMPARE(fileCode([&] { await(files()->uploadData(target, "data", {})); }), code);
-        QCOMPARE(fileCode([&] { await(files()->read(target)); }), code);
-        QCOMPARE(fileCode([&] { await(files()->downloadUrl(target)); }), code);
-        QCOMPARE(fileCode([&] { await(files()->remove(target)); }), code);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->uploadData(target, "data", {})); }), code);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->read(target)); }), code);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->downloadUrl(target)); }), code);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->remove(target)); }), code);
         if (code != u"ok"_qs)
             QCOMPARE(storedFiles(), before);
     }
@@ -309,21 +261,21 @@ private slots:
         QFETCH(QString, name);
         signInAs(u"alice"_qs);
         const QString path = expand(u"users/{alice}/dossiers/"_qs) + name;
-        await(files()->uploadData(path, name.toUtf8(), {}));
-        const QUrl url = await(files()->downloadUrl(path));
-        QCOMPARE(await(files()->readUrl(url)), name.toUtf8());
+        awaitTask(files()->uploadData(path, name.toUtf8(), {}));
+        const QUrl url = awaitTask(files()->downloadUrl(path));
+        QCOMPARE(awaitTask(files()->readUrl(url)), name.toUtf8());
         const QFileInfo stored(url.toLocalFile());
         QCOMPARE(stored.absolutePath(), QDir::cleanPath(m_folder + u"/files/users/"_qs + m_uids.value(u"alice"_qs) + u"/dossiers"_qs));
         QVERIFY(QRegularExpression(u"^[A-Za-z0-9._~%-]+$"_qs).match(stored.fileName()).hasMatch());
         QVERIFY(!stored.fileName().endsWith(u'.'));
         QVERIFY(!stored.fileName().startsWith(u"CON"_qs, Qt::CaseInsensitive));
-        await(files()->remove(path));
+        awaitTask(files()->remove(path));
     }
 
     void aMissingLocalFileIsRefused()
     {
         signInAs(u"alice"_qs);
-        QCOMPARE(fileCode([&] { await(files()->upload(expand(u"user_avatars/{alice}/avatar.jpg"_qs), m_dir.filePath(u"nope.png"_qs), {})); }),
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->upload(expand(u"user_avatars/{alice}/avatar.jpg"_qs), m_dir.filePath(u"nope.png"_qs), {})); }),
                  u"invalid-argument"_qs);
     }
 

@@ -1,4 +1,6 @@
 // The administrator functions of the local cloud.
+#include "AwaitTask.h"
+#include "CloudErrorCode.h"
 #include "TestMain.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
@@ -9,64 +11,11 @@
 #include <QJsonDocument>
 #include <functional>
 
-namespace {
-// Runs the task to its end in a nested event loop and gives its result or rethrows its error
-// (QCoro::waitFor never returns when the task throws).
-template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
-{
-    try {
-        result->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-QCoro::Task<> settle(QCoro::Task<> task, std::optional<bool>* result, std::exception_ptr* error, QEventLoop* loop, bool* done)
-{
-    try {
-        co_await std::move(task);
-        result->emplace(true);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    std::exception_ptr error;
-    bool done = false;
-    settle(std::move(task), &result, &error, &loop, &done);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
-
-// The code of the error thrown by `action` (of any cloud part), "ok" when none.
+// The code of the error of any cloud part that `action` throws.
 QString codeOf(const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const FunctionError& e) {
-        return e.code();
-    } catch (const AuthError& e) {
-        return e.code();
-    } catch (const DocumentError& e) {
-        return e.code();
-    } catch (const FileError& e) {
-        return e.code();
-    }
-    return u"ok"_qs;
+    return errorCode<FunctionError, AuthError, DocumentError, FileError>(action);
 }
-} // namespace
 
 class LocalFunctionsTest : public QObject {
     Q_OBJECT
@@ -79,29 +28,29 @@ class LocalFunctionsTest : public QObject {
     CloudAuth* auth() { return m_cloud->auth(); }
     QJsonValue call(const QString& name, const QJsonObject& arguments)
     {
-        return await(m_cloud->functions()->call(name, arguments));
+        return awaitTask(m_cloud->functions()->call(name, arguments));
     }
     void signInAs(const QString& who)
     {
         if (who.isEmpty()) {
-            await(auth()->signOut());
+            awaitTask(auth()->signOut());
             return;
         }
         if (auth()->currentUser() && auth()->currentUser()->uid == m_uids.value(who))
             return;
-        await(auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
+        awaitTask(auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
     }
     // A new account with a user document, exams, an avatar and a dossier file.
     QString makeUser(const QString& who)
     {
-        const QString uid = await(auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid;
+        const QString uid = awaitTask(auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid;
         m_uids.insert(who, uid);
         CloudDocuments* docs = m_cloud->documents();
-        await(docs->set(u"users/"_qs + uid, {{u"name"_qs, who}, {u"email"_qs, who + u"@example.com"_qs}}, true));
-        await(docs->set(u"users/"_qs + uid + u"/exams/e1"_qs, {{u"score"_qs, 12}}, true));
-        await(docs->set(u"users/"_qs + uid + u"/bookmarks/b1/notes/n1"_qs, {{u"text"_qs, u"note"_qs}}, true));
-        await(m_cloud->files()->uploadData(u"user_avatars/"_qs + uid + u"/avatar.jpg"_qs, "avatar", {}));
-        await(m_cloud->files()->uploadData(u"users/"_qs + uid + u"/dossiers/d.pdf"_qs, "dossier", {}));
+        awaitTask(docs->set(u"users/"_qs + uid, {{u"name"_qs, who}, {u"email"_qs, who + u"@example.com"_qs}}, true));
+        awaitTask(docs->set(u"users/"_qs + uid + u"/exams/e1"_qs, {{u"score"_qs, 12}}, true));
+        awaitTask(docs->set(u"users/"_qs + uid + u"/bookmarks/b1/notes/n1"_qs, {{u"text"_qs, u"note"_qs}}, true));
+        awaitTask(m_cloud->files()->uploadData(u"user_avatars/"_qs + uid + u"/avatar.jpg"_qs, "avatar", {}));
+        awaitTask(m_cloud->files()->uploadData(u"users/"_qs + uid + u"/dossiers/d.pdf"_qs, "dossier", {}));
         return uid;
     }
     QStringList storedFilesOf(const QString& uid) const
@@ -153,7 +102,7 @@ private slots:
         if (code != u"ok"_qs) {
             signInAs(u"admin"_qs);
             QCOMPARE(call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, target}}).toObject().value(u"admin"_qs), QJsonValue(false));
-            QCOMPARE(await(m_cloud->documents()->get(u"users/"_qs + target)).exists, true);
+            QCOMPARE(awaitTask(m_cloud->documents()->get(u"users/"_qs + target)).exists, true);
         }
     }
 
@@ -166,14 +115,14 @@ private slots:
         // The panel's form {"uid", "value"} and the form {"uid", "admin"}.
         call(u"adminSetUserAdminRole"_qs, {{u"uid"_qs, alice}, {u"value"_qs, true}});
         QCOMPARE(call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, alice}}).toObject().value(u"isAdmin"_qs), QJsonValue(true));
-        const DocumentSnapshot doc = await(m_cloud->documents()->get(u"users/"_qs + alice));
+        const DocumentSnapshot doc = awaitTask(m_cloud->documents()->get(u"users/"_qs + alice));
         QCOMPARE(doc.data.value(u"roles"_qs).toObject().value(u"admin"_qs), QJsonValue(true));
         QCOMPARE(doc.data.value(u"name"_qs).toString(), u"alice"_qs);  // the rest of the document stays
 
         // Now Alice may use the functions and list the users herself.
         signInAs(u"alice"_qs);
-        QCOMPARE(await(auth()->idTokenClaims()).value(u"admin"_qs), QJsonValue(true));
-        QCOMPARE(codeOf([&] { await(m_cloud->documents()->query(u"users"_qs, {})); }), u"ok"_qs);
+        QCOMPARE(awaitTask(auth()->idTokenClaims()).value(u"admin"_qs), QJsonValue(true));
+        QCOMPARE(codeOf([&] { awaitTask(m_cloud->documents()->query(u"users"_qs, {})); }), u"ok"_qs);
         call(u"adminSetUserAdminRole"_qs, {{u"uid"_qs, alice}, {u"admin"_qs, false}});
         QCOMPARE(codeOf([&] { call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, alice}}); }), u"permission-denied"_qs);
 
@@ -203,8 +152,8 @@ private slots:
         signInAs(u"admin"_qs);
         const QJsonObject args = QJsonDocument::fromJson(arguments.replace(u"{alice}"_qs, m_uids.value(u"alice"_qs)).toUtf8()).object();
         QCOMPARE(codeOf([&] { call(name, args); }), code);
-        QVERIFY(await(m_cloud->documents()->get(u"users/"_qs + m_uids.value(u"alice"_qs))).exists);
-        QVERIFY(!await(m_cloud->documents()->get(u"users/nobody"_qs)).exists);
+        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_qs + m_uids.value(u"alice"_qs))).exists);
+        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/nobody"_qs)).exists);
     }
 
     void deletingAUserRemovesLoginDocumentsAndFiles()
@@ -231,30 +180,30 @@ private slots:
         QVERIFY(!seen.last().contains(bob));
         QVERIFY(seen.last().contains(alice));
 
-        QVERIFY(!await(m_cloud->documents()->get(u"users/"_qs + bob)).exists);
+        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/"_qs + bob)).exists);
         QVERIFY(storedFilesOf(bob).isEmpty());
         QCOMPARE(storedFilesOf(alice).size(), 2);
         QCOMPARE(codeOf([&] { call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, bob}}); }), u"not-found"_qs);
-        QCOMPARE(codeOf([&] { await(auth()->signIn(u"bob@example.com"_qs, u"secret-bob"_qs)); }), u"user-not-found"_qs);
+        QCOMPARE(codeOf([&] { awaitTask(auth()->signIn(u"bob@example.com"_qs, u"secret-bob"_qs)); }), u"user-not-found"_qs);
         // Alice's documents stay.
         signInAs(u"alice"_qs);
-        QCOMPARE(await(m_cloud->documents()->query(u"users/"_qs + alice + u"/exams"_qs, {})).size(), 1);
-        QVERIFY(await(m_cloud->documents()->get(u"users/"_qs + alice + u"/bookmarks/b1/notes/n1"_qs)).exists);
+        QCOMPARE(awaitTask(m_cloud->documents()->query(u"users/"_qs + alice + u"/exams"_qs, {})).size(), 1);
+        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_qs + alice + u"/bookmarks/b1/notes/n1"_qs)).exists);
         // Bob's things are gone even for a new account with his e-mail.
-        const QString again = await(auth()->createUser(u"bob@example.com"_qs, u"secret-bob"_qs)).uid;
+        const QString again = awaitTask(auth()->createUser(u"bob@example.com"_qs, u"secret-bob"_qs)).uid;
         QVERIFY(again != bob);
-        QVERIFY(!await(m_cloud->documents()->get(u"users/"_qs + again)).exists);
+        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/"_qs + again)).exists);
     }
 
     void accountDeletionRemovesOnlyTheLogin()
     {
         const QString carol = makeUser(u"carol"_qs);
         QCOMPARE(auth()->currentUser()->uid, carol);
-        await(auth()->deleteUser());
+        awaitTask(auth()->deleteUser());
         QVERIFY(!auth()->currentUser());
-        QCOMPARE(codeOf([&] { await(auth()->signIn(u"carol@example.com"_qs, u"secret-carol"_qs)); }), u"user-not-found"_qs);
+        QCOMPARE(codeOf([&] { awaitTask(auth()->signIn(u"carol@example.com"_qs, u"secret-carol"_qs)); }), u"user-not-found"_qs);
         signInAs(u"admin"_qs);
-        QVERIFY(await(m_cloud->documents()->get(u"users/"_qs + carol)).exists);  // the caller deletes it first
+        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_qs + carol)).exists);  // the caller deletes it first
         QCOMPARE(storedFilesOf(carol).size(), 2);
     }
 };
