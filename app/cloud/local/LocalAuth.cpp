@@ -157,6 +157,26 @@ std::optional<CloudUser> LocalAuth::currentUser() const
     return CloudUser{m_session->uid, m_session->email, {u"password"_qs}};
 }
 
+QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(QString email, QString password)
+{
+    QPointer<LocalAuth> self(this);
+    if (!isEmail(email))
+        throw invalidEmail();
+    if (password.isEmpty())
+        throw invalidCredential();
+    const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
+    if (!account)
+        throw userNotFound();
+    if (!LocalCrypto::isPasswordHash(account->passwordHash))
+        throw unreadableCredential();
+    const bool ok = co_await LocalCrypto::verifyPassword(account->passwordHash, password);
+    if (!self)
+        throw closed();
+    if (!ok)
+        throw wrongPassword();
+    co_return Account{account->uid, account->email};
+}
+
 QCoro::Task<CloudUser> LocalAuth::signIn(QString email, QString password)
 {
     QPointer<LocalAuth> self(this);
@@ -164,21 +184,8 @@ QCoro::Task<CloudUser> LocalAuth::signIn(QString email, QString password)
     if (!self)
         throw closed();
     try {
-        if (!isEmail(email))
-            throw invalidEmail();
-        if (password.isEmpty())
-            throw invalidCredential();
-        const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
-        if (!account)
-            throw userNotFound();
-        if (!LocalCrypto::isPasswordHash(account->passwordHash))
-            throw unreadableCredential();
-        const bool ok = co_await LocalCrypto::verifyPassword(account->passwordHash, password);
-        if (!self)
-            throw closed();
-        if (!ok)
-            throw wrongPassword();
-        startSession(account->uid, account->email);
+        const Account account = co_await checkPassword(email, password);
+        startSession(account.uid, account.email);
         co_return *currentUser();
     } catch (const StoreError& e) {
         throw fromStore(e);
@@ -267,23 +274,10 @@ QCoro::Task<> LocalAuth::reauthenticate(QString email, QString password)
         throw closed();
     try {
         const QString uid = requireSession().uid;
-        if (!isEmail(email))
-            throw invalidEmail();
-        if (password.isEmpty())
-            throw invalidCredential();
-        const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
-        if (!account)
-            throw userNotFound();
-        if (!LocalCrypto::isPasswordHash(account->passwordHash))
-            throw unreadableCredential();
-        const bool ok = co_await LocalCrypto::verifyPassword(account->passwordHash, password);
-        if (!self)
-            throw closed();
-        if (!ok)
-            throw wrongPassword();
+        const Account account = co_await checkPassword(email, password);
         if (!m_session || m_session->uid != uid)
             throw noCurrentUser();
-        if (account->uid != uid)
+        if (account.uid != uid)
             throw AuthError(u"user-mismatch"_qs,
                             u"The supplied credentials do not correspond to the previously signed in user."_qs);
         const QDateTime now = m_now();

@@ -45,6 +45,13 @@ private:
         QString token;
     };
 
+    struct Account {
+        QString uid;
+        QString email;
+    };
+    // The account whose password this is; refusals as for signIn. Throws StoreError.
+    QCoro::Task<Account> checkPassword(QString email, QString password);
+
     void restoreSession();
     void startSession(const QString& uid, const QString& email);
     void endSession();
