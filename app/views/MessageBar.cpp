@@ -6,6 +6,7 @@ MessageBar::MessageBar()
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDurationMs);
+    m_timer.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the message 5 % early
     connect(&m_timer, &QTimer::timeout, this, &MessageBar::hide);
 }
 

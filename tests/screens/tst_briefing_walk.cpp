@@ -151,6 +151,8 @@ class BriefingWalkTest : public QObject {
             const QRectF frame = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
             return frame.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
         };
+        // Rows near the top show once the list has laid them out; drag only for the others.
+        (void)QTest::qWaitFor(inside, 3000);
         // Drags the list up by a row at a time until the row is wholly shown.
         for (int i = 0; i < 12 && !inside(); ++i) {
             const QPoint from = list->mapToScene(QPointF(list->width() / 2, list->height() - 20)).toPoint();
