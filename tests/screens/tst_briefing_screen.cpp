@@ -106,14 +106,6 @@ class BriefingScreenTest : public QObject {
         return true;
     }
 
-    // The item and everything around it fully shown, at their own size.
-    static bool opaque(QQuickItem* item)
-    {
-        for (; item; item = item->parentItem())
-            if (!item->isVisible() || item->opacity() < 1 || item->scale() != 1)
-                return false;
-        return true;
-    }
 
     // Waits out the typing pause and any search it starts.
     static void waitPastThePause() { QTest::qWait(AirportFieldState::kPauseMs + 150); }
@@ -357,7 +349,7 @@ private slots:
         QTRY_VERIFY(findItem(window, u"suggestion:GMMN"_qs) && findItem(window, u"suggestion:GMMN"_qs)->isVisible());
         // The suggestion box has finished opening.
         QQuickItem* row = findItem(window, u"suggestion:GMMN"_qs);
-        QTRY_VERIFY(opaque(row));
+        QTRY_VERIFY(shownInFull(row));
         QVERIFY(harness->waitForFrame());
         QVERIFY(click(row));
         QTRY_VERIFY(findItem(briefingPage, u"chip:GMMN"_qs));

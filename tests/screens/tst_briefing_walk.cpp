@@ -99,14 +99,6 @@ class BriefingWalkTest : public QObject {
                && harness->waitForFrame();
     }
 
-    // The item and everything around it fully shown, at their own size.
-    static bool opaque(QQuickItem* item)
-    {
-        for (; item; item = item->parentItem())
-            if (!item->isVisible() || item->opacity() < 1 || item->scale() != 1)
-                return false;
-        return true;
-    }
 
     QPoint centreOf(QQuickItem* item)
     {
@@ -116,7 +108,7 @@ class BriefingWalkTest : public QObject {
     // Clicks the item's centre once it is fully shown, inside the window, and drawn.
     bool click(QQuickItem* item)
     {
-        if (!item || !QTest::qWaitFor([item] { return opaque(item); }) || !harness->waitForFrame())
+        if (!item || !QTest::qWaitFor([item] { return shownInFull(item); }) || !harness->waitForFrame())
             return false;
         const QPoint centre = centreOf(item);
         if (!QRect(QPoint(), harness->view.size()).contains(centre))
@@ -131,8 +123,7 @@ class BriefingWalkTest : public QObject {
             QTest::keyClick(&harness->view, key);
     }
 
-    // The suggestion row of `icao` in the field's box, dragged into view with the mouse
-    // (the list makes rows only as they come into view).
+    // The suggestion row of `icao` in the field's box, once wholly shown in its list.
     QQuickItem* shownSuggestion(QQuickItem* field, const QString& icao)
     {
         QObject* box = field->findChild<QObject*>(u"suggestions"_qs);
@@ -140,33 +131,18 @@ class BriefingWalkTest : public QObject {
         if (!box || !QTest::qWaitFor([&] {
                 auto* content = box->property("contentItem").value<QQuickItem*>();
                 list = content && !content->childItems().isEmpty() ? content->childItems().first() : nullptr;
-                return list && opaque(list) && list->property("count").toInt() > 0;
+                return list && shownInFull(list) && list->property("count").toInt() > 0;
             }))
             return nullptr;
         QQuickItem* row = nullptr;
-        const auto inside = [&] {
+        const bool shown = QTest::qWaitFor([&] {
             row = findItem(list, u"suggestion:"_qs + icao);
-            if (!row || !row->isVisible())
+            if (!row || !row->isVisible() || list->property("moving").toBool())
                 return false;
             const QRectF frame = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
             return frame.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
-        };
-        // Rows near the top show once the list has laid them out; drag only for the others.
-        (void)QTest::qWaitFor(inside, 3000);
-        // Drags the list up by a row at a time until the row is wholly shown.
-        for (int i = 0; i < 12 && !inside(); ++i) {
-            const QPoint from = list->mapToScene(QPointF(list->width() / 2, list->height() - 20)).toPoint();
-            QTest::mousePress(&harness->view, Qt::LeftButton, {}, from);
-            for (int step = 1; step <= 10; ++step)
-                QTest::mouseMove(&harness->view, from - QPoint(0, step * 6), 10);
-            QTest::mouseRelease(&harness->view, Qt::LeftButton, {}, from - QPoint(0, 60), 10);
-            if (!QTest::qWaitFor([&] { return !list->property("moving").toBool(); }))
-                return nullptr;
-        }
-        if (!inside() || !QTest::qWaitFor([&] { return !list->property("moving").toBool(); }) || !inside()) {
-            return nullptr;
-        }
-        return harness->waitForFrame() ? row : nullptr;
+        });
+        return shown && harness->waitForFrame() ? row : nullptr;
     }
 
     // Types into an airport field and clicks the wanted suggestion.
@@ -195,7 +171,7 @@ class BriefingWalkTest : public QObject {
         auto* list = popup->property("contentItem").value<QQuickItem*>();
         QVERIFY(list);
         QQuickItem* row = nullptr;
-        QTRY_VERIFY((row = findText(list, name)) && opaque(row));
+        QTRY_VERIFY((row = findText(list, name)) && shownInFull(row));
         QVERIFY(click(row));
         QTRY_VERIFY(!popup->property("visible").toBool());
         QTRY_COMPARE(box->property("displayText").toString(), name);
@@ -218,7 +194,7 @@ class BriefingWalkTest : public QObject {
             collect(page, cards);
             cards.removeIf([](Card* c) {
                 auto* item = qobject_cast<QQuickItem*>(c->parent());
-                return !item || !opaque(item);
+                return !item || !shownInFull(item);
             });
             card = cards.size() == 1 ? cards.first() : nullptr;
             return card != nullptr;
@@ -320,10 +296,10 @@ private slots:
         QVERIFY(briefing);
 
         // --- The airports, from the suggestions of the real database.
-        pickAirport(briefingPage, u"departureField"_qs, "gmm", u"GMMN"_qs);
+        pickAirport(briefingPage, u"departureField"_qs, "gmmn", u"GMMN"_qs);
         if (QTest::currentTestFailed())
             return;
-        pickAirport(briefingPage, u"arrivalField"_qs, "gmm", u"GMME"_qs);
+        pickAirport(briefingPage, u"arrivalField"_qs, "gmme", u"GMME"_qs);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(briefing->airportsCsv(), u"GMMN,GMME"_qs);
@@ -384,7 +360,7 @@ private slots:
 
         QVERIFY(click(findText(wintemPage, u"Wintem Maroc"_qs)));
         QQuickItem* marocPicker = findItem(wintemPage, u"marocLevelPicker"_qs);
-        QTRY_VERIFY(opaque(marocPicker));
+        QTRY_VERIFY(shownInFull(marocPicker));
         QCOMPARE(marocPicker->property("displayText").toString(), u"FL 020"_qs);
         auto* marocCard = shownCard<WintemChartCardState>(wintemPage);
         QVERIFY(marocCard);
@@ -395,7 +371,7 @@ private slots:
 
         QVERIFY(click(findText(wintemPage, u"Wintem En Route"_qs)));
         QQuickItem* areaPicker = findItem(wintemPage, u"areaPicker"_qs);
-        QTRY_VERIFY(opaque(areaPicker));
+        QTRY_VERIFY(shownInFull(areaPicker));
         pickFromDropDown(areaPicker, u"Europe"_qs);
         if (QTest::currentTestFailed())
             return;

@@ -118,3 +118,11 @@ QQuickItem* findText(QQuickItem* root, const QString& text)
         return t.isValid() && t.toString() == text && i->isVisible();
     });
 }
+
+bool shownInFull(QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (!item->isVisible() || item->opacity() < 0.999 || qAbs(item->scale() - 1) > 0.001)
+            return false;
+    return true;
+}

@@ -30,3 +30,7 @@ private:
 // The first descendant of `root` whose objectName is `name`, or whose text property is `text`.
 QQuickItem* findItem(QQuickItem* root, const QString& objectName);
 QQuickItem* findText(QQuickItem* root, const QString& text);
+
+// The item and everything around it visible, opaque and at their own size (a popup's opening
+// animation can settle a hair short of 1).
+bool shownInFull(QQuickItem* item);
