@@ -135,14 +135,30 @@ class BriefingWalkTest : public QObject {
             }))
             return nullptr;
         QQuickItem* row = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
+        const auto inside = [&] {
             row = findItem(list, u"suggestion:"_qs + icao);
-            if (!row || !row->isVisible() || list->property("moving").toBool())
+            if (!row || !row->isVisible())
                 return false;
             const QRectF frame = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
             return frame.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
-        });
-        return shown && harness->waitForFrame() ? row : nullptr;
+        };
+        const auto settled = [&] { return QTest::qWaitFor([&] { return !list->property("moving").toBool(); }); };
+        // Rows near the top show once the list has laid them out; drag only for the others.
+        (void)QTest::qWaitFor(inside, 3000);
+        // Drags the list by a row at a time towards the row until it is wholly shown: up while
+        // the row is not made yet or lies below, down when a drag went past it.
+        for (int i = 0; i < 16 && !inside(); ++i) {
+            const bool above = row && row->mapToScene(QPointF()).y() < list->mapToScene(QPointF()).y();
+            const QPoint from = list->mapToScene(QPointF(list->width() / 2, above ? 20 : list->height() - 20)).toPoint();
+            const QPoint step(0, above ? 6 : -6);
+            QTest::mousePress(&harness->view, Qt::LeftButton, {}, from);
+            for (int n = 1; n <= 10; ++n)
+                QTest::mouseMove(&harness->view, from + n * step, 10);
+            QTest::mouseRelease(&harness->view, Qt::LeftButton, {}, from + 10 * step, 10);
+            if (!settled())
+                return nullptr;
+        }
+        return inside() && settled() && inside() && harness->waitForFrame() ? row : nullptr;
     }
 
     // Types into an airport field and clicks the wanted suggestion.
@@ -296,10 +312,10 @@ private slots:
         QVERIFY(briefing);
 
         // --- The airports, from the suggestions of the real database.
-        pickAirport(briefingPage, u"departureField"_qs, "gmmn", u"GMMN"_qs);
+        pickAirport(briefingPage, u"departureField"_qs, "gmm", u"GMMN"_qs);
         if (QTest::currentTestFailed())
             return;
-        pickAirport(briefingPage, u"arrivalField"_qs, "gmme", u"GMME"_qs);
+        pickAirport(briefingPage, u"arrivalField"_qs, "gmm", u"GMME"_qs);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(briefing->airportsCsv(), u"GMMN,GMME"_qs);
