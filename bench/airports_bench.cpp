@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     }
 
     double worst = 0;
-    std::printf("searchAirports (the whole search: folding lower() on both columns, LIKE, at most 50 rows)\n");
+    std::printf("searchAirports (the whole search, from the in-memory index: at most 50 rows)\n");
     for (const Result& r : results) {
         print(u"\""_qs + r.query + u'"', r.search, r.rows[0]);
         worst = qMax(worst, r.search.at(0.5));

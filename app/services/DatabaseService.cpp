@@ -16,9 +16,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtConcurrent>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -33,6 +37,10 @@ std::optional<QString> s_databasesPath;
 // Kept from the first successful opening to the end of the process, never closed.
 QSqlDatabase* s_database = nullptr;
 QSqlQuery* s_search = nullptr;
+struct AirportIndex;
+// Built on the first search after an opening; null until then.
+AirportIndex* s_index = nullptr;
+bool s_indexed = true; // tests turn it off to compare with the statement
 // The opening under way; later callers wait for it instead of starting their own.
 std::optional<QFuture<void>> s_opening;
 
@@ -185,12 +193,17 @@ int lowerUtf8(const unsigned char* in, int size, char* out)
     return n;
 }
 
-QString foldCase(const QString& text)
+QByteArray foldedUtf8(const QString& text)
 {
-    const QByteArray utf8 = text.normalized(QString::NormalizationForm_C).toUtf8();
+    const QByteArray utf8 = text.toUtf8();
     QByteArray lower(utf8.size() * 3 / 2 + 4, Qt::Uninitialized);
     lower.truncate(lowerUtf8(reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), lower.data()));
-    return QString::fromUtf8(lower);
+    return lower;
+}
+
+QByteArray foldedQuery(const QString& query)
+{
+    return foldedUtf8(query.normalized(QString::NormalizationForm_C));
 }
 
 // lower() on the search's connection: SQLite's own folds ASCII letters only. The pattern is folded
@@ -232,10 +245,10 @@ void installLower(QSqlDatabase& db)
 
 QString searchPattern(const QString& query)
 {
-    return u'%' + foldCase(query) + u'%';
+    return u'%' + QString::fromUtf8(foldedQuery(query)) + u'%';
 }
 
-QList<Airport> runSearch(const QSqlDatabase& db, const QString& query)
+QList<Airport> runStatement(const QSqlDatabase& db, const QString& query)
 {
     if (!s_search) {
         auto prepared = std::make_unique<QSqlQuery>(db);
@@ -276,6 +289,72 @@ QList<Airport> runSearch(const QSqlDatabase& db, const QString& query)
     }
     search.finish();
     return airports;
+}
+
+// Every row in stored order with its folded name and code laid end to end, so a keystroke's
+// search is one pass of a substring find instead of a scan calling lower() twice a row. It
+// answers exactly as the statement does (LIKE is case-sensitive here and compares bytes) for
+// queries free of wildcards; the statement answers the others.
+struct AirportIndex {
+    bool usable = false; // false when some row is not all text: the statement reports those
+    QList<Airport> rows;
+    std::string folded;             // per row: name "\n" icao "\n"
+    std::vector<std::size_t> starts; // where each row begins in `folded`
+
+    static AirportIndex build(const QSqlDatabase& db)
+    {
+        AirportIndex index;
+        QSqlQuery all(db);
+        all.setForwardOnly(true);
+        if (!all.exec(u"SELECT * FROM airports"_qs))
+            return index;
+        const QSqlRecord record = all.record();
+        const int name = record.indexOf(u"name"_qs);
+        const int icao = record.indexOf(u"icao"_qs);
+        const int country = record.indexOf(u"country"_qs);
+        if (name < 0 || icao < 0 || country < 0)
+            return index;
+        while (all.next()) {
+            const QVariant values[] = {all.value(name), all.value(icao), all.value(country)};
+            for (const QVariant& value : values)
+                if (value.isNull() || value.typeId() != QMetaType::QString)
+                    return index;
+            index.rows.append(Airport{values[0].toString(), values[1].toString(), values[2].toString()});
+            index.starts.push_back(index.folded.size());
+            for (int field : {0, 1})
+                index.folded.append(foldedUtf8(values[field].toString()).toStdString()).push_back('\n');
+        }
+        index.usable = !all.lastError().isValid();
+        return index;
+    }
+
+    // The rows whose name or code holds `query`, at most `limit`; nothing when the query needs
+    // the statement (LIKE wildcards, or a line feed that would match across fields).
+    std::optional<QList<Airport>> find(const QString& query, qsizetype limit) const
+    {
+        const QByteArray needle = foldedQuery(query);
+        if (!usable || needle.contains('%') || needle.contains('_') || needle.contains('\n'))
+            return std::nullopt;
+        QList<Airport> found;
+        const std::string_view haystack(folded), wanted(needle.constData(), std::size_t(needle.size()));
+        for (std::size_t at = haystack.find(wanted); at != std::string_view::npos && found.size() < limit;) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), at);
+            found.append(rows.at(std::distance(starts.begin(), next) - 1));
+            if (next == starts.end())
+                break;
+            at = haystack.find(wanted, *next);
+        }
+        return found;
+    }
+};
+
+QList<Airport> runSearch(const QSqlDatabase& db, const QString& query)
+{
+    if (s_indexed && !s_index)
+        s_index = new AirportIndex(AirportIndex::build(db));
+    if (std::optional<QList<Airport>> found = s_indexed ? s_index->find(query, 50) : std::nullopt)
+        return *found;
+    return runStatement(db, query);
 }
 
 } // namespace
@@ -429,10 +508,17 @@ void DatabaseService::setAssetPath(const QString& path)
     s_assetPath = path.isEmpty() ? kDefaultAsset : path;
 }
 
+void DatabaseService::setIndexed(bool on)
+{
+    s_indexed = on;
+}
+
 void DatabaseService::forget()
 {
     delete s_search;
     s_search = nullptr;
+    delete s_index;
+    s_index = nullptr;
     if (s_database) {
         SqlDatabase::close(*s_database);
         delete s_database;

@@ -17,7 +17,7 @@ public:
     QCoro::Task<QList<Airport>> searchAirports(QString query);
 
 private:
-    friend struct DatabaseServiceTesting; // tests: another asset, forgetting the open handle
+    friend struct DatabaseServiceTesting; // tests: another asset, forgetting the open handle, the index off
 
     DatabaseService() = default;
 
@@ -28,4 +28,6 @@ private:
 
     static void setAssetPath(const QString& path);
     static void forget();
+    // Off: every search runs the SQL statement, not the in-memory index.
+    static void setIndexed(bool on);
 };

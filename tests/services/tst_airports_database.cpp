@@ -17,6 +17,7 @@
 struct DatabaseServiceTesting {
     static void setAssetPath(const QString& path) { DatabaseService::setAssetPath(path); }
     static void forget() { DatabaseService::forget(); }
+    static void setIndexed(bool on) { DatabaseService::setIndexed(on); }
 };
 
 namespace {
@@ -374,7 +375,7 @@ private slots:
             switch (i % 5) {
             case 0: row = {u"Field %1"_qs.arg(i), u"GM%1"_qs.arg(i, 2, 10, QChar(u'0')), u"Morocco"_qs}; break;
             case 1: row = {u"Big Mountain %1"_qs.arg(i), u"XA%1"_qs.arg(i, 2, 10, QChar(u'0')), u"X"_qs}; break;
-            case 2: row = {u"The gM %1 strip"_qs.arg(i), u"XB%1"_qs.arg(i, 2, 10, QChar(u'0')), u"X"_qs}; break;
+            case 2: row = {u"The gM %1 strip"_qs.arg(i), u"XGM%1"_qs.arg(i, 2, 10, QChar(u'0')), u"X"_qs}; break;
             case 3: row = {u"SIGMA %1"_qs.arg(i), u"XC%1"_qs.arg(i, 2, 10, QChar(u'0')), u"X"_qs}; break;
             case 4: row = {u"Ragmore %1"_qs.arg(i), u"XD%1"_qs.arg(i, 2, 10, QChar(u'0')), u"X"_qs}; break;
             }
@@ -396,6 +397,32 @@ private slots:
         QCOMPARE(icaos(search(u"gM"_qs)), expected);
         QCOMPARE(lower.first().toString(), u"Airport{name: Field 0, icaoCode: GM00, country: Morocco}"_qs);
         QCOMPARE(icaos(search(u"xd6"_qs)), (QStringList{u"XD64"_qs, u"XD69"_qs}));
+    }
+
+    // Searches answered from memory give what the SQL statement gives, row for row, over the
+    // shipped database: every pair of letters, and queries with accents, blanks and signs.
+    void memoryAndStatementAgreeOnTheShippedDatabase()
+    {
+        DatabaseServiceTesting::setAssetPath({});
+        QStringList queries = {u"bé"_qs, u"BÉNI"_qs, u"İzmir"_qs, u"ö"_qs + u"s"_qs, u"SE\u0301TIF"_qs, u"шереметьево"_qs,
+                               u"de "_qs, u" ("_qs, u"o'"_qs, u"-/"_qs, u"ßa"_qs, u"international"_qs, u"gmm"_qs,
+                               u"0%f"_qs, u"a_b"_qs, u"zz"_qs};
+        for (char a = 'a'; a <= 'z'; ++a)
+            for (char b = 'a'; b <= 'z'; ++b)
+                queries << QString(QChar(a)) + QChar(b);
+        QTest::ignoreMessage(QtInfoMsg, "Creating new copy from asset");
+        QHash<QString, QStringList> fromMemory;
+        for (const QString& query : queries)
+            fromMemory.insert(query, names(search(query)));
+        DatabaseServiceTesting::setIndexed(false);
+        const auto restore = qScopeGuard([] { DatabaseServiceTesting::setIndexed(true); });
+        int matched = 0;
+        for (const QString& query : queries) {
+            const QStringList statement = names(search(query));
+            QVERIFY2(fromMemory.value(query) == statement, qPrintable(query));
+            matched += statement.isEmpty() ? 0 : 1;
+        }
+        QVERIFY(matched > queries.size() / 2);
     }
 
     void accentedLettersMatchInAnyCase_data()
