@@ -86,21 +86,31 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
     // Why the reply was aborted, when it was.
     enum class Abort { None, TooLarge, Refused };
     auto abort = std::make_shared<Abort>(Abort::None);
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [abort, reply](const QUrl& target) {
-        if (isAllowed(target)) {
-            emit reply->redirectAllowed();
-        } else {
-            *abort = Abort::Refused;
+    // A reply that has met an error is ending anyway; aborting it then makes Qt report a
+    // second error.
+    const auto stop = [abort, reply](Abort why) {
+        *abort = why;
+        if (reply->error() == QNetworkReply::NoError)
             reply->abort();
-        }
+    };
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [stop, reply](const QUrl& target) {
+        if (isAllowed(target))
+            emit reply->redirectAllowed();
+        else
+            stop(Abort::Refused);
     });
     const qint64 cap = options.maxBytes;
+    // An announced size over the cap ends the exchange before any of the body is read.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [stop, reply, cap] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (cap >= 0 && length.isValid() && length.toLongLong() > cap)
+            stop(Abort::TooLarge);
+    });
     auto progress = options.progress;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [abort, reply, cap, progress](qint64 received, qint64 total) {
+                     [stop, cap, progress](qint64 received, qint64 total) {
         if (cap >= 0 && (received > cap || total > cap)) {
-            *abort = Abort::TooLarge;
-            reply->abort();
+            stop(Abort::TooLarge);
             return;
         }
         if (progress)

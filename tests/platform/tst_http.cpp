@@ -117,6 +117,11 @@ private slots:
                                    << Http::Error::Kind::TooLarge;
         QTest::newRow("cut short") << HttpFixtureServer::Response{}.withBody(QByteArray(900, 'x')).withDropAfter(100)
                                    << Http::Error::Kind::Network;
+        // The announced size ends it at once, long before the rest of the body would come.
+        QTest::newRow("announced too large")
+            << HttpFixtureServer::Response{}.withHeader("Content-Length", "5000").withBody(QByteArray(100, 'x'))
+                   .withChunks(50, 3000).withDropAfter(100)
+            << Http::Error::Kind::TooLarge;
         QTest::newRow("redirect away from loopback")
             << HttpFixtureServer::Response{}.withStatus(302).withHeader("Location", "http://example.org/x")
             << Http::Error::Kind::Refused;
@@ -126,12 +131,13 @@ private slots:
         QFETCH(HttpFixtureServer::Response, answer);
         QFETCH(Http::Error::Kind, kind);
         server->addRoute("GET", u"/f"_qs, answer);
+        QTest::failOnWarning(QRegularExpression(u"QNetworkReply"_qs));
         Http::Options options;
         options.timeout = std::chrono::milliseconds(300);
         options.maxBytes = 1000;
         const Outcome out = fetch(server->url(u"/f?key=abc123"_qs), options);
         QVERIFY(!out.response);
-        QCOMPARE(out.error, std::optional<Http::Error::Kind>(kind));
+        QVERIFY2(out.error == std::optional<Http::Error::Kind>(kind), qPrintable(out.message));
         QVERIFY2(!out.message.contains(u"abc123"_qs), qPrintable(out.message));
     }
 

@@ -141,7 +141,7 @@ private slots:
         awaitTask(auth->signUp(u"reset@b.co"_qs, u"R"_qs, u"secret1"_qs));
         awaitTask(auth->signOut());
         QmlHarness harness;
-        auto* nav = qobject_cast<RootNavigator*>(harness.setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        auto* nav = harness.showNavigator();
         AuthCardState card;
         card.submit({}, u"reset@b.co"_qs, u"123"_qs, {});
         card._showResetPasswordDialog();
@@ -187,7 +187,7 @@ private slots:
     void homeEntries()
     {
         QmlHarness harness;
-        auto* nav = qobject_cast<RootNavigator*>(harness.setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        auto* nav = harness.showNavigator();
         RecordingExit exits;
         ProcessControl::setInstance(&exits);
         HomeScreenState home;

@@ -124,7 +124,7 @@ private slots:
         s_asked.clear();
         MessageBar::instance()->hide();
         harness = std::make_unique<QmlHarness>();
-        nav = qobject_cast<RootNavigator*>(harness->setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        nav = harness->showNavigator();
         QVERIFY(nav);
     }
 

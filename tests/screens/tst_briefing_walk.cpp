@@ -287,7 +287,7 @@ private slots:
     {
         server->clearRequests();
         harness = std::make_unique<QmlHarness>();
-        nav = qobject_cast<RootNavigator*>(harness->setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        nav = harness->showNavigator();
         QVERIFY(nav);
         // Tall enough for the whole briefing page and a whole chart card.
         harness->view.resize(1280, 1600);

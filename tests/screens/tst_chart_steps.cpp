@@ -268,7 +268,7 @@ private slots:
         serveCatalogues();
         harness = std::make_unique<QmlHarness>();
         harness->view.engine()->addUrlInterceptor(&standIns);
-        nav = qobject_cast<RootNavigator*>(harness->setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        nav = harness->showNavigator();
         QVERIFY(nav);
         harness->view.requestActivate();
         QVERIFY(QTest::qWaitForWindowExposed(&harness->view));

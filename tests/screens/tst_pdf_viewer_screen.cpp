@@ -320,7 +320,7 @@ private slots:
         PreferenceStore prefs(QDir::tempPath() + u"/pdf-screen-prefs.json"_qs);
         ThemeService theme(&prefs);
         AppServices::instance()->provide(&theme);
-        auto* nav = qobject_cast<RootNavigator*>(harness->setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        auto* nav = harness->showNavigator();
         QVERIFY(nav);
         nav->push(QUrl(u"qrc:/qt/qml/Skyvane/screens/UpcomingScreen.qml"_qs), {{u"title"_qs, u"Home"_qs}}, {.animated = false});
         server->addRoute("GET", u"/doc.pdf"_qs, HttpFixtureServer::Response().withBody(runways()));

@@ -149,7 +149,7 @@ private slots:
         WindowManager::setInstance(wm.get());
         media = std::make_unique<KeepingMediaPlayer>();
         harness = std::make_unique<QmlHarness>();
-        nav = qobject_cast<RootNavigator*>(harness->setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        nav = harness->showNavigator();
         QVERIFY(nav);
         MessageBar::instance()->hide();
         notices.clear();
@@ -198,7 +198,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view->hasFrame(), 5000);
         QVERIFY(harness->waitForFrame());
         const QImage shot = harness->grab();
-        shot.save(u"/tmp/skyvane-player-playback.png"_qs);
         const QRectF box = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
         int coloured = 0;
         for (int i = 1; i < 8; ++i) {

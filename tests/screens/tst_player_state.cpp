@@ -105,7 +105,7 @@ private slots:
         wm = std::make_unique<FakeWindowManager>();
         WindowManager::setInstance(wm.get());
         harness = std::make_unique<QmlHarness>();
-        nav = qobject_cast<RootNavigator*>(harness->setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        nav = harness->showNavigator();
         QVERIFY(nav);
         MessageBar::instance()->hide();
         notices.clear();

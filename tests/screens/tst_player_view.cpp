@@ -76,11 +76,6 @@ class PlayerViewTest : public QObject {
         QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
         QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(item));
     }
-    void save(const QString& name)
-    {
-        QVERIFY(harness->waitForFrame());
-        harness->grab().save(u"/tmp/skyvane-player-"_qs + name + u".png"_qs);
-    }
     QQuickItem* child(const QString& name)
     {
         // Popups keep their items outside the page's item tree.
@@ -99,7 +94,7 @@ private slots:
         theme = std::make_unique<ThemeService>(prefs.get());
         AppServices::instance()->provide(theme.get());
         harness = std::make_unique<QmlHarness>();
-        nav = qobject_cast<RootNavigator*>(harness->setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        nav = harness->showNavigator();
         QVERIFY(nav);
         harness->view.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&harness->view));
@@ -127,7 +122,7 @@ private slots:
         QVERIFY(findText(page, u"Open a video to start"_qs));
         QVERIFY(findText(page, u"Shortcuts: Space/K Play-Pause • J/L ±5s • F Fullscreen • M Mute • +/- Speed"_qs));
         QVERIFY(findText(page, u"Skyvane Pro Player"_qs));
-        save(u"empty"_qs);
+        QVERIFY(harness->waitForFrame());
         QObject* dialog = page->findChild<QObject*>(u"openUrlDialog"_qs);
         QVERIFY(dialog);
 
@@ -136,7 +131,7 @@ private slots:
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(child(u"urlField"_qs)->property("text").toString(), u"https://cdn.example.org/sample.mp4"_qs);
         QCOMPARE(child(u"qualityField"_qs)->property("text").toString(), u"Source"_qs);
-        save(u"dialog"_qs);
+        QVERIFY(harness->waitForFrame());
         click(child(u"dialogCancel"_qs));
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(media->created.isEmpty());
@@ -155,7 +150,7 @@ private slots:
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QCOMPARE(media->addresses(), QStringList{u"https://cdn.example.org/f.mp4"_qs});
         QVERIFY(findItem(page, u"loadingIndicator"_qs)->isVisible());
-        save(u"loading"_qs);
+        QVERIFY(harness->waitForFrame());
         media->last()->finishInitialization(true);
         QTRY_VERIFY(media->last()->isPlaying());
         QTRY_COMPARE(state->headerTitle(), u"https://cdn.example.org/f.mp4"_qs);
@@ -271,7 +266,7 @@ private slots:
         openPlaying();
         QTRY_COMPARE(child(u"wideRow"_qs)->isVisible(), wide);
         QCOMPARE(child(u"compactRow"_qs)->isVisible(), !wide);
-        save(wide ? u"wide-row"_qs : u"compact-row"_qs);
+        QVERIFY(harness->waitForFrame());
         if (!wide) {
             // The time text switches between the remaining time and the duration.
             media->last()->moveTo(15000);
@@ -291,7 +286,7 @@ private slots:
         QTRY_VERIFY(mute && mute->isVisible());
         QCOMPARE(mute->property("text").toString(), u"Unmute"_qs);
         QTest::qWait(400);
-        save(u"settings-menu"_qs);
+        QVERIFY(harness->waitForFrame());
         // The Volume submenu's entries.
         QQuickItem* v75 = child(u"volume-75"_qs);
         QVERIFY(v75);
@@ -367,7 +362,7 @@ private slots:
         QTRY_VERIFY(overlay->isVisible());
         QCOMPARE(child(u"countdownSeconds"_qs)->property("text").toString(), u"6"_qs);
         QCOMPARE(child(u"nextLabel"_qs)->property("text").toString(), u"Taxi.mp4"_qs);
-        save(u"countdown"_qs);
+        QVERIFY(harness->waitForFrame());
         // The page beneath takes no clicks meanwhile: its Next button does nothing.
         state->showNowAndAutoHide();
         click(child(u"nextButton"_qs));

@@ -1,6 +1,7 @@
 // The profile page against the local cloud: the live document, the settings it opens and the
 // sign-out.
 #include "QmlHarness.h"
+#include "TestUsers.h"
 #include "TestMain.h"
 #include "cloud/CloudApp.h"
 #include "cloud/local/LocalCloud.h"
@@ -20,35 +21,6 @@ namespace {
 const QString kPassword = u"secret-pass"_qs;
 const QUrl kProfile(u"qrc:/qt/qml/Skyvane/screens/ProfileScreen.qml"_qs);
 
-// Runs the task to its end on the event loop; its error is thrown here.
-void run(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    bool done = false;
-    auto body = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    body();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (error)
-        std::rethrow_exception(error);
-}
-
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto body = [&]() -> QCoro::Task<> { result.emplace(co_await std::move(task)); };
-    run(body());
-    return std::move(*result);
-}
-
 } // namespace
 
 class ProfileScreenTest : public QObject {
@@ -67,7 +39,7 @@ class ProfileScreenTest : public QObject {
 
     void writeName(const QString& name)
     {
-        run(CloudApp::documents().update(u"users/"_qs + user.uid, {{u"name"_qs, name}}));
+        awaitTask(CloudApp::documents().update(u"users/"_qs + user.uid, {{u"name"_qs, name}}));
     }
 
     QQuickItem* openProfile(const AppUser& given)
@@ -113,17 +85,11 @@ private slots:
     void init()
     {
         harness = std::make_unique<QmlHarness>();
-        QQuickItem* root = harness->setContent(
-            "import QtQuick\nimport Skyvane\nItem { RootNavigator { objectName: \"nav\"; anchors.fill: parent } }\n");
-        nav = qobject_cast<RootNavigator*>(findItem(root, u"nav"_qs));
+        nav = harness->showNavigator();
         QVERIFY(nav);
         nav->push(basePage);
 
-        const QString email = u"profile%1@example.com"_qs.arg(++users);
-        user.uid = run(CloudApp::auth().createUser(email, kPassword)).uid;
-        user.name = u"Amina Pilot"_qs;
-        user.email = email;
-        run(CloudApp::documents().set(u"users/"_qs + user.uid, {{u"name"_qs, user.name}, {u"email"_qs, email}}, true));
+        user = signedUpUser(u"profile%1@example.com"_qs.arg(++users), kPassword, u"Amina Pilot"_qs);
         MessageBar::instance()->hide();
     }
 
@@ -147,10 +113,6 @@ private slots:
         writeName(u"Renamed Pilot"_qs);
         QTRY_COMPARE(state->name(), u"Renamed Pilot"_qs);
         QTRY_VERIFY(findText(page, u"Renamed Pilot"_qs));
-        QTRY_VERIFY(page->opacity() >= 1.0);
-        QTest::qWait(300);
-        QVERIFY(harness->waitForFrame());
-        harness->grab().save(u"/tmp/skyvane-profile.png"_qs);
     }
 
     void settingsGetTheLatestUser()
@@ -180,7 +142,7 @@ private slots:
 
     void signOutLeavesOnlyTheAccountGuard()
     {
-        run(theme->setBackground(u"assets/logo.png"_qs));
+        awaitTask(theme->setBackground(u"assets/logo.png"_qs));
         QQuickItem* page = openProfile(user);
         QTRY_VERIFY(stateOf(page)->loaded());
         QTRY_VERIFY(nav->top()->item()->opacity() >= 1.0);
@@ -216,7 +178,7 @@ private slots:
         QQuickItem* page = openProfile(user);
         ProfileScreenState* state = stateOf(page);
         QTRY_VERIFY(state->loaded());
-        run(theme->setBackground(u"assets/logo.png"_qs));
+        awaitTask(theme->setBackground(u"assets/logo.png"_qs));
         // The preference file can no longer be written: clearing the background fails.
         QVERIFY(QFile::remove(prefsPath()));
         QVERIFY(QDir().mkdir(prefsPath()));

@@ -1,6 +1,7 @@
 // The settings page against the local cloud: name, password and deletion dialogs, the
 // background strip and the page of a missing document.
 #include "QmlHarness.h"
+#include "TestUsers.h"
 #include "TestMain.h"
 #include "cloud/CloudApp.h"
 #include "cloud/local/LocalCloud.h"
@@ -22,35 +23,6 @@ namespace {
 const QString kPassword = u"secret-pass"_qs;
 const QUrl kSettings(u"qrc:/qt/qml/Skyvane/screens/SettingsScreen.qml"_qs);
 const QString kOptions = u"assets/desktop backgrounds options/"_qs;
-
-// Runs the task to its end on the event loop; its error is thrown here.
-void run(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    bool done = false;
-    auto body = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    body();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (error)
-        std::rethrow_exception(error);
-}
-
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto body = [&]() -> QCoro::Task<> { result.emplace(co_await std::move(task)); };
-    run(body());
-    return std::move(*result);
-}
 
 QByteArray manifest()
 {
@@ -74,7 +46,7 @@ class SettingsScreenTest : public QObject {
     AppUser user;
     int users = 0;
 
-    QJsonObject document() { return run(CloudApp::documents().get(u"users/"_qs + user.uid)).data; }
+    QJsonObject document() { return awaitTask(CloudApp::documents().get(u"users/"_qs + user.uid)).data; }
 
     QQuickItem* openSettings()
     {
@@ -137,18 +109,12 @@ private slots:
     void init()
     {
         harness = std::make_unique<QmlHarness>();
-        QQuickItem* root = harness->setContent("import QtQuick\nimport Skyvane\n"
-                                               "Item { RootNavigator { objectName: \"nav\"; anchors.fill: parent } }\n");
-        nav = qobject_cast<RootNavigator*>(findItem(root, u"nav"_qs));
+        nav = harness->showNavigator();
         QVERIFY(nav);
         nav->push(basePage);
-        run(theme->clearBackground());
+        awaitTask(theme->clearBackground());
 
-        const QString email = u"settings%1@example.com"_qs.arg(++users);
-        user.uid = run(CloudApp::auth().createUser(email, kPassword)).uid;
-        user.name = u"Amina Pilot"_qs;
-        user.email = email;
-        run(CloudApp::documents().set(u"users/"_qs + user.uid, {{u"name"_qs, user.name}, {u"email"_qs, email}}, true));
+        user = signedUpUser(u"settings%1@example.com"_qs.arg(++users), kPassword, u"Amina Pilot"_qs);
         MessageBar::instance()->hide();
     }
 
@@ -250,8 +216,8 @@ private slots:
         QCOMPARE(nav->depth(), 2);
         QCOMPARE(nav->top()->item(), page);
         // The new password is the account's password now.
-        run(CloudApp::auth().signOut());
-        QCOMPARE(run(CloudApp::auth().signIn(user.email, next)).uid, user.uid);
+        awaitTask(CloudApp::auth().signOut());
+        QCOMPARE(awaitTask(CloudApp::auth().signIn(user.email, next)).uid, user.uid);
     }
 
     void wrongCurrentPasswordKeepsTheDialog()
@@ -269,8 +235,8 @@ private slots:
         QTRY_VERIFY(!state->running());
         QCOMPARE(nav->depth(), 3);
         QCOMPARE(findItem(dialog(), u"currentPasswordField"_qs)->property("text").toString(), u"not-the-password"_qs);
-        run(CloudApp::auth().signOut());
-        QCOMPARE(run(CloudApp::auth().signIn(user.email, kPassword)).uid, user.uid);
+        awaitTask(CloudApp::auth().signOut());
+        QCOMPARE(awaitTask(CloudApp::auth().signIn(user.email, kPassword)).uid, user.uid);
     }
 
     void secondSaveWhileChangingClosesOnce()
@@ -331,8 +297,6 @@ private slots:
         openDialogFrom(page, u"deleteRow"_qs);
         click(findItem(dialog(), u"confirmBox"_qs));
         type(findItem(dialog(), u"deletePasswordField"_qs), kPassword);
-        QVERIFY(harness->waitForFrame());
-        harness->grab().save(u"/tmp/skyvane-delete-dialog.png"_qs);
         click(findItem(dialog(), u"deleteButton"_qs));
         QVERIFY(dialogState<DeleteAccountDialogState>(u"deleteState"_qs)->deleting());
         QVERIFY(!findItem(dialog(), u"cancelButton"_qs)->isEnabled());
@@ -341,7 +305,7 @@ private slots:
         QVERIFY(!CloudApp::auth().currentUser());
         QVERIFY(!MessageBar::instance()->isVisible());
         try {
-            run(CloudApp::auth().signIn(user.email, kPassword));
+            awaitTask(CloudApp::auth().signIn(user.email, kPassword));
             QFAIL("the account still exists");
         } catch (const AuthError&) {
         }
@@ -402,27 +366,23 @@ private slots:
         QVERIFY(!border(expected[0])->isVisible());
 
         // A change made elsewhere moves it too.
-        run(theme->setBackground(expected[1]));
+        awaitTask(theme->setBackground(expected[1]));
         QVERIFY(border(expected[1])->isVisible());
         QVERIFY(!border(expected[2])->isVisible());
-        run(theme->clearBackground());
+        awaitTask(theme->clearBackground());
         QVERIFY(border(expected[0])->isVisible());
-        QVERIFY(harness->waitForFrame());
-        harness->grab().save(u"/tmp/skyvane-settings.png"_qs);
     }
 
     void removedDocumentShowsTheErrorPage()
     {
         QQuickItem* page = openSettings();
-        run(CloudApp::documents().remove(u"users/"_qs + user.uid));
+        awaitTask(CloudApp::documents().remove(u"users/"_qs + user.uid));
         QTRY_COMPARE(stateOf(page)->status(), SettingsScreenState::Status::Error);
         QQuickItem* errorPage = findItem(page, u"errorPage"_qs);
         QVERIFY(errorPage->isVisible());
         QVERIFY(findText(errorPage, u"Error loading user data."_qs));
-        QVERIFY(harness->waitForFrame());
-        harness->grab().save(u"/tmp/skyvane-settings-error.png"_qs);
         // The page keeps the title bar and a way back.
-        QVERIFY(findItem(page, u"windowBar"_qs) || page->childItems().size() > 1);
+        QVERIFY(findText(errorPage, u"Paramètres"_qs));
         click(findItem(errorPage, u"backButton"_qs));
         QCOMPARE(nav->depth(), 1);
     }

@@ -44,7 +44,7 @@ private slots:
         theme = std::make_unique<ThemeService>(prefs.get());
         AppServices::instance()->provide(theme.get());
         harness = std::make_unique<QmlHarness>();
-        nav = qobject_cast<RootNavigator*>(harness->setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        nav = harness->showNavigator();
         QVERIFY(nav);
     }
 

@@ -1,6 +1,7 @@
 #include "QmlHarness.h"
 
 #include "AppMain.h"
+#include "views/RootNavigator.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -10,8 +11,11 @@
 #include <cstdio>
 
 namespace {
+// The newest harness's list; the handler is installed once and chains to the one found then,
+// so harnesses made before others are gone never chain the handler to itself.
 QStringList* s_sink = nullptr;
 QtMessageHandler s_chained = nullptr;
+bool s_installed = false;
 
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -39,15 +43,16 @@ QmlHarness::QmlHarness()
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1280, 720);
     s_sink = &warnings;
-    s_chained = qInstallMessageHandler(collect);
-    m_previous = s_chained;
+    if (!s_installed) {
+        s_chained = qInstallMessageHandler(collect);
+        s_installed = true;
+    }
 }
 
 QmlHarness::~QmlHarness()
 {
-    qInstallMessageHandler(m_previous);
-    s_sink = nullptr;
-    s_chained = nullptr;
+    if (s_sink == &warnings)
+        s_sink = nullptr;
 }
 
 QQuickItem* QmlHarness::adopt(QQmlComponent& component, const QVariantMap& properties)
@@ -74,6 +79,11 @@ QQuickItem* QmlHarness::setContent(const QByteArray& qml, const QVariantMap& pro
     QQmlComponent component(view.engine());
     component.setData(qml, QUrl(u"qrc:/qt/qml/Skyvane/TestContent.qml"_qs));
     return adopt(component, properties);
+}
+
+RootNavigator* QmlHarness::showNavigator()
+{
+    return qobject_cast<RootNavigator*>(setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
 }
 
 QQuickItem* QmlHarness::load(const QUrl& url, const QVariantMap& properties)

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 class QQuickItem;
+class RootNavigator;
 
 // An offscreen view prepared like the program's, which keeps every QML warning.
 class QmlHarness {
@@ -18,13 +19,14 @@ public:
     // Creates an item from QML text or a file and makes it the view's content.
     QQuickItem* setContent(const QByteArray& qml, const QVariantMap& properties = {});
     QQuickItem* load(const QUrl& url, const QVariantMap& properties = {});
+    // A root navigator, empty, as the view's content.
+    RootNavigator* showNavigator();
     // Waits until the view has drawn a frame after this call.
     bool waitForFrame(int timeoutMs = 5000);
     QImage grab();
 
 private:
     QQuickItem* adopt(class QQmlComponent& component, const QVariantMap& properties);
-    QtMessageHandler m_previous = nullptr;
 };
 
 // The first descendant of `root` whose objectName is `name`, or whose text property is `text`.

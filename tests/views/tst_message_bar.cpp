@@ -45,7 +45,7 @@ private slots:
     void backArrowPopsThePage()
     {
         QmlHarness harness;
-        auto* nav = qobject_cast<RootNavigator*>(harness.setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+        auto* nav = harness.showNavigator();
         QTemporaryDir dir;
         QFile page(dir.filePath(u"Page.qml"_qs));
         QVERIFY(page.open(QIODevice::WriteOnly));

@@ -139,8 +139,10 @@ private slots:
         server->addRoute("GET", u"/dropped.pdf"_qs, HttpFixtureServer::Response().withBody(pdf).withDropAfter(pdf.size() / 2));
         server->addRoute("GET", u"/page.html"_qs,
                          HttpFixtureServer::Response().withHeader("Content-Type", "text/html").withBody("<html>hello</html>"));
+        // The rest of the body comes late, so the cap ends the fetch well before the server drops it.
         server->addRoute("GET", u"/huge.pdf"_qs,
-                         HttpFixtureServer::Response().withHeader("Content-Length", "209715201").withBody(pdf).withDropAfter(pdf.size()));
+                         HttpFixtureServer::Response().withHeader("Content-Length", "209715201").withBody(pdf)
+                             .withChunks(pdf.size() / 2, 3000).withDropAfter(pdf.size()));
         server->addRoute("GET", u"/large.pdf"_qs,
                          HttpFixtureServer::Response().withHeader("Content-Length", "157286400").withBody(pdf).withDropAfter(pdf.size()));
         const QUrl url = path == u"closed"_qs ? QUrl(u"http://127.0.0.1:%1/x.pdf"_qs.arg(closedPort())) : server->url(path);

@@ -3,6 +3,7 @@
 #include "FakeImagePicker.h"
 #include "HttpFixtureServer.h"
 #include "QmlHarness.h"
+#include "TestUsers.h"
 #include "TestMain.h"
 #include "cloud/CloudApp.h"
 #include "cloud/local/LocalCloud.h"
@@ -27,47 +28,6 @@ namespace {
 const QString kPassword = u"secret-pass"_qs;
 
 // Runs the task to its end on the event loop; its error is thrown here.
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto body = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    body();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-void run(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    bool done = false;
-    auto body = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    body();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (error)
-        std::rethrow_exception(error);
-}
-
 // Everything written to stdout while it lives.
 class StdoutCapture {
 public:
@@ -134,10 +94,10 @@ class UserAvatarTest : public QObject {
         return path;
     }
 
-    QJsonObject userDocument() { return run(CloudApp::documents().get(u"users/"_qs + uid)).data; }
+    QJsonObject userDocument() { return awaitTask(CloudApp::documents().get(u"users/"_qs + uid)).data; }
     void setAvatarField(const QJsonValue& value)
     {
-        run(CloudApp::documents().update(u"users/"_qs + uid, {{u"avatarUrl"_qs, value}}));
+        awaitTask(CloudApp::documents().update(u"users/"_qs + uid, {{u"avatarUrl"_qs, value}}));
     }
 
     QQuickItem* showAvatar(const QVariant& avatarUrl, bool editable)
@@ -189,9 +149,7 @@ private slots:
     {
         harness = std::make_unique<QmlHarness>();
         picker = std::make_unique<FakeImagePicker>();
-        const QString email = u"avatar%1@example.com"_qs.arg(++users);
-        uid = run(CloudApp::auth().createUser(email, kPassword)).uid;
-        run(CloudApp::documents().set(u"users/"_qs + uid, {{u"name"_qs, u"Pilot"_qs}, {u"email"_qs, email}}, true));
+        uid = signedUpUser(u"avatar%1@example.com"_qs.arg(++users), kPassword, u"Pilot"_qs).uid;
     }
 
     void cleanup()
@@ -210,7 +168,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(picker->calls, 0);
         QVERIFY(!userDocument().contains(u"avatarUrl"_qs));
-        QVERIFY_THROWS_EXCEPTION(FileError, run(CloudApp::files().read(UserAvatarState::storagePath(uid))));
+        QVERIFY_THROWS_EXCEPTION(FileError, awaitTask(CloudApp::files().read(UserAvatarState::storagePath(uid))));
         QVERIFY(harness->warnings.isEmpty());
     }
 
@@ -256,8 +214,8 @@ private slots:
 
         const QString path = UserAvatarState::storagePath(uid);
         QCOMPARE(path, u"user_avatars/"_qs + uid + u"/avatar.jpg"_qs);
-        QCOMPARE(run(CloudApp::files().read(path)), bytes);
-        const QUrl download = run(CloudApp::files().downloadUrl(path));
+        QCOMPARE(awaitTask(CloudApp::files().read(path)), bytes);
+        const QUrl download = awaitTask(CloudApp::files().downloadUrl(path));
         QCOMPARE(userDocument().value(u"avatarUrl"_qs).toString(), download.toString());
         QCOMPARE(picker->calls, 1);
 
@@ -345,7 +303,6 @@ private slots:
         QTRY_COMPARE(imageOf(avatar)->property("status").toInt(), 1);
         QTRY_VERIFY((colour = centreColour(avatar)).blue() > 200);
         QVERIFY2(colour.red() < 50, qPrintable(colour.name()));
-        harness->grab().save(u"/tmp/skyvane-avatar.png"_qs);
     }
 
     void unloadableAddress_data()
@@ -373,10 +330,10 @@ private slots:
             server.addRoute("GET", route, HttpFixtureServer::Response().withBody(imageBytes(Qt::red, "PNG")).withDropAfter(10));
         } else {
             const QString path = UserAvatarState::storagePath(uid);
-            run(CloudApp::files().uploadData(path, imageBytes(Qt::red, "PNG"), {}));
-            QUrl url = run(CloudApp::files().downloadUrl(path));
+            awaitTask(CloudApp::files().uploadData(path, imageBytes(Qt::red, "PNG"), {}));
+            QUrl url = awaitTask(CloudApp::files().downloadUrl(path));
             if (kind == u"fileRemoved"_qs) {
-                run(CloudApp::files().remove(path));
+                awaitTask(CloudApp::files().remove(path));
             } else {
                 url.setQuery(u"token=wrong"_qs);
             }
@@ -407,18 +364,18 @@ private slots:
         HttpFixtureServer server;
         server.addRoute("GET", u"/pic.png"_qs, HttpFixtureServer::Response().withBody(imageBytes(Qt::red, "PNG")));
         const QString address = server.url(u"/pic.png"_qs).toString();
-        QCOMPARE(run(NetworkImageProvider::fetch(address)), imageBytes(Qt::red, "PNG"));
+        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(Qt::red, "PNG"));
         QVERIFY(QFile::exists(NetworkImageCache::cacheFile(address)));
         QVERIFY(NetworkImageCache::cacheFile(address).startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
         server.addRoute("GET", u"/pic.png"_qs, HttpFixtureServer::Response().withBody(imageBytes(Qt::blue, "PNG")));
-        QCOMPARE(run(NetworkImageProvider::fetch(address)), imageBytes(Qt::red, "PNG"));
+        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(Qt::red, "PNG"));
         QCOMPARE(server.requests().size(), 1);
 
         const int generation = NetworkImageCache::instance()->generation(address);
         NetworkImageCache::instance()->evict(address);
         QCOMPARE(NetworkImageCache::instance()->generation(address), generation + 1);
         QVERIFY(!QFile::exists(NetworkImageCache::cacheFile(address)));
-        QCOMPARE(run(NetworkImageProvider::fetch(address)), imageBytes(Qt::blue, "PNG"));
+        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(Qt::blue, "PNG"));
         QCOMPARE(server.requests().size(), 2);
     }
 
@@ -433,7 +390,7 @@ private slots:
     {
         QFETCH(QString, address);
         try {
-            run(NetworkImageProvider::fetch(address));
+            awaitTask(NetworkImageProvider::fetch(address));
             QFAIL("the address was read");
         } catch (const ImageLoadError& e) {
             QVERIFY(!e.missing());
