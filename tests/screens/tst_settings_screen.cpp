@@ -122,7 +122,7 @@ private slots:
     {
         // Only the chosen test backgrounds, which are not real assets, may fail to draw.
         for (const QString& warning : std::as_const(harness->warnings))
-            QVERIFY2(warning.contains(u"image://blurred/"_qs + kOptions) || warning.contains(u"stopAnimationDriver"_qs),
+            QVERIFY2(warning.contains(u"image://blurred/"_qs + kOptions),
                      qPrintable(warning));
         harness.reset();
     }

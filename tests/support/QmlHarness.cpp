@@ -19,8 +19,10 @@ bool s_installed = false;
 
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    // Warnings that QML prints without going through the engine (bindings, image loading).
+    // Warnings that QML prints without going through the engine (bindings, image loading);
+    // not Qt 6.4's notice of an animation driver stopped twice, which loaded machines meet.
     if (s_sink && type >= QtWarningMsg && context.category
+        && !message.startsWith(u"QUnifiedTimer::stopAnimationDriver"_qs)
         && (QByteArray(context.category).startsWith("qt.qml") || QByteArray(context.category) == "qml"
             || QByteArray(context.category).startsWith("qt.quick") || QByteArray(context.category) == "default"))
         s_sink->append(message);
