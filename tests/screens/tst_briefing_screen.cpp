@@ -68,12 +68,6 @@ QUrl screen(const QString& name)
     return QUrl(u"qrc:/qt/qml/Skyvane/screens/"_qs + name + u".qml"_qs);
 }
 
-QUrl urlOf(QQuickItem* page)
-{
-    QQmlContext* context = page ? qmlContext(page) : nullptr;
-    return context ? context->baseUrl() : QUrl();
-}
-
 WizardData wizardOf(QQuickItem* page)
 {
     return WizardSummaryState::wizardFrom(page ? page->property("wizard") : QVariant());

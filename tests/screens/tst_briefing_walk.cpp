@@ -32,12 +32,6 @@ QUrl screen(const QString& name)
     return QUrl(u"qrc:/qt/qml/Skyvane/screens/"_qs + name + u".qml"_qs);
 }
 
-QUrl urlOf(QQuickItem* page)
-{
-    QQmlContext* context = page ? qmlContext(page) : nullptr;
-    return context ? context->baseUrl() : QUrl();
-}
-
 QByteArray jpegOf(QSize size, QColor color)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -99,11 +93,6 @@ class BriefingWalkTest : public QObject {
                && harness->waitForFrame();
     }
 
-
-    QPoint centreOf(QQuickItem* item)
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
 
     // Clicks the item's centre once it is fully shown, inside the window, and drawn.
     bool click(QQuickItem* item)

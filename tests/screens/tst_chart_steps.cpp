@@ -35,22 +35,6 @@ const QString temsi = NavigationService::temsiStep;
 const QString wintem = NavigationService::wintemStep;
 const QString notams = NavigationService::notamStep;
 
-// Stand-ins for the pages other parts of the program provide: they keep what they are given.
-class StandIns : public QQmlAbstractUrlInterceptor {
-public:
-    QHash<QUrl, QUrl> pages;
-    QUrl intercept(const QUrl& url, DataType type) override
-    {
-        return type == QmlFile && pages.contains(url) ? pages.value(url) : url;
-    }
-};
-
-QUrl urlOf(QQuickItem* page)
-{
-    QQmlContext* context = page ? qmlContext(page) : nullptr;
-    return context ? context->baseUrl() : QUrl();
-}
-
 QByteArray pngOf(QSize size, QColor color)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -148,15 +132,10 @@ class ChartStepsTest : public QObject {
     QTemporaryDir dir;
     std::unique_ptr<HttpFixtureServer> server;
     std::unique_ptr<QmlHarness> harness;
-    StandIns standIns;
+    PageStandIns standIns;
     RootNavigator* nav = nullptr;
 
     QQuickItem* top() { return nav->top() ? nav->top()->item() : nullptr; }
-
-    QPoint centreOf(QQuickItem* item)
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
 
     void click(QQuickItem* item)
     {

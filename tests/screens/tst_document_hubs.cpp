@@ -25,27 +25,6 @@ QUrl screen(const QString& path)
     return QUrl(kScreens + path);
 }
 
-// Stand-ins for the pages other parts of the program provide: plain items that keep the
-// construction values they are given.
-class StandIns : public QQmlAbstractUrlInterceptor {
-public:
-    QHash<QUrl, QUrl> pages;
-    QList<QUrl> requested; // the pages replaced, in order
-    QUrl intercept(const QUrl& url, DataType type) override
-    {
-        if (type != QmlFile || !pages.contains(url))
-            return url;
-        requested << url;
-        return pages.value(url);
-    }
-};
-
-QUrl urlOf(QQuickItem* page)
-{
-    QQmlContext* context = page ? qmlContext(page) : nullptr;
-    return context ? context->baseUrl() : QUrl();
-}
-
 } // namespace
 
 class DocumentHubsTest : public QObject {
@@ -54,15 +33,10 @@ class DocumentHubsTest : public QObject {
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<ThemeService> theme;
     std::unique_ptr<QmlHarness> harness;
-    StandIns standIns;
+    PageStandIns standIns;
     RootNavigator* nav = nullptr;
 
     QQuickItem* top() { return nav->top() ? nav->top()->item() : nullptr; }
-
-    QPoint centreOf(QQuickItem* item)
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
 
     void click(QQuickItem* item)
     {

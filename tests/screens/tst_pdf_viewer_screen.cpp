@@ -19,11 +19,6 @@
 namespace {
 const QUrl kScreen(u"qrc:/qt/qml/Skyvane/screens/PdfViewerScreen.qml"_qs);
 
-QPoint centreOf(QQuickItem* item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 bool near(QPointF a, QPointF b)
 {
     return qAbs(a.x() - b.x()) < 1e-6 && qAbs(a.y() - b.y()) < 1e-6;

@@ -66,10 +66,6 @@ class PlayerViewTest : public QObject {
         QTRY_VERIFY(wm->calls.contains(u"focus"_qs));
         QVERIFY(harness->waitForFrame());
     }
-    QPoint centreOf(QQuickItem* item)
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
     void click(QQuickItem* item)
     {
         QVERIFY(item);

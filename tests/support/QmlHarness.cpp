@@ -4,6 +4,7 @@
 #include "views/RootNavigator.h"
 
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -137,4 +138,23 @@ bool shownInFull(QQuickItem* item)
         if (!item->isVisible() || item->opacity() < 0.999 || qAbs(item->scale() - 1) > 0.001)
             return false;
     return true;
+}
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+QUrl urlOf(QQuickItem* page)
+{
+    QQmlContext* context = page ? qmlContext(page) : nullptr;
+    return context ? context->baseUrl() : QUrl();
+}
+
+QUrl PageStandIns::intercept(const QUrl& url, DataType type)
+{
+    if (type != QmlFile || !pages.contains(url))
+        return url;
+    requested << url;
+    return pages.value(url);
 }

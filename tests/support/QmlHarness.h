@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQuickView>
 #include <QStringList>
 #include <QUrl>
@@ -36,3 +38,17 @@ QQuickItem* findText(QQuickItem* root, const QString& text);
 // The item and everything around it visible, opaque and at their own size (a popup's opening
 // animation can settle a hair short of 1).
 bool shownInFull(QQuickItem* item);
+
+// The centre of an item, in the view's coordinates.
+QPoint centreOf(QQuickItem* item);
+// The address of the QML file an item was made from; empty for none.
+QUrl urlOf(QQuickItem* page);
+
+// Stand-ins for the pages other parts of the program provide: each address in `pages` is
+// loaded from its stand-in instead, and noted in `requested`.
+class PageStandIns : public QQmlAbstractUrlInterceptor {
+public:
+    QHash<QUrl, QUrl> pages;
+    QList<QUrl> requested;
+    QUrl intercept(const QUrl& url, DataType type) override;
+};

@@ -39,10 +39,6 @@ class PageFrameTest : public QObject {
     std::unique_ptr<QmlHarness> harness;
     FakeWindowManager wm;
 
-    QPoint centreOf(QQuickItem* item)
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
     QQuickItem* button(QQuickItem* root, const QString& kind)
     {
         QQuickItem* found = nullptr;
