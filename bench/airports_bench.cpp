@@ -3,7 +3,7 @@
 // first). Beside it, for reference, on a plain connection to the same file: the same statement
 // with SQLite's own lower(), and the bare scan (the same LIKEs with no lower() at all).
 // A measurement only: it prints the numbers and exits 0.
-#include "services/DatabaseService.h"
+#include "briefing/DatabaseService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,11 +16,13 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double kGoalUs = 100;
-const QString kStatement = u"SELECT * FROM airports WHERE LOWER(name) LIKE ? OR LOWER(icao) LIKE ? LIMIT 50"_qs;
-const QString kBareScan = u"SELECT * FROM airports WHERE name LIKE ? OR icao LIKE ? LIMIT 50"_qs;
+const QString kStatement = u"SELECT * FROM airports WHERE LOWER(name) LIKE ? OR LOWER(icao) LIKE ? LIMIT 50"_s;
+const QString kBareScan = u"SELECT * FROM airports WHERE name LIKE ? OR icao LIKE ? LIMIT 50"_s;
 
 struct Stats {
     QList<double> us;
@@ -101,14 +103,14 @@ int main(int argc, char** argv)
     QTemporaryDir base;
     qputenv("LOCALAPPDATA", base.path().toUtf8());
     QCoreApplication app(argc, argv);
-    app.setApplicationName(u"Skyvane"_qs);
+    app.setApplicationName(u"Skyvane"_s);
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption runsOption({u"n"_qs, u"runs"_qs}, u"Measured runs of each query (default 2000)."_qs,
-                                  u"N"_qs, u"2000"_qs);
-    QCommandLineOption warmupOption({u"w"_qs, u"warmup"_qs}, u"Unmeasured runs first (default 100)."_qs, u"N"_qs,
-                                    u"100"_qs);
+    QCommandLineOption runsOption({u"n"_s, u"runs"_s}, u"Measured runs of each query (default 2000)."_s,
+                                  u"N"_s, u"2000"_s);
+    QCommandLineOption warmupOption({u"w"_s, u"warmup"_s}, u"Unmeasured runs first (default 100)."_s, u"N"_s,
+                                    u"100"_s);
     parser.addOptions({runsOption, warmupOption});
     parser.process(app);
     const int runs = qMax(1, parser.value(runsOption).toInt());
@@ -125,7 +127,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QSqlQuery count(db);
-    count.exec(u"SELECT count(*) FROM airports"_qs);
+    count.exec(u"SELECT count(*) FROM airports"_s);
     count.next();
     std::printf("Airports search benchmark: %lld airports; %d runs of each query after %d warm-up runs\n\n",
                 static_cast<long long>(count.value(0).toLongLong()), runs, warmup);
@@ -133,9 +135,9 @@ int main(int argc, char** argv)
 
     // References on a plain connection to the same file: the same statement with SQLite's own
     // lower() (ASCII letters only), and the bare scan with no lower() at all.
-    QSqlDatabase plain = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"bench-plain"_qs);
+    QSqlDatabase plain = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"bench-plain"_s);
     plain.setDatabaseName(db.databaseName());
-    plain.setConnectOptions(u"QSQLITE_OPEN_READONLY"_qs);
+    plain.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
     if (!plain.open()) {
         std::fprintf(stderr, "cannot open %s a second time\n", qPrintable(db.databaseName()));
         return 1;
@@ -157,7 +159,7 @@ int main(int argc, char** argv)
         qsizetype rows[3] = {};
     };
     QList<Result> results;
-    for (const QString& query : {u"gm"_qs, u"cas"_qs, u"bé"_qs, u"zz"_qs, u"international"_qs}) {
+    for (const QString& query : {u"gm"_s, u"cas"_s, u"bé"_s, u"zz"_s, u"international"_s}) {
         Result r{query, {}, {}, {}};
         const QString pattern = u'%' + query.toLower() + u'%';
         for (int i = 0; i < warmup + runs; ++i) {
@@ -176,15 +178,15 @@ int main(int argc, char** argv)
     double worst = 0;
     std::printf("searchAirports (the whole search, from the in-memory index: at most 50 rows)\n");
     for (const Result& r : results) {
-        print(u"\""_qs + r.query + u'"', r.search, r.rows[0]);
+        print(u"\""_s + r.query + u'"', r.search, r.rows[0]);
         worst = qMax(worst, r.search.at(0.5));
     }
     std::printf("\nreference: the same statement with SQLite's own lower() (ASCII letters only)\n");
     for (const Result& r : results)
-        print(u"\""_qs + r.query + u'"', r.ownLower, r.rows[1]);
+        print(u"\""_s + r.query + u'"', r.ownLower, r.rows[1]);
     std::printf("\nreference: the bare scan, no lower() (WHERE name LIKE ? OR icao LIKE ? LIMIT 50)\n");
     for (const Result& r : results)
-        print(u"\""_qs + r.query + u'"', r.bare, r.rows[2]);
+        print(u"\""_s + r.query + u'"', r.bare, r.rows[2]);
 
     std::printf("\ngoal: a search within %.0f us (median): %s (slowest median %.1f us)\n", kGoalUs,
                 worst <= kGoalUs ? "met" : "missed", worst);

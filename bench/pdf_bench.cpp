@@ -4,11 +4,11 @@
 // beside the same work done by poppler's pdftotext on the same file (text extraction, then
 // finding the word in the extracted text), and pdftoppm rendering the first page.
 // A measurement only: it prints the numbers and exits 0.
-#include "AppMain.h"
+#include "core/AppMain.h"
 #include "HttpFixtureServer.h"
+#include "pdf/PdfPageView.h"
+#include "pdf/PdfTextSearcher.h"
 #include "PdfFixture.h"
-#include "views/PdfPageView.h"
-#include "views/PdfTextSearcher.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -26,10 +26,12 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kPages = 300;
-const QString kWord = u"altimeter"_qs;
+const QString kWord = u"altimeter"_s;
 
 struct Stats {
     QList<double> ms;
@@ -70,7 +72,7 @@ QByteArray makeDocument()
 {
     QList<QStringList> extra;
     for (int i = 1; i <= kPages; ++i)
-        extra << QStringList{u"Set the altimeter to QNH before page %1 ends."_qs.arg(i)};
+        extra << QStringList{u"Set the altimeter to QNH before page %1 ends."_s.arg(i)};
     return PdfFixture::numbered(kPages, extra);
 }
 
@@ -85,26 +87,26 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     QGuiApplication app(argc, argv);
-    app.setApplicationName(u"Skyvane"_qs);
+    app.setApplicationName(u"Skyvane"_s);
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption runsOption({u"n"_qs, u"runs"_qs}, u"Measured runs of each (default 5)."_qs, u"N"_qs, u"5"_qs);
+    QCommandLineOption runsOption({u"n"_s, u"runs"_s}, u"Measured runs of each (default 5)."_s, u"N"_s, u"5"_s);
     parser.addOption(runsOption);
     parser.process(app);
     const int runs = qMax(1, parser.value(runsOption).toInt());
 
     const QByteArray pdf = makeDocument();
-    const QString path = home.filePath(u"bench.pdf"_qs);
+    const QString path = home.filePath(u"bench.pdf"_s);
     {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(pdf);
     }
     HttpFixtureServer server;
-    server.addRoute("GET", u"/bench.pdf"_qs, HttpFixtureServer::Response().withBody(pdf));
+    server.addRoute("GET", u"/bench.pdf"_s, HttpFixtureServer::Response().withBody(pdf));
     std::printf("PDF viewer benchmark: %d pages, %.1f MB, served on %s; %d runs each\n", kPages, pdf.size() / 1048576.0,
-                qPrintable(server.url(u"/bench.pdf"_qs).toString()), runs);
+                qPrintable(server.url(u"/bench.pdf"_s).toString()), runs);
 
     AppMain::loadFonts(true);
     Stats firstPage, search;
@@ -120,8 +122,8 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         QQmlComponent component(view.engine());
-        component.setData("import QtQuick\nimport Skyvane\nAdPdfViewer {}\n", QUrl(u"qrc:/qt/qml/Skyvane/Bench.qml"_qs));
-        auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{u"sourceUri"_qs, server.url(u"/bench.pdf"_qs)}}));
+        component.setData("import QtQuick\nimport Skyvane\nAdPdfViewer {}\n", QUrl(u"qrc:/qt/qml/Skyvane/Bench.qml"_s));
+        auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{u"sourceUri"_s, server.url(u"/bench.pdf"_s)}}));
         if (!root) {
             std::fprintf(stderr, "cannot create the viewer: %s\n", qPrintable(component.errorString()));
             return 0;
@@ -157,13 +159,13 @@ int main(int argc, char** argv)
 
     Stats extract, find, both, render;
     int popplerMatches = -1;
-    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_qs);
-    const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_qs);
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
     for (int run = 0; run <= runs && !pdftotext.isEmpty(); ++run) {
         QElapsedTimer clock;
         clock.start();
         QProcess process;
-        process.start(pdftotext, {u"-enc"_qs, u"UTF-8"_qs, path, u"-"_qs});
+        process.start(pdftotext, {u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
         process.waitForFinished(120000);
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
         const double extractMs = clock.nsecsElapsed() / 1e6;
@@ -180,8 +182,8 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         QProcess process;
-        process.start(pdftoppm, {u"-f"_qs, u"1"_qs, u"-l"_qs, u"1"_qs, u"-r"_qs, u"150"_qs, u"-png"_qs, path,
-                                 home.filePath(u"first"_qs)});
+        process.start(pdftoppm, {u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-r"_s, u"150"_s, u"-png"_s, path,
+                                 home.filePath(u"first"_s)});
         process.waitForFinished(120000);
         if (run > 0)
             render.add(clock.nsecsElapsed() / 1e6);
@@ -189,13 +191,13 @@ int main(int argc, char** argv)
 
     std::printf("\nSkyvane (AdPdfViewer, QtPdf)\n");
     print("first page shown (fetch + open + render)", firstPage);
-    print(qPrintable(u"search \"%1\" to the last match (%2 found)"_qs.arg(kWord).arg(matches)), search);
+    print(qPrintable(u"search \"%1\" to the last match (%2 found)"_s.arg(kWord).arg(matches)), search);
     std::printf("\npoppler on the same file\n");
     if (pdftotext.isEmpty()) {
         std::printf("  pdftotext not found\n");
     } else {
         print("pdftotext: extract the text", extract);
-        print(qPrintable(u"find \"%1\" in the text (%2 found)"_qs.arg(kWord).arg(popplerMatches)), find);
+        print(qPrintable(u"find \"%1\" in the text (%2 found)"_s.arg(kWord).arg(popplerMatches)), find);
         print("pdftotext + find", both);
     }
     if (pdftoppm.isEmpty())

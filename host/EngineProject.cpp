@@ -1,13 +1,15 @@
 #include "EngineProject.h"
 
+using namespace Qt::StringLiterals;
+
 EngineProject EngineProject::fromFolder(const QString& programDir, const QString& folderName)
 {
     EngineProject project;
     project.dataDir = programDir + u'/' + folderName;
 #ifdef _WIN32
-    project.libraryPath = project.dataDir + u"/app.dll"_qs;
+    project.libraryPath = project.dataDir + u"/app.dll"_s;
 #else
-    project.libraryPath = project.dataDir + u"/app.so"_qs;
+    project.libraryPath = project.dataDir + u"/app.so"_s;
 #endif
     return project;
 }

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 HostApplication::HostApplication(int& argc, char** argv) : QGuiApplication(argc, argv)
 {
-    setApplicationName(u"Skyvane"_qs);
-    setApplicationVersion(u"7.0.0+14"_qs);
+    setApplicationName(u"Skyvane"_s);
+    setApplicationVersion(u"7.0.0+14"_s);
     // The window's close decides when the program ends.
     setQuitOnLastWindowClosed(false);
 }

@@ -5,13 +5,15 @@
 
 #include <QCoreApplication>
 
+using namespace Qt::StringLiterals;
+
 int RunHost(std::vector<std::string> arguments)
 {
-    EngineProject project = EngineProject::fromFolder(QCoreApplication::applicationDirPath(), u"data"_qs);
+    EngineProject project = EngineProject::fromFolder(QCoreApplication::applicationDirPath(), u"data"_s);
     project.entryArguments = std::move(arguments);
 
     HostWindow window(std::move(project));
-    if (!window.Create(u"Skyvane"_qs, QPoint(10, 10), QSize(1280, 720)))
+    if (!window.Create(u"Skyvane"_s, QPoint(10, 10), QSize(1280, 720)))
         return 1;
     window.SetQuitOnClose(true);
     QCoreApplication::exec();

@@ -1,5 +1,5 @@
 #pragma once
-#include "../app/AppEntry.h"
+#include "../app/core/AppEntry.h"
 #include "EngineProject.h"
 #include "PluginRegistrant.h"
 

@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 QObject* PluginRegistry::add(const QString& name)
 {
     auto* plugin = new QObject(this);
@@ -21,18 +23,18 @@ QStringList PluginRegistry::names() const
 const QStringList& PluginRegistrationOrder()
 {
     static const QStringList order = {
-        u"window_frame"_qs,     u"cloud_documents"_qs, u"file_selector"_qs,   u"cloud_auth"_qs,
-        u"cloud_core"_qs,       u"cloud_files"_qs,     u"secure_storage"_qs,  u"pdf_combiner"_qs,
-        u"permission_handler"_qs, u"screen_retriever"_qs, u"share"_qs,         u"sqlite"_qs,
-        u"url_launcher"_qs,     u"video_player"_qs,    u"web_view"_qs,        u"window_manager"_qs,
+        u"window_frame"_s,     u"cloud_documents"_s, u"file_selector"_s,   u"cloud_auth"_s,
+        u"cloud_core"_s,       u"cloud_files"_s,     u"secure_storage"_s,  u"pdf_combiner"_s,
+        u"permission_handler"_s, u"screen_retriever"_s, u"share"_s,         u"sqlite"_s,
+        u"url_launcher"_s,     u"video_player"_s,    u"web_view"_s,        u"window_manager"_s,
     };
     return order;
 }
 
 void RegisterPlugins(PluginRegistry& registry, QWindow* window)
 {
-    static const QStringList windowServices = {u"window_frame"_qs, u"screen_retriever"_qs,
-                                               u"window_manager"_qs};
+    static const QStringList windowServices = {u"window_frame"_s, u"screen_retriever"_s,
+                                               u"window_manager"_s};
     for (const QString& name : PluginRegistrationOrder()) {
         QObject* plugin = registry.add(name);
         if (windowServices.contains(name))

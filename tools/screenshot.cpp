@@ -2,14 +2,16 @@
 // after a wait:
 //   screenshot <out.png> <wait-ms> [width height] [--signed-in] [--push <screen> [<json>]]
 // With --signed-in a demo account is created and signed in first. With --push the screen
-// (a QML file under screens/, with the JSON object as its construction values; signed in, a
-// missing "user" value is the demo account) is pushed 1.5 s before the picture is taken.
-#include "AppMain.h"
+// (a page of the page table, by its file's base name, with the JSON object as its
+// construction values; signed in, a missing "user" value is the demo account) is pushed 1.5 s
+// before the picture is taken.
 #include "cloud/CloudApp.h"
 #include "cloud/local/LocalCloud.h"
+#include "core/AppMain.h"
+#include "navigation/Pages.h"
+#include "navigation/RootNavigator.h"
 #include "platform/AppDirectories.h"
 #include "platform/WindowManager.h"
-#include "views/RootNavigator.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -19,17 +21,20 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <stdexcept>
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QCoro::Task<> signInDemo(bool* done, QString* uid)
 {
     CloudAuth& auth = CloudApp::auth();
-    const CloudUser user = co_await auth.createUser(u"pilote@skyvane.local"_qs, u"demo-pass"_qs);
+    const CloudUser user = co_await auth.createUser(u"pilote@skyvane.local"_s, u"demo-pass"_s);
     QJsonObject fields;
-    fields.insert(u"name"_qs, u"Pilote"_qs);
-    fields.insert(u"email"_qs, u"pilote@skyvane.local"_qs);
-    co_await CloudApp::documents().set(u"users/"_qs + user.uid, fields, true);
+    fields.insert(u"name"_s, u"Pilote"_s);
+    fields.insert(u"email"_s, u"pilote@skyvane.local"_s);
+    co_await CloudApp::documents().set(u"users/"_s + user.uid, fields, true);
     *uid = user.uid;
     *done = true;
 }
@@ -57,7 +62,7 @@ int main(int argc, char** argv)
     }
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_qs).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -69,17 +74,17 @@ int main(int argc, char** argv)
     const int height = sized ? QString::fromLatin1(argv[4]).toInt() : 720;
 
     if (signedIn) {
-        CloudApp::install(createLocalCloud(AppDirectories::applicationSupport() + u"/cloud"_qs));
+        CloudApp::install(createLocalCloud(AppDirectories::applicationSupport() + u"/cloud"_s));
         bool done = false;
         QString uid;
         signInDemo(&done, &uid);
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Screens that take the user get the demo account.
-        if (!pushed.isEmpty() && !pushedValues.contains(u"user"_qs))
-            pushedValues.insert(u"user"_qs, QVariantMap{{u"uid"_qs, uid}, {u"name"_qs, u"Pilote"_qs},
-                                                       {u"email"_qs, u"pilote@skyvane.local"_qs},
-                                                       {u"avatarUrl"_qs, QVariant::fromValue(nullptr)}});
+        if (!pushed.isEmpty() && !pushedValues.contains(u"user"_s))
+            pushedValues.insert(u"user"_s, QVariantMap{{u"uid"_s, uid}, {u"name"_s, u"Pilote"_s},
+                                                       {u"email"_s, u"pilote@skyvane.local"_s},
+                                                       {u"avatarUrl"_s, QVariant::fromValue(nullptr)}});
     }
 
     QQuickView view;
@@ -89,7 +94,7 @@ int main(int argc, char** argv)
     WindowManager::setInstance(&windowManager);
     AppMain::prepareEngine(view.engine());
     AppMain::loadFonts(true);
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Skyvane/SkyvaneApp.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Skyvane/core/SkyvaneApp.qml")));
     if (view.status() != QQuickView::Ready)
         return 1;
     view.show();
@@ -98,8 +103,10 @@ int main(int argc, char** argv)
     if (!pushed.isEmpty()) {
         QTimer::singleShot(std::max(0, wait - 1500), &app, [&] {
             try {
-                RootNavigator::root()->push(QUrl(u"qrc:/qt/qml/Skyvane/screens/"_qs + pushed + u".qml"_qs),
-                                            pushedValues);
+                const std::optional<Page> page = Pages::named(pushed);
+                if (!page)
+                    throw std::invalid_argument("no such page");
+                RootNavigator::root()->push(Pages::url(*page), pushedValues);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "cannot push %s: %s\n", qPrintable(pushed), e.what());
                 code = 1;

@@ -1,9 +1,11 @@
 #include "CloudApp.h"
 
-#include "local/LocalCloud.h"
+#include "cloud/local/LocalCloud.h"
+#include "core/AppException.h"
 #include "platform/AppDirectories.h"
 #include "platform/Settings.h"
-#include "services/AppException.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 bool s_initialized = false;
@@ -14,14 +16,14 @@ std::unique_ptr<CloudBackend> s_backend;
 CloudOptions CloudOptions::fromSettings()
 {
     CloudOptions o;
-    o.backend = Settings::value(u"cloud_backend"_qs);
-    o.apiKey = Settings::value(u"firebase_api_key"_qs);
-    o.appId = Settings::value(u"firebase_app_id"_qs);
-    o.messagingSenderId = Settings::value(u"firebase_messaging_sender_id"_qs);
-    o.projectId = Settings::value(u"firebase_project_id"_qs);
-    o.authDomain = Settings::value(u"firebase_auth_domain"_qs);
-    o.storageBucket = Settings::value(u"firebase_storage_bucket"_qs);
-    o.measurementId = Settings::value(u"firebase_measurement_id"_qs);
+    o.backend = Settings::value(u"cloud_backend"_s);
+    o.apiKey = Settings::value(u"firebase_api_key"_s);
+    o.appId = Settings::value(u"firebase_app_id"_s);
+    o.messagingSenderId = Settings::value(u"firebase_messaging_sender_id"_s);
+    o.projectId = Settings::value(u"firebase_project_id"_s);
+    o.authDomain = Settings::value(u"firebase_auth_domain"_s);
+    o.storageBucket = Settings::value(u"firebase_storage_bucket"_s);
+    o.measurementId = Settings::value(u"firebase_measurement_id"_s);
     return o;
 }
 
@@ -29,16 +31,16 @@ namespace CloudApp {
 
 QCoro::Task<> initializeApp(CloudOptions options)
 {
-    if (options.backend == u"local"_qs) {
+    if (options.backend == u"local"_s) {
         s_options = std::move(options);
         if (!s_backend)
-            s_backend = createLocalCloud(AppDirectories::applicationSupport() + u"/cloud"_qs);
+            s_backend = createLocalCloud(AppDirectories::applicationSupport() + u"/cloud"_s);
         s_initialized = true;
         co_return;
     }
-    if (options.backend == u"firebase"_qs)
-        throw AppException(u"The firebase cloud backend is not part of this build"_qs);
-    throw AppException(u"Unknown cloud backend: "_qs + options.backend);
+    if (options.backend == u"firebase"_s)
+        throw AppException(u"The firebase cloud backend is not part of this build"_s);
+    throw AppException(u"Unknown cloud backend: "_s + options.backend);
 }
 
 bool isInitialized()
@@ -54,7 +56,7 @@ bool isReady()
 CloudBackend& backend()
 {
     if (!s_backend)
-        throw AppException(u"The cloud app is not initialised"_qs);
+        throw AppException(u"The cloud app is not initialised"_s);
     return *s_backend;
 }
 

@@ -24,7 +24,7 @@ public:
     const QString& code() const { return m_code; }
     const QString& message() const { return m_message; }
     // Passing failures (the store is unreachable) are worth retrying; refusals are not.
-    bool isTransient() const { return m_code == u"unavailable"_qs; }
+    bool isTransient() const { return m_code == QStringLiteral("unavailable"); }
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:

@@ -8,11 +8,13 @@
 #include <QPointer>
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isLoopback(const QString& host)
 {
-    if (host.compare(u"localhost"_qs, Qt::CaseInsensitive) == 0)
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
@@ -61,7 +63,7 @@ bool isAllowed(const QUrl& url)
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
-    return scheme == u"https"_qs || (scheme == u"http"_qs && isLoopback(url.host()));
+    return scheme == u"https"_s || (scheme == u"http"_s && isLoopback(url.host()));
 }
 
 QString redacted(const QUrl& url)
@@ -78,7 +80,7 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
 {
     const QUrl url = request.url();
     if (!isAllowed(url))
-        throw Error(Error::Kind::Refused, u"Address refused (only https reaches the network): "_qs + redacted(url));
+        throw Error(Error::Kind::Refused, u"Address refused (only https reaches the network): "_s + redacted(url));
 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = manager().sendCustomRequest(request, method, body);
@@ -121,13 +123,13 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
     if (!finished) {
         // Nobody waits any more; the exchange itself goes on and cleans up after itself.
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        throw Error(Error::Kind::Timeout, u"No answer in time from "_qs + redacted(url));
+        throw Error(Error::Kind::Timeout, u"No answer in time from "_s + redacted(url));
     }
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     if (*abort == Abort::TooLarge)
-        throw Error(Error::Kind::TooLarge, u"The answer of "_qs + redacted(url) + u" is too large"_qs);
+        throw Error(Error::Kind::TooLarge, u"The answer of "_s + redacted(url) + u" is too large"_s);
     if (*abort == Abort::Refused)
-        throw Error(Error::Kind::Refused, u"Redirect refused from "_qs + redacted(url));
+        throw Error(Error::Kind::Refused, u"Redirect refused from "_s + redacted(url));
 
     // Errors below ContentAccessDenied are the connection's (a body cut short among them);
     // the others are answers with an error status, returned as they are.
@@ -136,7 +138,7 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
     if (error != QNetworkReply::NoError && (status == 0 || error < QNetworkReply::ContentAccessDenied)) {
         // The reply's own error text may carry the full address, query included.
         const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-        throw Error(Error::Kind::Network, u"Network error (%1) for %2"_qs.arg(QString::fromLatin1(name ? name : "unknown"), redacted(url)));
+        throw Error(Error::Kind::Network, u"Network error (%1) for %2"_s.arg(QString::fromLatin1(name ? name : "unknown"), redacted(url)));
     }
 
     Response response;
@@ -146,7 +148,7 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
         response.headers.append(pair);
     response.body = reply->readAll();
     if (cap >= 0 && response.body.size() > cap)
-        throw Error(Error::Kind::TooLarge, u"The answer of "_qs + redacted(url) + u" is too large"_qs);
+        throw Error(Error::Kind::TooLarge, u"The answer of "_s + redacted(url) + u" is too large"_s);
     co_return response;
 }
 

@@ -1,3 +1,4 @@
+#include "core/Logging.h"
 #include "ImagePicker.h"
 
 #include <QCoroSignal>
@@ -7,7 +8,8 @@
 #include <QQmlEngine>
 #include <QUrl>
 #include <QWindow>
-#include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -47,8 +49,8 @@ QWindow* dialogParent()
 
 const QStringList& ImagePicker::extensions()
 {
-    static const QStringList list{u"jpg"_qs,  u"jpeg"_qs, u"png"_qs, u"bmp"_qs, u"webp"_qs,
-                                  u"gif"_qs,  u"tif"_qs,  u"tiff"_qs, u"apng"_qs};
+    static const QStringList list{u"jpg"_s,  u"jpeg"_s, u"png"_s, u"bmp"_s, u"webp"_s,
+                                  u"gif"_s,  u"tif"_s,  u"tiff"_s, u"apng"_s};
     return list;
 }
 
@@ -56,8 +58,8 @@ QString ImagePicker::nameFilter()
 {
     QStringList patterns;
     for (const QString& extension : extensions())
-        patterns << u"*."_qs + extension;
-    return u"Images ("_qs + patterns.join(u' ') + u")"_qs;
+        patterns << u"*."_s + extension;
+    return u"Images ("_s + patterns.join(u' ') + u")"_s;
 }
 
 ImagePicker* ImagePicker::instance()
@@ -78,13 +80,13 @@ QCoro::Task<std::optional<QString>> QtImagePicker::pickImage(QQmlEngine* engine)
     QQmlComponent component(engine);
     component.setData("import QtQuick\nimport QtQuick.Dialogs\n"
                       "FileDialog { fileMode: FileDialog.OpenFile }\n",
-                      QUrl(u"qrc:/qt/qml/Skyvane/platform/ImagePickerDialog.qml"_qs));
-    QVariantMap properties{{u"nameFilters"_qs, QStringList{nameFilter()}}};
+                      QUrl(u"qrc:/qt/qml/Skyvane/platform/ImagePickerDialog.qml"_s));
+    QVariantMap properties{{u"nameFilters"_s, QStringList{nameFilter()}}};
     if (QWindow* parent = dialogParent())
-        properties.insert(u"parentWindow"_qs, QVariant::fromValue(parent));
+        properties.insert(u"parentWindow"_s, QVariant::fromValue(parent));
     QPointer<QObject> dialog = component.createWithInitialProperties(properties);
     if (!dialog) {
-        std::fprintf(stderr, "[ImagePicker] Cannot open the file dialog: %s\n", qPrintable(component.errorString()));
+        qCWarning(lcPlatform, "Cannot open the file dialog: %s", qPrintable(component.errorString()));
         co_return std::nullopt;
     }
     DialogOutcome outcome;

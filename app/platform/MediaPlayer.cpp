@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 MediaPlayer* s_instance = nullptr;
@@ -64,7 +66,7 @@ QtVideoController::QtVideoController(const QUrl& url, VideoPlayerOptions options
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtVideoController::onStatus);
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
         if (error != QMediaPlayer::NoError && m_opening == Opening::Pending)
-            settle(Opening::Failed, text.isEmpty() ? u"the stream cannot be opened"_qs : text);
+            settle(Opening::Failed, text.isEmpty() ? u"the stream cannot be opened"_s : text);
         emit valueChanged();
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, &VideoController::valueChanged);
@@ -112,7 +114,7 @@ void QtVideoController::onStatus(QMediaPlayer::MediaStatus status)
         break;
     case QMediaPlayer::InvalidMedia:
         settle(Opening::Failed, m_player && !m_player->errorString().isEmpty() ? m_player->errorString()
-                                                                               : u"the stream is not a playable video"_qs);
+                                                                               : u"the stream is not a playable video"_s);
         break;
     default:
         break;
@@ -175,7 +177,7 @@ void QtVideoController::release()
     if (m_released)
         return;
     m_released = true;
-    settle(Opening::Failed, u"the video player has been released"_qs);
+    settle(Opening::Failed, u"the video player has been released"_s);
     // The player may be inside one of its own signals: it is stopped now and freed later.
     if (m_player) {
         m_player->disconnect(this);

@@ -1,13 +1,16 @@
 #include "PreferenceStore.h"
 
 #include "AppDirectories.h"
-#include "services/AppException.h"
+#include "core/AppException.h"
+#include "core/Logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+
+using namespace Qt::StringLiterals;
 
 PreferenceStore::PreferenceStore(QString filePath) : m_path(std::move(filePath))
 {
@@ -19,11 +22,11 @@ PreferenceStore::PreferenceStore(QString filePath) : m_path(std::move(filePath))
         m_values = doc.object();
     } else {
         // Keep the unreadable file aside rather than overwrite it with the next change.
-        const QString aside = m_path + u".unreadable"_qs;
+        const QString aside = m_path + u".unreadable"_s;
         QFile::remove(aside);
         file.close();
         QFile::rename(m_path, aside);
-        qWarning("[Preferences] %s is not a JSON object; kept as %s", qPrintable(m_path), qPrintable(aside));
+        qCWarning(lcSettings, "Preferences %s are not a JSON object; kept as %s", qPrintable(m_path), qPrintable(aside));
     }
 }
 
@@ -57,12 +60,12 @@ void PreferenceStore::save(const QJsonObject& values)
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(QJsonDocument(values).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
-        throw AppException(u"Cannot write preferences to "_qs + m_path + u": "_qs + file.errorString());
+        throw AppException(u"Cannot write preferences to "_s + m_path + u": "_s + file.errorString());
     m_values = values;
 }
 
 PreferenceStore& PreferenceStore::instance()
 {
-    static PreferenceStore store(AppDirectories::applicationSupport() + u"/preferences.json"_qs);
+    static PreferenceStore store(AppDirectories::applicationSupport() + u"/preferences.json"_s);
     return store;
 }

@@ -1,3 +1,4 @@
+#include "core/Logging.h"
 #include "Settings.h"
 
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <mutex>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -76,7 +79,7 @@ const QJsonObject& fileValues()
             if (doc.isObject())
                 s_file = doc.object();
             else
-                qWarning("[Settings] %s is not a JSON object; it is ignored", qPrintable(Settings::filePath()));
+                qCWarning(lcSettings, "%s is not a JSON object; it is ignored", qPrintable(Settings::filePath()));
         }
     }
     return s_file;
@@ -89,14 +92,14 @@ namespace Settings {
 QString filePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + u"/Skyvane/settings.json"_qs;
+           + u"/Skyvane/settings.json"_s;
 }
 
 QString value(const QString& name)
 {
     const Entry* entry = find(name);
     if (!entry) {
-        qWarning("[Settings] unknown setting %s", qPrintable(name));
+        qCWarning(lcSettings, "unknown setting %s", qPrintable(name));
         return {};
     }
     const QByteArray env = qgetenv(("SKYVANE_" + name.toUpper()).toLatin1().constData());

@@ -1,11 +1,13 @@
 #include "SqlDatabase.h"
 
-#include "services/AppException.h"
+#include "core/AppException.h"
 
 #include <QAtomicInt>
 #include <QCoroFuture>
 #include <QSqlError>
 #include <QtConcurrent>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QFuture<void> s_check;
@@ -14,24 +16,24 @@ QAtomicInt s_counter;
 
 QString nextConnectionName()
 {
-    return u"skyvane-"_qs + QString::number(s_counter.fetchAndAddRelaxed(1));
+    return u"skyvane-"_s + QString::number(s_counter.fetchAndAddRelaxed(1));
 }
 // "" when SQLite works, else what is wrong. Runs on a worker thread.
 QString checkDriver()
 {
-    if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_qs))
-        return u"SQLite driver is not available"_qs;
+    if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_s))
+        return u"SQLite driver is not available"_s;
     const QString name = nextConnectionName();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, name);
-        db.setDatabaseName(u":memory:"_qs);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(u":memory:"_s);
         const bool ok = db.open();
         const QString error = db.lastError().text();
         db.close();
         if (!ok) {
             db = {};
             QSqlDatabase::removeDatabase(name);
-            return u"SQLite cannot open a database: "_qs + error;
+            return u"SQLite cannot open a database: "_s + error;
         }
     }
     QSqlDatabase::removeDatabase(name);
@@ -62,15 +64,15 @@ bool installed()
 QSqlDatabase open(const QString& path, bool readOnly)
 {
     if (!installed())
-        throw AppException(u"SQLite is not set up"_qs);
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, nextConnectionName());
+        throw AppException(u"SQLite is not set up"_s);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, nextConnectionName());
     db.setDatabaseName(path);
     if (readOnly)
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_qs);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
     if (!db.open()) {
         const QString error = db.lastError().text();
         close(db);
-        throw AppException(u"Cannot open database "_qs + path + u": "_qs + error);
+        throw AppException(u"Cannot open database "_s + path + u": "_s + error);
     }
     return db;
 }

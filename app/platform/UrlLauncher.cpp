@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class DesktopUrlLauncher : public UrlLauncher {
@@ -19,7 +21,7 @@ UrlLauncher* s_instance = nullptr;
 bool UrlLauncher::isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"https"_qs || scheme == u"http"_qs);
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"https"_s || scheme == u"http"_s);
 }
 
 UrlLauncher& UrlLauncher::instance()

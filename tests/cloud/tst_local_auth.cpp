@@ -1,10 +1,10 @@
 // Accounts of the local cloud: sign-up, sign-in, errors, the kept session, hashing, reset mail.
 #include "AwaitTask.h"
-#include "CloudErrorCode.h"
-#include "TestMain.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
-#include "services/AppException.h"
+#include "CloudErrorCode.h"
+#include "core/AppException.h"
+#include "TestMain.h"
 
 #include <QCoroTask>
 #include <QDirIterator>
@@ -18,13 +18,15 @@
 #include <functional>
 #include <sodium.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // A direct connection to the database file, as an outside tool would open it.
 class RawDatabase {
 public:
-    explicit RawDatabase(const QString& file) : m_name(u"raw-"_qs + QString::number(++s_count))
+    explicit RawDatabase(const QString& file) : m_name(u"raw-"_s + QString::number(++s_count))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, m_name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
         db.setDatabaseName(file);
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
     }
@@ -65,7 +67,7 @@ class LocalAuthTest : public QObject {
     QDateTime m_now = QDateTime::currentDateTimeUtc();
 
     // A fresh cloud folder <dir>/<n>/cloud, so that its outbox is <dir>/<n>/outbox.
-    QString freshFolder() { return m_dir.filePath(QString::number(++m_folders) + u"/cloud"_qs); }
+    QString freshFolder() { return m_dir.filePath(QString::number(++m_folders) + u"/cloud"_s); }
     std::unique_ptr<CloudBackend> open(const QString& folder)
     {
         return createLocalCloud(folder, {[this] { return m_now; }});
@@ -73,7 +75,7 @@ class LocalAuthTest : public QObject {
     static QStringList outbox(const QString& folder)
     {
         QStringList files;
-        QDirIterator it(folder + u"/../outbox"_qs, QDir::Files);
+        QDirIterator it(folder + u"/../outbox"_s, QDir::Files);
         while (it.hasNext())
             files.append(it.next());
         return files;
@@ -94,13 +96,13 @@ private slots:
         });
         connect(auth, &CloudAuth::idTokenChanged, this, [&] { ++tokenChanges; });
 
-        QCoro::Task<CloudUser> creating = auth->createUser(u"Alice.Martin@Example.com"_qs, u"secret1"_qs);
+        QCoro::Task<CloudUser> creating = auth->createUser(u"Alice.Martin@Example.com"_s, u"secret1"_s);
         QCOMPARE(stateChanges, 0);  // nothing happens inside the call
         const CloudUser created = awaitTask(std::move(creating));
         QCOMPARE(created.uid.size(), 28);
-        QVERIFY(QRegularExpression(u"^[A-Za-z0-9]{28}$"_qs).match(created.uid).hasMatch());
-        QCOMPARE(created.email, u"Alice.Martin@Example.com"_qs);
-        QCOMPARE(created.providers, QStringList{u"password"_qs});
+        QVERIFY(QRegularExpression(u"^[A-Za-z0-9]{28}$"_s).match(created.uid).hasMatch());
+        QCOMPARE(created.email, u"Alice.Martin@Example.com"_s);
+        QCOMPARE(created.providers, QStringList{u"password"_s});
         // Emitted before the call returned, with the new user already current.
         QCOMPARE(stateChanges, 1);
         QCOMPARE(tokenChanges, 1);
@@ -114,12 +116,12 @@ private slots:
         QCOMPARE(stateChanges, 2);
 
         // E-mails compare case-insensitively and keep the form given at sign-up.
-        const CloudUser signedIn = awaitTask(auth->signIn(u"alice.martin@EXAMPLE.com"_qs, u"secret1"_qs));
+        const CloudUser signedIn = awaitTask(auth->signIn(u"alice.martin@EXAMPLE.com"_s, u"secret1"_s));
         QCOMPARE(signedIn.uid, created.uid);
-        QCOMPARE(auth->currentUser()->email, u"Alice.Martin@Example.com"_qs);
+        QCOMPARE(auth->currentUser()->email, u"Alice.Martin@Example.com"_s);
         QCOMPARE(stateChanges, 3);
 
-        const CloudUser other = awaitTask(auth->createUser(u"bob@example.com"_qs, u"secret2"_qs));
+        const CloudUser other = awaitTask(auth->createUser(u"bob@example.com"_s, u"secret2"_s));
         QVERIFY(other.uid != created.uid);
         QCOMPARE(auth->currentUser()->uid, other.uid);
         QCOMPARE(stateChanges, 4);
@@ -132,15 +134,15 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("code");
-        const QString alice = u"alice@example.com"_qs;
-        const QString bob = u"bob@example.com"_qs;
+        const QString alice = u"alice@example.com"_s;
+        const QString bob = u"bob@example.com"_s;
         QTest::newRow("sign-up, e-mail taken in another case") << "" << "signUp" << "ALICE@example.COM" << "another1" << "email-already-in-use";
         QTest::newRow("sign-up, no at sign") << "" << "signUp" << "alice.example.com" << "secret1" << "invalid-email";
         QTest::newRow("sign-up, no dot after the at sign") << "" << "signUp" << "carol@example" << "secret1" << "invalid-email";
         QTest::newRow("sign-up, space inside") << "" << "signUp" << "carol @example.com" << "secret1" << "invalid-email";
         QTest::newRow("sign-up, 5 characters") << "" << "signUp" << "carol@example.com" << "12345" << "weak-password";
-        QTest::newRow("sign-up, 5 code units with an emoji") << "" << "signUp" << "carol@example.com" << u"ab\U0001F600c"_qs << "weak-password";
-        QTest::newRow("sign-up, 6 code units with an emoji") << "" << "signUp" << "dave@example.com" << u"ab\U0001F600cd"_qs << "ok";
+        QTest::newRow("sign-up, 5 code units with an emoji") << "" << "signUp" << "carol@example.com" << u"ab\U0001F600c"_s << "weak-password";
+        QTest::newRow("sign-up, 6 code units with an emoji") << "" << "signUp" << "dave@example.com" << u"ab\U0001F600cd"_s << "ok";
         QTest::newRow("sign-in, wrong password") << "" << "signIn" << alice << "secret2" << "wrong-password";
         QTest::newRow("sign-in, password in another case") << "" << "signIn" << alice << "SECRET1" << "wrong-password";
         QTest::newRow("sign-in, unknown e-mail") << "" << "signIn" << "nobody@example.com" << "secret1" << "user-not-found";
@@ -170,31 +172,31 @@ private slots:
         const QString folder = freshFolder();
         auto cloud = open(folder);
         CloudAuth* auth = cloud->auth();
-        awaitTask(auth->createUser(u"bob@example.com"_qs, u"secret2"_qs));
-        awaitTask(auth->createUser(u"alice@example.com"_qs, u"secret1"_qs));
+        awaitTask(auth->createUser(u"bob@example.com"_s, u"secret2"_s));
+        awaitTask(auth->createUser(u"alice@example.com"_s, u"secret1"_s));
         awaitTask(auth->signOut());
         if (!signedInAs.isEmpty())
-            awaitTask(auth->signIn(signedInAs, u"secret1"_qs));
+            awaitTask(auth->signIn(signedInAs, u"secret1"_s));
         const std::optional<CloudUser> before = auth->currentUser();
 
         const QString got = errorCode<AuthError>([&] {
-            if (action == u"signUp"_qs)
+            if (action == u"signUp"_s)
                 awaitTask(auth->createUser(email, password));
-            else if (action == u"signIn"_qs)
+            else if (action == u"signIn"_s)
                 awaitTask(auth->signIn(email, password));
-            else if (action == u"reauth"_qs)
+            else if (action == u"reauth"_s)
                 awaitTask(auth->reauthenticate(email, password));
-            else if (action == u"updatePassword"_qs)
+            else if (action == u"updatePassword"_s)
                 awaitTask(auth->updatePassword(password));
-            else if (action == u"reset"_qs)
+            else if (action == u"reset"_s)
                 awaitTask(auth->sendPasswordResetEmail(email));
-            else if (action == u"deleteUser"_qs)
+            else if (action == u"deleteUser"_s)
                 awaitTask(auth->deleteUser());
-            else if (action == u"idToken"_qs)
+            else if (action == u"idToken"_s)
                 awaitTask(auth->idToken(false));
         });
         QCOMPARE(got, code);
-        if (code != u"ok"_qs) {
+        if (code != u"ok"_s) {
             // A refusal changes nobody's session and sends nothing.
             QCOMPARE(auth->currentUser().has_value(), before.has_value());
             if (before)
@@ -209,7 +211,7 @@ private slots:
         QTest::addColumn<int>("minutesLater");
         QTest::addColumn<bool>("reauthenticate");
         QTest::addColumn<QString>("code");
-        for (const QString& action : {u"deleteUser"_qs, u"updatePassword"_qs}) {
+        for (const QString& action : {u"deleteUser"_s, u"updatePassword"_s}) {
             const QByteArray a = action.toUtf8();
             QTest::newRow(a + ", 4 minutes later") << action << 4 << false << "ok";
             QTest::newRow(a + ", 6 minutes later") << action << 6 << false << "requires-recent-login";
@@ -225,28 +227,28 @@ private slots:
         const QDateTime start = m_now;
         auto cloud = open(freshFolder());
         CloudAuth* auth = cloud->auth();
-        const CloudUser user = awaitTask(auth->createUser(u"pilot@example.com"_qs, u"secret1"_qs));
+        const CloudUser user = awaitTask(auth->createUser(u"pilot@example.com"_s, u"secret1"_s));
         m_now = start.addSecs(minutesLater * 60);
         if (reauthenticate)
-            awaitTask(auth->reauthenticate(u"pilot@example.com"_qs, u"secret1"_qs));
+            awaitTask(auth->reauthenticate(u"pilot@example.com"_s, u"secret1"_s));
         const QString got = errorCode<AuthError>([&] {
-            if (action == u"deleteUser"_qs)
+            if (action == u"deleteUser"_s)
                 awaitTask(auth->deleteUser());
             else
-                awaitTask(auth->updatePassword(u"newsecret"_qs));
+                awaitTask(auth->updatePassword(u"newsecret"_s));
         });
         m_now = start;
         QCOMPARE(got, code);
-        if (action == u"deleteUser"_qs) {
-            QCOMPARE(!auth->currentUser(), code == u"ok"_qs);
-            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs)); }),
-                     code == u"ok"_qs ? u"user-not-found"_qs : u"ok"_qs);
+        if (action == u"deleteUser"_s) {
+            QCOMPARE(!auth->currentUser(), code == u"ok"_s);
+            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_s, u"secret1"_s)); }),
+                     code == u"ok"_s ? u"user-not-found"_s : u"ok"_s);
         } else {
             awaitTask(auth->signOut());
-            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_qs, u"newsecret"_qs)); }),
-                     code == u"ok"_qs ? u"ok"_qs : u"wrong-password"_qs);
-            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs)); }),
-                     code == u"ok"_qs ? u"wrong-password"_qs : u"ok"_qs);
+            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_s, u"newsecret"_s)); }),
+                     code == u"ok"_s ? u"ok"_s : u"wrong-password"_s);
+            QCOMPARE(errorCode<AuthError>([&] { awaitTask(auth->signIn(u"pilot@example.com"_s, u"secret1"_s)); }),
+                     code == u"ok"_s ? u"wrong-password"_s : u"ok"_s);
             QCOMPARE(auth->currentUser()->uid, user.uid);
         }
     }
@@ -258,7 +260,7 @@ private slots:
         QString token;
         {
             auto cloud = open(folder);
-            uid = awaitTask(cloud->auth()->createUser(u"Pilot@Example.com"_qs, u"secret1"_qs)).uid;
+            uid = awaitTask(cloud->auth()->createUser(u"Pilot@Example.com"_s, u"secret1"_s)).uid;
             token = awaitTask(cloud->auth()->idToken(false));
         }
         {
@@ -266,8 +268,8 @@ private slots:
             const std::optional<CloudUser> user = cloud->auth()->currentUser();
             QVERIFY(user);
             QCOMPARE(user->uid, uid);
-            QCOMPARE(user->email, u"Pilot@Example.com"_qs);
-            QCOMPARE(user->providers, QStringList{u"password"_qs});
+            QCOMPARE(user->email, u"Pilot@Example.com"_s);
+            QCOMPARE(user->providers, QStringList{u"password"_s});
             const QString again = awaitTask(cloud->auth()->idToken(false));
             QVERIFY(!again.isEmpty());
             QVERIFY(again != token);  // tokens live in memory only
@@ -275,7 +277,7 @@ private slots:
             m_now = m_now.addSecs(6 * 60);
             const QString code = errorCode<AuthError>([&] { awaitTask(cloud->auth()->deleteUser()); });
             m_now = m_now.addSecs(-6 * 60);
-            QCOMPARE(code, u"requires-recent-login"_qs);
+            QCOMPARE(code, u"requires-recent-login"_s);
             awaitTask(cloud->auth()->signOut());
         }
         {
@@ -288,13 +290,13 @@ private slots:
     {
         const QString folder = freshFolder();
         auto cloud = open(folder);
-        const QString password = u"Mot de passe é1"_qs;
-        const CloudUser a = awaitTask(cloud->auth()->createUser(u"a@example.com"_qs, password));
-        const CloudUser b = awaitTask(cloud->auth()->createUser(u"b@example.com"_qs, password));
-        RawDatabase raw(folder + u"/cloud.db"_qs);
-        const QString hashA = raw.row(u"SELECT password_hash FROM accounts WHERE uid = ?"_qs, {a.uid}).value(0).toString();
-        const QString hashB = raw.row(u"SELECT password_hash FROM accounts WHERE uid = ?"_qs, {b.uid}).value(0).toString();
-        QVERIFY2(hashA.startsWith(u"$argon2id$"_qs), qPrintable(hashA));
+        const QString password = u"Mot de passe é1"_s;
+        const CloudUser a = awaitTask(cloud->auth()->createUser(u"a@example.com"_s, password));
+        const CloudUser b = awaitTask(cloud->auth()->createUser(u"b@example.com"_s, password));
+        RawDatabase raw(folder + u"/cloud.db"_s);
+        const QString hashA = raw.row(u"SELECT password_hash FROM accounts WHERE uid = ?"_s, {a.uid}).value(0).toString();
+        const QString hashB = raw.row(u"SELECT password_hash FROM accounts WHERE uid = ?"_s, {b.uid}).value(0).toString();
+        QVERIFY2(hashA.startsWith(u"$argon2id$"_s), qPrintable(hashA));
         QVERIFY(!hashA.contains(password));
         QVERIFY(hashA != hashB);  // salted
         const QByteArray secret = password.toUtf8();
@@ -306,7 +308,7 @@ private slots:
 
         // Nothing secret in the database file: neither the password nor the token.
         const QString token = awaitTask(cloud->auth()->idToken(false));
-        QFile file(folder + u"/cloud.db"_qs);
+        QFile file(folder + u"/cloud.db"_s);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(!bytes.contains(secret));
@@ -314,7 +316,7 @@ private slots:
         // Nobody else on the machine reads the hashes.
         const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                                           | QFileDevice::WriteOther;
-        QCOMPARE(QFileInfo(folder + u"/cloud.db"_qs).permissions() & others, QFile::Permissions());
+        QCOMPARE(QFileInfo(folder + u"/cloud.db"_s).permissions() & others, QFile::Permissions());
         QCOMPARE(QFileInfo(folder).permissions() & (others | QFileDevice::ExeGroup | QFileDevice::ExeOther), QFile::Permissions());
     }
 
@@ -325,7 +327,7 @@ private slots:
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
         timer.start(0);
-        awaitTask(cloud->auth()->createUser(u"a@example.com"_qs, u"secret1"_qs));
+        awaitTask(cloud->auth()->createUser(u"a@example.com"_s, u"secret1"_s));
         QVERIFY(ticks > 0);
     }
 
@@ -333,26 +335,26 @@ private slots:
     {
         const QString folder = freshFolder();
         auto cloud = open(folder);
-        const CloudUser alice = awaitTask(cloud->auth()->createUser(u"Alice@Example.com"_qs, u"secret1"_qs));
-        awaitTask(cloud->auth()->createUser(u"bob@example.com"_qs, u"secret2"_qs));
+        const CloudUser alice = awaitTask(cloud->auth()->createUser(u"Alice@Example.com"_s, u"secret1"_s));
+        awaitTask(cloud->auth()->createUser(u"bob@example.com"_s, u"secret2"_s));
         awaitTask(cloud->auth()->signOut());
 
-        awaitTask(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_qs));
-        awaitTask(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_qs));
+        awaitTask(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_s));
+        awaitTask(cloud->auth()->sendPasswordResetEmail(u"alice@example.com"_s));
         const QStringList files = outbox(folder);
         QCOMPARE(files.size(), 2);
-        QVERIFY(QFileInfo(files.first()).absolutePath() == QDir::cleanPath(folder + u"/../outbox"_qs));
+        QVERIFY(QFileInfo(files.first()).absolutePath() == QDir::cleanPath(folder + u"/../outbox"_s));
 
-        RawDatabase raw(folder + u"/cloud.db"_qs);
+        RawDatabase raw(folder + u"/cloud.db"_s);
         QStringList codes;
         for (const QString& path : files) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());
-            QVERIFY(text.contains(u"\r\nTo: Alice@Example.com\r\n"_qs));
-            QVERIFY(text.startsWith(u"From: "_qs));
-            QVERIFY(text.contains(u"\r\nSubject: Reset your password for Skyvane\r\n"_qs));
-            const QRegularExpressionMatch code = QRegularExpression(u"\r\n    ([A-Za-z0-9]{16})\r\n"_qs).match(text);
+            QVERIFY(text.contains(u"\r\nTo: Alice@Example.com\r\n"_s));
+            QVERIFY(text.startsWith(u"From: "_s));
+            QVERIFY(text.contains(u"\r\nSubject: Reset your password for Skyvane\r\n"_s));
+            const QRegularExpressionMatch code = QRegularExpression(u"\r\n    ([A-Za-z0-9]{16})\r\n"_s).match(text);
             QVERIFY2(code.hasMatch(), qPrintable(text));
             codes.append(code.captured(1));
             // The code is kept for Alice's account alone, as a digest.
@@ -361,8 +363,8 @@ private slots:
             crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(clear.constData()),
                                size_t(clear.size()), nullptr, 0);
             const QString hex = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
-            QCOMPARE(raw.row(u"SELECT uid FROM password_resets WHERE code_hash = ?"_qs, {hex}).value(0).toString(), alice.uid);
-            QVERIFY(raw.row(u"SELECT uid FROM password_resets WHERE code_hash = ?"_qs, {code.captured(1)}).isEmpty());
+            QCOMPARE(raw.row(u"SELECT uid FROM password_resets WHERE code_hash = ?"_s, {hex}).value(0).toString(), alice.uid);
+            QVERIFY(raw.row(u"SELECT uid FROM password_resets WHERE code_hash = ?"_s, {code.captured(1)}).isEmpty());
         }
         QVERIFY(codes.at(0) != codes.at(1));
         QVERIFY(!cloud->auth()->currentUser());
@@ -373,7 +375,7 @@ private slots:
         const QString folder = freshFolder();
         auto cloud = open(folder);
         CloudAuth* auth = cloud->auth();
-        const CloudUser user = awaitTask(auth->createUser(u"pilot@example.com"_qs, u"secret1"_qs));
+        const CloudUser user = awaitTask(auth->createUser(u"pilot@example.com"_s, u"secret1"_s));
         const QString first = awaitTask(auth->idToken(false));
         QVERIFY(first.size() >= 40);
         QCOMPARE(awaitTask(auth->idToken(false)), first);
@@ -384,19 +386,19 @@ private slots:
         QCOMPARE(tokenChanges, 1);
 
         QJsonObject claims = awaitTask(auth->idTokenClaims());
-        QCOMPARE(claims.value(u"user_id"_qs).toString(), user.uid);
-        QCOMPARE(claims.value(u"email"_qs).toString(), user.email);
-        QCOMPARE(claims.value(u"admin"_qs), QJsonValue(false));
+        QCOMPARE(claims.value(u"user_id"_s).toString(), user.uid);
+        QCOMPARE(claims.value(u"email"_s).toString(), user.email);
+        QCOMPARE(claims.value(u"admin"_s), QJsonValue(false));
 
         LocalCloudAdmin::setAdmin(folder, user.uid, true);
         claims = awaitTask(auth->idTokenClaims());
-        QCOMPARE(claims.value(u"admin"_qs), QJsonValue(true));
-        QCOMPARE(claims.value(u"roles"_qs).toObject().value(u"admin"_qs), QJsonValue(true));
+        QCOMPARE(claims.value(u"admin"_s), QJsonValue(true));
+        QCOMPARE(claims.value(u"roles"_s).toObject().value(u"admin"_s), QJsonValue(true));
         LocalCloudAdmin::setAdmin(folder, user.uid, false);
-        QCOMPARE(awaitTask(auth->idTokenClaims()).value(u"admin"_qs), QJsonValue(false));
+        QCOMPARE(awaitTask(auth->idTokenClaims()).value(u"admin"_s), QJsonValue(false));
 
         awaitTask(auth->signOut());
-        awaitTask(auth->signIn(u"pilot@example.com"_qs, u"secret1"_qs));
+        awaitTask(auth->signIn(u"pilot@example.com"_s, u"secret1"_s));
         QVERIFY(awaitTask(auth->idToken(false)) != refreshed);
     }
 
@@ -406,7 +408,7 @@ private slots:
         QDir().mkpath(folder);
         const QByteArray garbage = QByteArray("this is not a database ").repeated(200);
         {
-            QFile file(folder + u"/cloud.db"_qs);
+            QFile file(folder + u"/cloud.db"_s);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(garbage);
         }
@@ -414,9 +416,9 @@ private slots:
             open(folder);
             QFAIL("an unreadable database was accepted");
         } catch (const AppException& e) {
-            QVERIFY2(e.message().contains(u"cloud.db"_qs), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"cloud.db"_s), qPrintable(e.message()));
         }
-        QFile file(folder + u"/cloud.db"_qs);
+        QFile file(folder + u"/cloud.db"_s);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
     }

@@ -1,9 +1,9 @@
 // Documents of the local cloud: writes, merges, queries, access rules and live listeners.
 #include "AwaitTask.h"
-#include "CloudErrorCode.h"
-#include "TestMain.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
+#include "CloudErrorCode.h"
+#include "TestMain.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QJsonObject json(const char* text)
@@ -31,9 +33,9 @@ QStringList idsOf(const QList<DocumentSnapshot>& documents)
 // A direct connection to the database file, as an outside tool would open it.
 class RawDatabase {
 public:
-    explicit RawDatabase(const QString& file) : m_name(u"raw-"_qs + QString::number(++s_count))
+    explicit RawDatabase(const QString& file) : m_name(u"raw-"_s + QString::number(++s_count))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, m_name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
         db.setDatabaseName(file);
         db.open();
     }
@@ -92,12 +94,12 @@ class LocalDocumentsTest : public QObject {
         }
         if (auth()->currentUser() && auth()->currentUser()->uid == m_uids.value(who))
             return;
-        awaitTask(auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
+        awaitTask(auth()->signIn(who + u"@example.com"_s, u"secret-"_s + who));
     }
     QString expand(QString path) const
     {
         for (auto it = m_uids.begin(); it != m_uids.end(); ++it)
-            path.replace(u"{"_qs + it.key() + u"}"_qs, it.value());
+            path.replace(u"{"_s + it.key() + u"}"_s, it.value());
         return path;
     }
     void listen(std::unique_ptr<DocumentListener>& listener, Received& into)
@@ -115,11 +117,11 @@ class LocalDocumentsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        m_folder = m_dir.filePath(u"cloud"_qs);
+        m_folder = m_dir.filePath(u"cloud"_s);
         m_cloud = createLocalCloud(m_folder);
-        for (const QString& who : {u"alice"_qs, u"bob"_qs, u"admin"_qs})
-            m_uids.insert(who, awaitTask(auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid);
-        LocalCloudAdmin::setAdmin(m_folder, m_uids.value(u"admin"_qs), true);
+        for (const QString& who : {u"alice"_s, u"bob"_s, u"admin"_s})
+            m_uids.insert(who, awaitTask(auth()->createUser(who + u"@example.com"_s, u"secret-"_s + who)).uid);
+        LocalCloudAdmin::setAdmin(m_folder, m_uids.value(u"admin"_s), true);
     }
 
     void merge_data()
@@ -143,8 +145,8 @@ private slots:
         QFETCH(QString, written);
         QFETCH(bool, merge);
         QFETCH(QString, expected);
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"users/{alice}/notes/"_qs) + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/notes/"_s) + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
         awaitTask(docs()->remove(path));
         if (!stored.isEmpty())
             awaitTask(docs()->set(path, json(stored.toUtf8()), false));
@@ -158,9 +160,9 @@ private slots:
 
     void updateGetRemove()
     {
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"users/{alice}/dossiers/d1"_qs);
-        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"name":"x"})"))); }), u"not-found"_qs);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/dossiers/d1"_s);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"name":"x"})"))); }), u"not-found"_s);
         QVERIFY(!awaitTask(docs()->get(path)).exists);
 
         awaitTask(docs()->set(path, json(R"({"name":"Vol 1","meta":{"pages":3,"size":10},"avatarUrl":"u"})"), false));
@@ -169,14 +171,14 @@ private slots:
                  json(R"({"name":"Vol 2","meta":{"pages":4,"size":10},"avatarUrl":null,"extra":{"deep":true}})"));
         // A map given to an update replaces the field.
         awaitTask(docs()->update(path, json(R"({"meta":{"pages":9}})")));
-        QCOMPARE(awaitTask(docs()->get(path)).data.value(u"meta"_qs).toObject(), json(R"({"pages":9})"));
-        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"a..b":1})"))); }), u"invalid-argument"_qs);
+        QCOMPARE(awaitTask(docs()->get(path)).data.value(u"meta"_s).toObject(), json(R"({"pages":9})"));
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"a..b":1})"))); }), u"invalid-argument"_s);
 
         awaitTask(docs()->remove(path));
         const DocumentSnapshot gone = awaitTask(docs()->get(path));
         QVERIFY(!gone.exists);
         QVERIFY(gone.data.isEmpty());
-        QCOMPARE(gone.id, u"d1"_qs);
+        QCOMPARE(gone.id, u"d1"_s);
         awaitTask(docs()->remove(path));  // removing nothing succeeds
     }
 
@@ -188,14 +190,14 @@ private slots:
         QTest::addColumn<QString>("endAt");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QStringList>("ids");
-        const QString prefixEnd = u"b\uf8ff"_qs;
+        const QString prefixEnd = u"b\uf8ff"_s;
         QTest::newRow("by id") << "" << false << "-" << "-" << 0 << QStringList{"d1", "d2", "d3", "d4", "d5", "d6"};
         QTest::newRow("by id, descending, limit") << "" << true << "-" << "-" << 2 << QStringList{"d6", "d5"};
         QTest::newRow("by field, without those lacking it") << "email" << false << "-" << "-" << 0 << QStringList{"d5", "d2", "d3", "d1", "d6"};
         QTest::newRow("by field, descending") << "email" << true << "-" << "-" << 0 << QStringList{"d6", "d1", "d3", "d2", "d5"};
         QTest::newRow("prefix range") << "email" << false << "b" << prefixEnd << 0 << QStringList{"d2", "d3"};
         QTest::newRow("prefix range, limit") << "email" << false << "b" << prefixEnd << 1 << QStringList{"d2"};
-        QTest::newRow("prefix range is case-sensitive") << "email" << false << "B" << u"B\uf8ff"_qs << 0 << QStringList{"d5"};
+        QTest::newRow("prefix range is case-sensitive") << "email" << false << "B" << u"B\uf8ff"_s << 0 << QStringList{"d5"};
         QTest::newRow("range bounds included") << "email" << false << "bob@x.com" << "carl@x.com" << 0 << QStringList{"d3", "d1"};
         QTest::newRow("start only") << "email" << false << "c" << "-" << 0 << QStringList{"d1", "d6"};
         QTest::newRow("numbers in order") << "n" << false << "-" << "-" << 0 << QStringList{"d3", "d1", "d2"};
@@ -211,33 +213,33 @@ private slots:
         QFETCH(QString, endAt);
         QFETCH(int, limit);
         QFETCH(QStringList, ids);
-        signInAs(u"alice"_qs);
-        const QString collection = expand(u"users/{alice}/people"_qs);
+        signInAs(u"alice"_s);
+        const QString collection = expand(u"users/{alice}/people"_s);
         const QList<std::pair<QString, const char*>> rows{
-            {u"d1"_qs, R"({"email":"carl@x.com","n":2,"t":1})"},
-            {u"d2"_qs, R"({"email":"b@x.com","n":10,"m":{"k":1},"t":2})"},
-            {u"d3"_qs, R"({"email":"bob@x.com","n":-1})"},
-            {u"d4"_qs, R"({"m":{"k":5},"t":1})"},
-            {u"d5"_qs, R"({"email":"Bob@x.com","t":2})"},
-            {u"d6"_qs, R"({"email":"zed@x.com"})"},
+            {u"d1"_s, R"({"email":"carl@x.com","n":2,"t":1})"},
+            {u"d2"_s, R"({"email":"b@x.com","n":10,"m":{"k":1},"t":2})"},
+            {u"d3"_s, R"({"email":"bob@x.com","n":-1})"},
+            {u"d4"_s, R"({"m":{"k":5},"t":1})"},
+            {u"d5"_s, R"({"email":"Bob@x.com","t":2})"},
+            {u"d6"_s, R"({"email":"zed@x.com"})"},
         };
         for (const auto& [id, data] : rows)
-            awaitTask(docs()->set(collection + u"/"_qs + id, json(data), false));
-        awaitTask(docs()->set(collection + u"/d1/sub/s1"_qs, json(R"({"email":"b-sub"})"), false));  // not in the collection
+            awaitTask(docs()->set(collection + u"/"_s + id, json(data), false));
+        awaitTask(docs()->set(collection + u"/d1/sub/s1"_s, json(R"({"email":"b-sub"})"), false));  // not in the collection
 
         CollectionQuery q;
         q.orderBy = orderBy;
         q.descending = descending;
-        if (startAt != u"-"_qs)
+        if (startAt != u"-"_s)
             q.startAt = startAt;
-        if (endAt != u"-"_qs)
+        if (endAt != u"-"_s)
             q.endAt = endAt;
         q.limit = limit;
         const QList<DocumentSnapshot> got = awaitTask(docs()->query(collection, q));
         QCOMPARE(idsOf(got), ids);
         for (const DocumentSnapshot& d : got) {
             QVERIFY(d.exists);
-            QCOMPARE(d.path, collection + u"/"_qs + d.id);
+            QCOMPARE(d.path, collection + u"/"_s + d.id);
         }
     }
 
@@ -248,8 +250,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("data");  // fields written
         QTest::addColumn<QString>("code");
-        const QString denied = u"permission-denied"_qs;
-        const QString name = uR"({"name":"N"})"_qs;
+        const QString denied = u"permission-denied"_s;
+        const QString name = uR"({"name":"N"})"_s;
         // Own documents and below.
         QTest::newRow("own user document, set") << "alice" << "set" << "users/{alice}" << name << "ok";
         QTest::newRow("own user document, merge") << "alice" << "merge" << "users/{alice}" << name << "ok";
@@ -291,24 +293,24 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, data);
         QFETCH(QString, code);
-        signInAs(u"bob"_qs);
-        awaitTask(docs()->set(expand(u"users/{bob}"_qs), json(R"({"name":"Bob"})"), true));
-        awaitTask(docs()->set(expand(u"users/{bob}/exams/e1"_qs), json(R"({"score":1})"), true));
-        signInAs(u"alice"_qs);
-        awaitTask(docs()->set(expand(u"users/{alice}"_qs), json(R"({"name":"Alice"})"), true));
+        signInAs(u"bob"_s);
+        awaitTask(docs()->set(expand(u"users/{bob}"_s), json(R"({"name":"Bob"})"), true));
+        awaitTask(docs()->set(expand(u"users/{bob}/exams/e1"_s), json(R"({"score":1})"), true));
+        signInAs(u"alice"_s);
+        awaitTask(docs()->set(expand(u"users/{alice}"_s), json(R"({"name":"Alice"})"), true));
         signInAs(who);
         const QString target = expand(path);
         const QJsonObject fields = json(data.toUtf8());
         const QString got = errorCode<DocumentError>([&] {
-            if (op == u"set"_qs)
+            if (op == u"set"_s)
                 awaitTask(docs()->set(target, fields, false));
-            else if (op == u"merge"_qs)
+            else if (op == u"merge"_s)
                 awaitTask(docs()->set(target, fields, true));
-            else if (op == u"update"_qs)
+            else if (op == u"update"_s)
                 awaitTask(docs()->update(target, fields));
-            else if (op == u"remove"_qs)
+            else if (op == u"remove"_s)
                 awaitTask(docs()->remove(target));
-            else if (op == u"get"_qs)
+            else if (op == u"get"_s)
                 awaitTask(docs()->get(target));
             else
                 awaitTask(docs()->query(target, {}));
@@ -317,35 +319,35 @@ private slots:
 
         // The live forms follow the same rules.
         Received received;
-        if (op == u"get"_qs) {
+        if (op == u"get"_s) {
             auto listener = docs()->listenDocument(target);
             listen(listener, received);
             QTRY_COMPARE(received.documents.size() + received.failures.size(), 1);
-        } else if (op == u"query"_qs) {
+        } else if (op == u"query"_s) {
             auto listener = docs()->listenCollection(target, {});
             listen(listener, received);
             QTRY_COMPARE(received.collections.size() + received.failures.size(), 1);
         } else {
             return;
         }
-        QCOMPARE(received.failures.isEmpty() ? u"ok"_qs : received.failures.first(), code);
+        QCOMPARE(received.failures.isEmpty() ? u"ok"_s : received.failures.first(), code);
     }
 
     void rolesSurviveWritesThatDoNotMentionThem()
     {
-        const QString uid = m_uids.value(u"alice"_qs);
-        const QString path = u"users/"_qs + uid;
+        const QString uid = m_uids.value(u"alice"_s);
+        const QString path = u"users/"_s + uid;
         LocalCloudAdmin::setAdmin(m_folder, uid, true);
-        signInAs(u"alice"_qs);
+        signInAs(u"alice"_s);
         awaitTask(docs()->set(path, json(R"({"name":"Replaced"})"), false));
         awaitTask(docs()->set(path, json(R"({"email":"alice@example.com"})"), true));
         awaitTask(docs()->update(path, json(R"({"avatarUrl":null})")));
         QCOMPARE(awaitTask(docs()->get(path)).data,
                  json(R"({"name":"Replaced","email":"alice@example.com","avatarUrl":null,"roles":{"admin":true}})"));
         // Now an administrator: the users collection is open to her.
-        QVERIFY(idsOf(awaitTask(docs()->query(u"users"_qs, {}))).contains(m_uids.value(u"bob"_qs)));
+        QVERIFY(idsOf(awaitTask(docs()->query(u"users"_s, {}))).contains(m_uids.value(u"bob"_s)));
         LocalCloudAdmin::setAdmin(m_folder, uid, false);
-        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(u"users"_qs, {})); }), u"permission-denied"_qs);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(u"users"_s, {})); }), u"permission-denied"_s);
     }
 
     void unsafePathsAreRefused_data()
@@ -369,59 +371,59 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(bool, document);
-        signInAs(u"alice"_qs);
+        signInAs(u"alice"_s);
         const QString target = expand(path);
         Received received;
         if (document) {
-            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->set(target, json(R"({"a":1})"), false)); }), u"invalid-argument"_qs);
-            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(target, json(R"({"a":1})"))); }), u"invalid-argument"_qs);
-            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->remove(target)); }), u"invalid-argument"_qs);
-            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->get(target)); }), u"invalid-argument"_qs);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->set(target, json(R"({"a":1})"), false)); }), u"invalid-argument"_s);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(target, json(R"({"a":1})"))); }), u"invalid-argument"_s);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->remove(target)); }), u"invalid-argument"_s);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->get(target)); }), u"invalid-argument"_s);
             auto listener = docs()->listenDocument(target);
             listen(listener, received);
-            QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_qs});
+            QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_s});
         } else {
-            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(target, {})); }), u"invalid-argument"_qs);
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(target, {})); }), u"invalid-argument"_s);
             auto listener = docs()->listenCollection(target, {});
             listen(listener, received);
-            QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_qs});
+            QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_s});
         }
         QVERIFY(received.documents.isEmpty() && received.collections.isEmpty());
     }
 
     void noOperationCompletesInsideItsCall()
     {
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"users/{alice}/async/doc"_qs);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/async/doc"_s);
         QCoro::Task<> write = docs()->set(path, json(R"({"n":1})"), false);
         QVERIFY(!write.isReady());
         QCoro::Task<DocumentSnapshot> read = docs()->get(path);
         QVERIFY(!read.isReady());
-        QCoro::Task<> refused = docs()->set(expand(u"users/{bob}"_qs), json(R"({"n":1})"), false);
+        QCoro::Task<> refused = docs()->set(expand(u"users/{bob}"_s), json(R"({"n":1})"), false);
         QVERIFY(!refused.isReady());
-        QCoro::Task<QList<DocumentSnapshot>> list = docs()->query(expand(u"users/{alice}/async"_qs), {});
+        QCoro::Task<QList<DocumentSnapshot>> list = docs()->query(expand(u"users/{alice}/async"_s), {});
         QVERIFY(!list.isReady());
-        QCoro::Task<qint64> upload = m_cloud->files()->uploadData(expand(u"user_avatars/{alice}/a.jpg"_qs), "x", {});
+        QCoro::Task<qint64> upload = m_cloud->files()->uploadData(expand(u"user_avatars/{alice}/a.jpg"_s), "x", {});
         QVERIFY(!upload.isReady());
-        QCoro::Task<QJsonValue> call = m_cloud->functions()->call(u"nothing"_qs, {});
+        QCoro::Task<QJsonValue> call = m_cloud->functions()->call(u"nothing"_s, {});
         QVERIFY(!call.isReady());
-        QCoro::Task<CloudUser> signIn = auth()->signIn(u"nobody@example.com"_qs, u"secret"_qs);
+        QCoro::Task<CloudUser> signIn = auth()->signIn(u"nobody@example.com"_s, u"secret"_s);
         QVERIFY(!signIn.isReady());
         // They run in the order they were made: the read sees the write.
         awaitTask(std::move(write));
         QCOMPARE(awaitTask(std::move(read)).data, json(R"({"n":1})"));
-        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(std::move(refused)); }), u"permission-denied"_qs);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(std::move(refused)); }), u"permission-denied"_s);
         QCOMPARE(awaitTask(std::move(list)).size(), 1);
         QCOMPARE(awaitTask(std::move(upload)), 1);
         QVERIFY_THROWS_EXCEPTION(FunctionError, awaitTask(std::move(call)));
         QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(std::move(signIn)));
-        QCOMPARE(auth()->currentUser()->uid, m_uids.value(u"alice"_qs));
+        QCOMPARE(auth()->currentUser()->uid, m_uids.value(u"alice"_s));
     }
 
     void documentListenerFollowsEveryChange()
     {
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"users/{alice}/live/doc"_qs);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/live/doc"_s);
         Received received;
         auto listener = docs()->listenDocument(path);
         listen(listener, received);
@@ -437,8 +439,8 @@ private slots:
         QTRY_COMPARE(received.documents.size(), 3);
         QCOMPARE(received.documents.at(2).data, json(R"({"n":2})"));
         // Changes elsewhere, below it included, do not touch it.
-        awaitTask(docs()->set(expand(u"users/{alice}/live/other"_qs), json(R"({"n":1})"), false));
-        awaitTask(docs()->set(path + u"/sub/x"_qs, json(R"({"n":1})"), false));
+        awaitTask(docs()->set(expand(u"users/{alice}/live/other"_s), json(R"({"n":1})"), false));
+        awaitTask(docs()->set(path + u"/sub/x"_s, json(R"({"n":1})"), false));
         awaitTask(docs()->remove(path));
         QTRY_COMPARE(received.documents.size(), 4);
         QVERIFY(!received.documents.at(3).exists);
@@ -454,11 +456,11 @@ private slots:
 
     void collectionListenerSeesAddsAndRemoves()
     {
-        signInAs(u"alice"_qs);
-        const QString collection = expand(u"users/{alice}/exams"_qs);
+        signInAs(u"alice"_s);
+        const QString collection = expand(u"users/{alice}/exams"_s);
         Received received;
         CollectionQuery q;
-        q.orderBy = u"date"_qs;
+        q.orderBy = u"date"_s;
         q.descending = true;
         q.limit = 2;
         auto listener = docs()->listenCollection(collection, q);
@@ -466,21 +468,21 @@ private slots:
         QTRY_COMPARE(received.collections.size(), 1);
         QVERIFY(received.collections.at(0).isEmpty());
 
-        awaitTask(docs()->set(collection + u"/e1"_qs, json(R"({"date":"2024-01-01"})"), false));
+        awaitTask(docs()->set(collection + u"/e1"_s, json(R"({"date":"2024-01-01"})"), false));
         QTRY_COMPARE(received.collections.size(), 2);
-        QCOMPARE(idsOf(received.collections.at(1)), QStringList{u"e1"_qs});
-        awaitTask(docs()->set(collection + u"/e2"_qs, json(R"({"date":"2024-03-01"})"), false));
+        QCOMPARE(idsOf(received.collections.at(1)), QStringList{u"e1"_s});
+        awaitTask(docs()->set(collection + u"/e2"_s, json(R"({"date":"2024-03-01"})"), false));
         QTRY_COMPARE(received.collections.size(), 3);
-        QCOMPARE(idsOf(received.collections.at(2)), (QStringList{u"e2"_qs, u"e1"_qs}));
-        awaitTask(docs()->set(collection + u"/e3"_qs, json(R"({"date":"2024-02-01"})"), false));
+        QCOMPARE(idsOf(received.collections.at(2)), (QStringList{u"e2"_s, u"e1"_s}));
+        awaitTask(docs()->set(collection + u"/e3"_s, json(R"({"date":"2024-02-01"})"), false));
         QTRY_COMPARE(received.collections.size(), 4);
-        QCOMPARE(idsOf(received.collections.at(3)), (QStringList{u"e2"_qs, u"e3"_qs}));
-        awaitTask(docs()->remove(collection + u"/e2"_qs));
+        QCOMPARE(idsOf(received.collections.at(3)), (QStringList{u"e2"_s, u"e3"_s}));
+        awaitTask(docs()->remove(collection + u"/e2"_s));
         QTRY_COMPARE(received.collections.size(), 5);
-        QCOMPARE(idsOf(received.collections.at(4)), (QStringList{u"e3"_qs, u"e1"_qs}));
+        QCOMPARE(idsOf(received.collections.at(4)), (QStringList{u"e3"_s, u"e1"_s}));
         // Another collection, and documents below the collection's own, are not its changes.
-        awaitTask(docs()->set(expand(u"users/{alice}/bookmarks/b"_qs), json(R"({"date":"x"})"), false));
-        awaitTask(docs()->set(collection + u"/e1/answers/a"_qs, json(R"({"date":"x"})"), false));
+        awaitTask(docs()->set(expand(u"users/{alice}/bookmarks/b"_s), json(R"({"date":"x"})"), false));
+        awaitTask(docs()->set(collection + u"/e1/answers/a"_s, json(R"({"date":"x"})"), false));
         QTest::qWait(100);
         QCOMPARE(received.collections.size(), 5);
         QVERIFY(received.failures.isEmpty());
@@ -488,24 +490,24 @@ private slots:
 
     void listenerFailsOnceWhenAccessEnds()
     {
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"users/{alice}"_qs);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}"_s);
         Received doc;
         Received coll;
         auto docListener = docs()->listenDocument(path);
-        auto collListener = docs()->listenCollection(path + u"/exams"_qs, {});
+        auto collListener = docs()->listenCollection(path + u"/exams"_s, {});
         listen(docListener, doc);
         listen(collListener, coll);
         QTRY_COMPARE(doc.documents.size(), 1);
         QTRY_COMPARE(coll.collections.size(), 1);
 
         awaitTask(auth()->signOut());
-        QTRY_COMPARE(doc.failures, QStringList{u"permission-denied"_qs});
-        QTRY_COMPARE(coll.failures, QStringList{u"permission-denied"_qs});
+        QTRY_COMPARE(doc.failures, QStringList{u"permission-denied"_s});
+        QTRY_COMPARE(coll.failures, QStringList{u"permission-denied"_s});
         // Stopped: nothing more, even once she is back and writes.
-        signInAs(u"alice"_qs);
+        signInAs(u"alice"_s);
         awaitTask(docs()->set(path, json(R"({"name":"Back"})"), true));
-        awaitTask(docs()->set(path + u"/exams/e9"_qs, json(R"({"date":"x"})"), true));
+        awaitTask(docs()->set(path + u"/exams/e9"_s, json(R"({"date":"x"})"), true));
         QTest::qWait(100);
         QCOMPARE(doc.documents.size(), 1);
         QCOMPARE(coll.collections.size(), 1);
@@ -515,86 +517,86 @@ private slots:
 
     void busyDatabaseKeepsTheLastSnapshotAndRetries()
     {
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"users/{alice}/live/busy"_qs);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/live/busy"_s);
         awaitTask(docs()->set(path, json(R"({"n":1})"), false));
-        RawDatabase raw(m_folder + u"/cloud.db"_qs);
+        RawDatabase raw(m_folder + u"/cloud.db"_s);
 
         // Locked from the start: no snapshot and no failure until the lock goes.
-        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_qs));
+        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_s));
         Received received;
         auto listener = docs()->listenDocument(path);
         listen(listener, received);
         QTest::qWait(1500);
         QVERIFY(received.documents.isEmpty());
         QVERIFY(received.failures.isEmpty());
-        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+        QVERIFY(raw.exec(u"ROLLBACK"_s));
         QTRY_COMPARE(received.documents.size(), 1);
         QCOMPARE(received.documents.at(0).data, json(R"({"n":1})"));
 
         // A write, then the lock before the listener reads it again: the operator's write
         // commits at once and the listener reads later.
-        const QString uid = m_uids.value(u"alice"_qs);
+        const QString uid = m_uids.value(u"alice"_s);
         Received user;
-        auto userListener = docs()->listenDocument(u"users/"_qs + uid);
+        auto userListener = docs()->listenDocument(u"users/"_s + uid);
         listen(userListener, user);
         QTRY_COMPARE(user.documents.size(), 1);
         LocalCloudAdmin::setAdmin(m_folder, uid, true);
-        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_qs));
+        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_s));
         QTest::qWait(1500);
         QCOMPARE(user.documents.size(), 1);
         QVERIFY(user.failures.isEmpty());
-        QVERIFY(raw.exec(u"ROLLBACK"_qs));
+        QVERIFY(raw.exec(u"ROLLBACK"_s));
         QTRY_COMPARE(user.documents.size(), 2);
-        QCOMPARE(user.documents.at(1).data.value(u"roles"_qs).toObject().value(u"admin"_qs), QJsonValue(true));
+        QCOMPARE(user.documents.at(1).data.value(u"roles"_s).toObject().value(u"admin"_s), QJsonValue(true));
         QVERIFY(user.failures.isEmpty());
         LocalCloudAdmin::setAdmin(m_folder, uid, false);
 
         // A write while locked fails as a passing failure.
-        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_qs));
+        QVERIFY(raw.exec(u"BEGIN EXCLUSIVE"_s));
         const QString code = errorCode<DocumentError>([&] { awaitTask(docs()->set(path, json(R"({"n":3})"), false)); });
-        QVERIFY(raw.exec(u"ROLLBACK"_qs));
-        QCOMPARE(code, u"unavailable"_qs);
+        QVERIFY(raw.exec(u"ROLLBACK"_s));
+        QCOMPARE(code, u"unavailable"_s);
         QCOMPARE(awaitTask(docs()->get(path)).data, json(R"({"n":1})"));
     }
 
     void unreadableStoredDataIsReportedAndKept()
     {
-        signInAs(u"alice"_qs);
-        const QString collection = expand(u"users/{alice}/broken"_qs);
-        const QString path = collection + u"/d"_qs;
+        signInAs(u"alice"_s);
+        const QString collection = expand(u"users/{alice}/broken"_s);
+        const QString path = collection + u"/d"_s;
         awaitTask(docs()->set(path, json(R"({"n":1})"), false));
-        awaitTask(docs()->set(collection + u"/ok"_qs, json(R"({"n":2})"), false));
+        awaitTask(docs()->set(collection + u"/ok"_s, json(R"({"n":2})"), false));
         Received coll;
         auto collListener = docs()->listenCollection(collection, {});
         listen(collListener, coll);
         QTRY_COMPARE(coll.collections.size(), 1);
 
-        const QString broken = u"{\"n\": 1, oops"_qs;
+        const QString broken = u"{\"n\": 1, oops"_s;
         {
-            RawDatabase raw(m_folder + u"/cloud.db"_qs);
-            QVERIFY(raw.exec(u"UPDATE documents SET data = ? WHERE path = ?"_qs, {broken, path}));
+            RawDatabase raw(m_folder + u"/cloud.db"_s);
+            QVERIFY(raw.exec(u"UPDATE documents SET data = ? WHERE path = ?"_s, {broken, path}));
         }
-        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->get(path)); }), u"data-loss"_qs);
-        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(collection, {})); }), u"data-loss"_qs);
-        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->set(path, json(R"({"n":5})"), true)); }), u"data-loss"_qs);
-        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"n":5})"))); }), u"data-loss"_qs);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->get(path)); }), u"data-loss"_s);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(collection, {})); }), u"data-loss"_s);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->set(path, json(R"({"n":5})"), true)); }), u"data-loss"_s);
+        QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->update(path, json(R"({"n":5})"))); }), u"data-loss"_s);
 
         Received doc;
         auto docListener = docs()->listenDocument(path);
         listen(docListener, doc);
-        QTRY_COMPARE(doc.failures, QStringList{u"data-loss"_qs});
+        QTRY_COMPARE(doc.failures, QStringList{u"data-loss"_s});
         // A change next to it wakes the collection listener up: it fails, once.
-        awaitTask(docs()->set(collection + u"/ok"_qs, json(R"({"n":3})"), false));
-        QTRY_COMPARE(coll.failures, QStringList{u"data-loss"_qs});
-        awaitTask(docs()->set(collection + u"/ok"_qs, json(R"({"n":4})"), false));
+        awaitTask(docs()->set(collection + u"/ok"_s, json(R"({"n":3})"), false));
+        QTRY_COMPARE(coll.failures, QStringList{u"data-loss"_s});
+        awaitTask(docs()->set(collection + u"/ok"_s, json(R"({"n":4})"), false));
         QTest::qWait(100);
         QCOMPARE(coll.failures.size(), 1);
         QCOMPARE(coll.collections.size(), 1);
         QVERIFY(doc.documents.isEmpty());
         // The damaged text is still there, untouched.
-        RawDatabase raw(m_folder + u"/cloud.db"_qs);
-        QCOMPARE(raw.text(u"SELECT data FROM documents WHERE path = ?"_qs, {path}), broken);
+        RawDatabase raw(m_folder + u"/cloud.db"_s);
+        QCOMPARE(raw.text(u"SELECT data FROM documents WHERE path = ?"_s, {path}), broken);
     }
 };
 

@@ -1,8 +1,8 @@
 // Files of the local cloud: bytes kept as uploaded, progress, download tokens, access rules.
 #include "AwaitTask.h"
+#include "cloud/local/LocalCloud.h"
 #include "CloudErrorCode.h"
 #include "TestMain.h"
-#include "cloud/local/LocalCloud.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // A noisy picture, so that its PNG is well over one upload chunk.
@@ -59,17 +61,17 @@ class LocalFilesTest : public QObject {
         }
         if (m_cloud->auth()->currentUser() && m_cloud->auth()->currentUser()->uid == m_uids.value(who))
             return;
-        awaitTask(m_cloud->auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
+        awaitTask(m_cloud->auth()->signIn(who + u"@example.com"_s, u"secret-"_s + who));
     }
     QString expand(QString path) const
     {
         for (auto it = m_uids.begin(); it != m_uids.end(); ++it)
-            path.replace(u"{"_qs + it.key() + u"}"_qs, it.value());
+            path.replace(u"{"_s + it.key() + u"}"_s, it.value());
         return path;
     }
     QString writeLocal(const QByteArray& bytes, const QString& name)
     {
-        const QString path = m_dir.filePath(u"picked/"_qs + name);
+        const QString path = m_dir.filePath(u"picked/"_s + name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -80,26 +82,26 @@ class LocalFilesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        m_folder = m_dir.filePath(u"cloud"_qs);
+        m_folder = m_dir.filePath(u"cloud"_s);
         m_cloud = createLocalCloud(m_folder);
-        for (const QString& who : {u"alice"_qs, u"bob"_qs})
-            m_uids.insert(who, awaitTask(m_cloud->auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid);
+        for (const QString& who : {u"alice"_s, u"bob"_s})
+            m_uids.insert(who, awaitTask(m_cloud->auth()->createUser(who + u"@example.com"_s, u"secret-"_s + who)).uid);
     }
 
     void avatarBytesAreKeptUnchanged_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("picked");
-        QTest::newRow("png") << noisyPng() << u"photo.png"_qs;
-        QTest::newRow("webp") << tinyWebp() << u"photo.webp"_qs;
-        QTest::newRow("empty") << QByteArray() << u"empty.jpg"_qs;
+        QTest::newRow("png") << noisyPng() << u"photo.png"_s;
+        QTest::newRow("webp") << tinyWebp() << u"photo.webp"_s;
+        QTest::newRow("empty") << QByteArray() << u"empty.jpg"_s;
     }
     void avatarBytesAreKeptUnchanged()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, picked);
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"user_avatars/{alice}/avatar.jpg"_qs);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"user_avatars/{alice}/avatar.jpg"_s);
         QList<std::pair<qint64, qint64>> progress;
         const qint64 sent = awaitTask(files()->upload(path, writeLocal(bytes, picked),
                                                   [&](qint64 done, qint64 total) { progress.append({done, total}); }));
@@ -108,7 +110,7 @@ private slots:
         const QUrl url = awaitTask(files()->downloadUrl(path));
         QVERIFY(url.isLocalFile());
         QCOMPARE(readFile(url.toLocalFile()), bytes);
-        QVERIFY(QDir::cleanPath(url.toLocalFile()).startsWith(QDir::cleanPath(m_folder + u"/files/"_qs)));
+        QVERIFY(QDir::cleanPath(url.toLocalFile()).startsWith(QDir::cleanPath(m_folder + u"/files/"_s)));
         QCOMPARE(awaitTask(files()->readUrl(url)), bytes);
 
         // Progress: in the middle for more than one chunk, once at the end, never backwards.
@@ -123,31 +125,31 @@ private slots:
 
     void replacingKeepsTheAddressAndRemovingEndsIt()
     {
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"users/{alice}/dossiers/d.pdf"_qs);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/dossiers/d.pdf"_s);
         QCOMPARE(awaitTask(files()->uploadData(path, "first", {})), 5);
         const QUrl url = awaitTask(files()->downloadUrl(path));
-        const QString token = QUrlQuery(url).queryItemValue(u"token"_qs);
+        const QString token = QUrlQuery(url).queryItemValue(u"token"_s);
         QVERIFY(token.size() >= 40);
         QCOMPARE(awaitTask(files()->uploadData(path, "second version", {})), 14);
         QCOMPARE(awaitTask(files()->downloadUrl(path)), url);
         QCOMPARE(awaitTask(files()->readUrl(url)), QByteArray("second version"));
 
         // Every file has a token of its own.
-        const QString other = expand(u"users/{alice}/dossiers/e.pdf"_qs);
+        const QString other = expand(u"users/{alice}/dossiers/e.pdf"_s);
         awaitTask(files()->uploadData(other, "other", {}));
-        QVERIFY(QUrlQuery(awaitTask(files()->downloadUrl(other))).queryItemValue(u"token"_qs) != token);
+        QVERIFY(QUrlQuery(awaitTask(files()->downloadUrl(other))).queryItemValue(u"token"_s) != token);
 
         awaitTask(files()->remove(path));
         QVERIFY(!QFile::exists(url.toLocalFile()));
-        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->readUrl(url)); }), u"object-not-found"_qs);
-        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->read(path)); }), u"object-not-found"_qs);
-        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->downloadUrl(path)); }), u"object-not-found"_qs);
-        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->remove(path)); }), u"object-not-found"_qs);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->readUrl(url)); }), u"object-not-found"_s);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->read(path)); }), u"object-not-found"_s);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->downloadUrl(path)); }), u"object-not-found"_s);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->remove(path)); }), u"object-not-found"_s);
         // Uploaded again: a new address.
         awaitTask(files()->uploadData(path, "third", {}));
         QVERIFY(awaitTask(files()->downloadUrl(path)) != url);
-        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->readUrl(url)); }), u"unauthorized"_qs);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->readUrl(url)); }), u"unauthorized"_s);
     }
 
     void downloadAddressesNeedTheirToken_data()
@@ -167,25 +169,25 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(QString, code);
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"user_avatars/{alice}/avatar.jpg"_qs);
-        const QString other = expand(u"user_avatars/{alice}/other.jpg"_qs);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"user_avatars/{alice}/avatar.jpg"_s);
+        const QString other = expand(u"user_avatars/{alice}/other.jpg"_s);
         awaitTask(files()->uploadData(path, "avatar bytes", {}));
         awaitTask(files()->uploadData(other, "other bytes", {}));
         QUrl url = awaitTask(files()->downloadUrl(path));
-        const QString token = QUrlQuery(url).queryItemValue(u"token"_qs);
+        const QString token = QUrlQuery(url).queryItemValue(u"token"_s);
         QUrlQuery query;
-        if (change == u"signOut"_qs) {
+        if (change == u"signOut"_s) {
             signInAs({});
-        } else if (change == u"dropToken"_qs) {
+        } else if (change == u"dropToken"_s) {
             url.setQuery(QString());
-        } else if (change == u"otherToken"_qs) {
-            query.addQueryItem(u"token"_qs, token.left(token.size() - 1) + (token.endsWith(u'A') ? u'B' : u'A'));
+        } else if (change == u"otherToken"_s) {
+            query.addQueryItem(u"token"_s, token.left(token.size() - 1) + (token.endsWith(u'A') ? u'B' : u'A'));
             url.setQuery(query);
-        } else if (change == u"tokenOfOther"_qs) {
+        } else if (change == u"tokenOfOther"_s) {
             url.setQuery(QUrlQuery(awaitTask(files()->downloadUrl(other))).query());
-        } else if (change == u"outside"_qs) {
-            const QString elsewhere = m_dir.filePath(u"elsewhere.jpg"_qs);
+        } else if (change == u"outside"_s) {
+            const QString elsewhere = m_dir.filePath(u"elsewhere.jpg"_s);
             QFile file(elsewhere);
             file.open(QIODevice::WriteOnly);
             file.write("secret");
@@ -193,17 +195,17 @@ private slots:
             const QUrl q = url;
             url = QUrl::fromLocalFile(elsewhere);
             url.setQuery(q.query());
-        } else if (change == u"climb"_qs) {
-            const QString climbing = url.toLocalFile().section(u'/', 0, -2) + u"/../../../cloud.db"_qs;
+        } else if (change == u"climb"_s) {
+            const QString climbing = url.toLocalFile().section(u'/', 0, -2) + u"/../../../cloud.db"_s;
             const QUrl q = url;
             url = QUrl::fromLocalFile(climbing);
             url.setQuery(q.query());
-        } else if (change == u"https"_qs) {
-            url = QUrl(u"https://example.com/avatar.jpg?token="_qs + token);
+        } else if (change == u"https"_s) {
+            url = QUrl(u"https://example.com/avatar.jpg?token="_s + token);
         }
         QByteArray bytes;
         QCOMPARE(errorCode<FileError>([&] { bytes = awaitTask(files()->readUrl(url)); }), code);
-        if (code == u"ok"_qs)
+        if (code == u"ok"_s)
             QCOMPARE(bytes, QByteArray("avatar bytes"));
         else
             QVERIFY(bytes.isEmpty());
@@ -234,56 +236,56 @@ private slots:
         QFETCH(QString, code);
         const QString target = expand(path);
         // Bob's own files exist, so that a refusal is not a missing file.
-        signInAs(u"bob"_qs);
-        awaitTask(files()->uploadData(expand(u"user_avatars/{bob}/avatar.jpg"_qs), "bob", {}));
-        awaitTask(files()->uploadData(expand(u"users/{bob}/dossiers/x.pdf"_qs), "bob", {}));
+        signInAs(u"bob"_s);
+        awaitTask(files()->uploadData(expand(u"user_avatars/{bob}/avatar.jpg"_s), "bob", {}));
+        awaitTask(files()->uploadData(expand(u"users/{bob}/dossiers/x.pdf"_s), "bob", {}));
         signInAs(who);
         const QStringList before = storedFiles();
         QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->uploadData(target, "data", {})); }), code);
         QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->read(target)); }), code);
         QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->downloadUrl(target)); }), code);
         QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->remove(target)); }), code);
-        if (code != u"ok"_qs)
+        if (code != u"ok"_s)
             QCOMPARE(storedFiles(), before);
     }
 
     void oddNamesStayInsideTheFilesFolder_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("accents, spaces and percent") << u"Vol été 50%.pdf"_qs;
-        QTest::newRow("device name") << u"CON.pdf"_qs;
-        QTest::newRow("trailing dot") << u"notes."_qs;
-        QTest::newRow("three dots") << u"..."_qs;
-        QTest::newRow("colon and star") << u"c:*?.pdf"_qs;
+        QTest::newRow("accents, spaces and percent") << u"Vol été 50%.pdf"_s;
+        QTest::newRow("device name") << u"CON.pdf"_s;
+        QTest::newRow("trailing dot") << u"notes."_s;
+        QTest::newRow("three dots") << u"..."_s;
+        QTest::newRow("colon and star") << u"c:*?.pdf"_s;
     }
     void oddNamesStayInsideTheFilesFolder()
     {
         QFETCH(QString, name);
-        signInAs(u"alice"_qs);
-        const QString path = expand(u"users/{alice}/dossiers/"_qs) + name;
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/dossiers/"_s) + name;
         awaitTask(files()->uploadData(path, name.toUtf8(), {}));
         const QUrl url = awaitTask(files()->downloadUrl(path));
         QCOMPARE(awaitTask(files()->readUrl(url)), name.toUtf8());
         const QFileInfo stored(url.toLocalFile());
-        QCOMPARE(stored.absolutePath(), QDir::cleanPath(m_folder + u"/files/users/"_qs + m_uids.value(u"alice"_qs) + u"/dossiers"_qs));
-        QVERIFY(QRegularExpression(u"^[A-Za-z0-9._~%-]+$"_qs).match(stored.fileName()).hasMatch());
+        QCOMPARE(stored.absolutePath(), QDir::cleanPath(m_folder + u"/files/users/"_s + m_uids.value(u"alice"_s) + u"/dossiers"_s));
+        QVERIFY(QRegularExpression(u"^[A-Za-z0-9._~%-]+$"_s).match(stored.fileName()).hasMatch());
         QVERIFY(!stored.fileName().endsWith(u'.'));
-        QVERIFY(!stored.fileName().startsWith(u"CON"_qs, Qt::CaseInsensitive));
+        QVERIFY(!stored.fileName().startsWith(u"CON"_s, Qt::CaseInsensitive));
         awaitTask(files()->remove(path));
     }
 
     void aMissingLocalFileIsRefused()
     {
-        signInAs(u"alice"_qs);
-        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->upload(expand(u"user_avatars/{alice}/avatar.jpg"_qs), m_dir.filePath(u"nope.png"_qs), {})); }),
-                 u"invalid-argument"_qs);
+        signInAs(u"alice"_s);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->upload(expand(u"user_avatars/{alice}/avatar.jpg"_s), m_dir.filePath(u"nope.png"_s), {})); }),
+                 u"invalid-argument"_s);
     }
 
 private:
     QStringList storedFiles() const
     {
         QStringList found;
-        QDirIterator it(m_folder + u"/files"_qs, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(m_folder + u"/files"_s, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             found.append(it.next());
         found.sort();

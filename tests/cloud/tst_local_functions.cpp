@@ -1,15 +1,17 @@
 // The administrator functions of the local cloud.
 #include "AwaitTask.h"
-#include "CloudErrorCode.h"
-#include "TestMain.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
+#include "CloudErrorCode.h"
+#include "TestMain.h"
 
 #include <QCoroTask>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 // The code of the error of any cloud part that `action` throws.
 QString codeOf(const std::function<void()>& action)
@@ -38,28 +40,28 @@ class LocalFunctionsTest : public QObject {
         }
         if (auth()->currentUser() && auth()->currentUser()->uid == m_uids.value(who))
             return;
-        awaitTask(auth()->signIn(who + u"@example.com"_qs, u"secret-"_qs + who));
+        awaitTask(auth()->signIn(who + u"@example.com"_s, u"secret-"_s + who));
     }
     // A new account with a user document, exams, an avatar and a dossier file.
     QString makeUser(const QString& who)
     {
-        const QString uid = awaitTask(auth()->createUser(who + u"@example.com"_qs, u"secret-"_qs + who)).uid;
+        const QString uid = awaitTask(auth()->createUser(who + u"@example.com"_s, u"secret-"_s + who)).uid;
         m_uids.insert(who, uid);
         CloudDocuments* docs = m_cloud->documents();
-        awaitTask(docs->set(u"users/"_qs + uid, {{u"name"_qs, who}, {u"email"_qs, who + u"@example.com"_qs}}, true));
-        awaitTask(docs->set(u"users/"_qs + uid + u"/exams/e1"_qs, {{u"score"_qs, 12}}, true));
-        awaitTask(docs->set(u"users/"_qs + uid + u"/bookmarks/b1/notes/n1"_qs, {{u"text"_qs, u"note"_qs}}, true));
-        awaitTask(m_cloud->files()->uploadData(u"user_avatars/"_qs + uid + u"/avatar.jpg"_qs, "avatar", {}));
-        awaitTask(m_cloud->files()->uploadData(u"users/"_qs + uid + u"/dossiers/d.pdf"_qs, "dossier", {}));
+        awaitTask(docs->set(u"users/"_s + uid, {{u"name"_s, who}, {u"email"_s, who + u"@example.com"_s}}, true));
+        awaitTask(docs->set(u"users/"_s + uid + u"/exams/e1"_s, {{u"score"_s, 12}}, true));
+        awaitTask(docs->set(u"users/"_s + uid + u"/bookmarks/b1/notes/n1"_s, {{u"text"_s, u"note"_s}}, true));
+        awaitTask(m_cloud->files()->uploadData(u"user_avatars/"_s + uid + u"/avatar.jpg"_s, "avatar", {}));
+        awaitTask(m_cloud->files()->uploadData(u"users/"_s + uid + u"/dossiers/d.pdf"_s, "dossier", {}));
         return uid;
     }
     QStringList storedFilesOf(const QString& uid) const
     {
         QStringList found;
-        QDirIterator it(m_folder + u"/files"_qs, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(m_folder + u"/files"_s, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.contains(u"/"_qs + uid + u"/"_qs))
+            if (path.contains(u"/"_s + uid + u"/"_s))
                 found.append(path);
         }
         return found;
@@ -68,11 +70,11 @@ class LocalFunctionsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        m_folder = m_dir.filePath(u"cloud"_qs);
+        m_folder = m_dir.filePath(u"cloud"_s);
         m_cloud = createLocalCloud(m_folder);
-        makeUser(u"admin"_qs);
-        makeUser(u"alice"_qs);
-        LocalCloudAdmin::setAdmin(m_folder, m_uids.value(u"admin"_qs), true);
+        makeUser(u"admin"_s);
+        makeUser(u"alice"_s);
+        LocalCloudAdmin::setAdmin(m_folder, m_uids.value(u"admin"_s), true);
     }
 
     void onlyAdministratorsCall_data()
@@ -94,40 +96,40 @@ private slots:
         QFETCH(QString, who);
         QFETCH(QString, name);
         QFETCH(QString, code);
-        const QString target = makeUser(u"target"_qs + QString::number(++m_users));
+        const QString target = makeUser(u"target"_s + QString::number(++m_users));
         signInAs(who);
-        const QString got = codeOf([&] { call(name, {{u"uid"_qs, target}, {u"value"_qs, true}}); });
+        const QString got = codeOf([&] { call(name, {{u"uid"_s, target}, {u"value"_s, true}}); });
         QCOMPARE(got, code);
         // A refusal changes nothing: the target can still sign in and keeps her role.
-        if (code != u"ok"_qs) {
-            signInAs(u"admin"_qs);
-            QCOMPARE(call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, target}}).toObject().value(u"admin"_qs), QJsonValue(false));
-            QCOMPARE(awaitTask(m_cloud->documents()->get(u"users/"_qs + target)).exists, true);
+        if (code != u"ok"_s) {
+            signInAs(u"admin"_s);
+            QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, target}}).toObject().value(u"admin"_s), QJsonValue(false));
+            QCOMPARE(awaitTask(m_cloud->documents()->get(u"users/"_s + target)).exists, true);
         }
     }
 
     void adminRoles()
     {
-        signInAs(u"admin"_qs);
-        const QString alice = m_uids.value(u"alice"_qs);
-        QCOMPARE(call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, alice}}),
-                 QJsonValue(QJsonObject{{u"admin"_qs, false}, {u"isAdmin"_qs, false}}));
+        signInAs(u"admin"_s);
+        const QString alice = m_uids.value(u"alice"_s);
+        QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}),
+                 QJsonValue(QJsonObject{{u"admin"_s, false}, {u"isAdmin"_s, false}}));
         // The panel's form {"uid", "value"} and the form {"uid", "admin"}.
-        call(u"adminSetUserAdminRole"_qs, {{u"uid"_qs, alice}, {u"value"_qs, true}});
-        QCOMPARE(call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, alice}}).toObject().value(u"isAdmin"_qs), QJsonValue(true));
-        const DocumentSnapshot doc = awaitTask(m_cloud->documents()->get(u"users/"_qs + alice));
-        QCOMPARE(doc.data.value(u"roles"_qs).toObject().value(u"admin"_qs), QJsonValue(true));
-        QCOMPARE(doc.data.value(u"name"_qs).toString(), u"alice"_qs);  // the rest of the document stays
+        call(u"adminSetUserAdminRole"_s, {{u"uid"_s, alice}, {u"value"_s, true}});
+        QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}).toObject().value(u"isAdmin"_s), QJsonValue(true));
+        const DocumentSnapshot doc = awaitTask(m_cloud->documents()->get(u"users/"_s + alice));
+        QCOMPARE(doc.data.value(u"roles"_s).toObject().value(u"admin"_s), QJsonValue(true));
+        QCOMPARE(doc.data.value(u"name"_s).toString(), u"alice"_s);  // the rest of the document stays
 
         // Now Alice may use the functions and list the users herself.
-        signInAs(u"alice"_qs);
-        QCOMPARE(awaitTask(auth()->idTokenClaims()).value(u"admin"_qs), QJsonValue(true));
-        QCOMPARE(codeOf([&] { awaitTask(m_cloud->documents()->query(u"users"_qs, {})); }), u"ok"_qs);
-        call(u"adminSetUserAdminRole"_qs, {{u"uid"_qs, alice}, {u"admin"_qs, false}});
-        QCOMPARE(codeOf([&] { call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, alice}}); }), u"permission-denied"_qs);
+        signInAs(u"alice"_s);
+        QCOMPARE(awaitTask(auth()->idTokenClaims()).value(u"admin"_s), QJsonValue(true));
+        QCOMPARE(codeOf([&] { awaitTask(m_cloud->documents()->query(u"users"_s, {})); }), u"ok"_s);
+        call(u"adminSetUserAdminRole"_s, {{u"uid"_s, alice}, {u"admin"_s, false}});
+        QCOMPARE(codeOf([&] { call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}); }), u"permission-denied"_s);
 
-        signInAs(u"admin"_qs);
-        QCOMPARE(call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, alice}}).toObject().value(u"admin"_qs), QJsonValue(false));
+        signInAs(u"admin"_s);
+        QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}).toObject().value(u"admin"_s), QJsonValue(false));
     }
 
     void badArguments_data()
@@ -149,22 +151,22 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, arguments);
         QFETCH(QString, code);
-        signInAs(u"admin"_qs);
-        const QJsonObject args = QJsonDocument::fromJson(arguments.replace(u"{alice}"_qs, m_uids.value(u"alice"_qs)).toUtf8()).object();
+        signInAs(u"admin"_s);
+        const QJsonObject args = QJsonDocument::fromJson(arguments.replace(u"{alice}"_s, m_uids.value(u"alice"_s)).toUtf8()).object();
         QCOMPARE(codeOf([&] { call(name, args); }), code);
-        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_qs + m_uids.value(u"alice"_qs))).exists);
-        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/nobody"_qs)).exists);
+        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_s + m_uids.value(u"alice"_s))).exists);
+        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/nobody"_s)).exists);
     }
 
     void deletingAUserRemovesLoginDocumentsAndFiles()
     {
-        const QString bob = makeUser(u"bob"_qs);
-        const QString alice = m_uids.value(u"alice"_qs);
+        const QString bob = makeUser(u"bob"_s);
+        const QString alice = m_uids.value(u"alice"_s);
         QCOMPARE(storedFilesOf(bob).size(), 2);
-        signInAs(u"admin"_qs);
+        signInAs(u"admin"_s);
         CollectionQuery byEmail;
-        byEmail.orderBy = u"email"_qs;
-        auto users = m_cloud->documents()->listenCollection(u"users"_qs, byEmail);
+        byEmail.orderBy = u"email"_s;
+        auto users = m_cloud->documents()->listenCollection(u"users"_s, byEmail);
         QList<QStringList> seen;
         connect(users.get(), &CollectionListener::snapshot, this, [&](const QList<DocumentSnapshot>& docs) {
             QStringList ids;
@@ -175,35 +177,35 @@ private slots:
         QTRY_COMPARE(seen.size(), 1);
         QVERIFY(seen.first().contains(bob));
 
-        QCOMPARE(call(u"adminDeleteUser"_qs, {{u"uid"_qs, bob}}).toObject().value(u"uid"_qs).toString(), bob);
+        QCOMPARE(call(u"adminDeleteUser"_s, {{u"uid"_s, bob}}).toObject().value(u"uid"_s).toString(), bob);
         QTRY_COMPARE(seen.size(), 2);
         QVERIFY(!seen.last().contains(bob));
         QVERIFY(seen.last().contains(alice));
 
-        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/"_qs + bob)).exists);
+        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/"_s + bob)).exists);
         QVERIFY(storedFilesOf(bob).isEmpty());
         QCOMPARE(storedFilesOf(alice).size(), 2);
-        QCOMPARE(codeOf([&] { call(u"adminGetUserAdminRole"_qs, {{u"uid"_qs, bob}}); }), u"not-found"_qs);
-        QCOMPARE(codeOf([&] { awaitTask(auth()->signIn(u"bob@example.com"_qs, u"secret-bob"_qs)); }), u"user-not-found"_qs);
+        QCOMPARE(codeOf([&] { call(u"adminGetUserAdminRole"_s, {{u"uid"_s, bob}}); }), u"not-found"_s);
+        QCOMPARE(codeOf([&] { awaitTask(auth()->signIn(u"bob@example.com"_s, u"secret-bob"_s)); }), u"user-not-found"_s);
         // Alice's documents stay.
-        signInAs(u"alice"_qs);
-        QCOMPARE(awaitTask(m_cloud->documents()->query(u"users/"_qs + alice + u"/exams"_qs, {})).size(), 1);
-        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_qs + alice + u"/bookmarks/b1/notes/n1"_qs)).exists);
+        signInAs(u"alice"_s);
+        QCOMPARE(awaitTask(m_cloud->documents()->query(u"users/"_s + alice + u"/exams"_s, {})).size(), 1);
+        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_s + alice + u"/bookmarks/b1/notes/n1"_s)).exists);
         // Bob's things are gone even for a new account with his e-mail.
-        const QString again = awaitTask(auth()->createUser(u"bob@example.com"_qs, u"secret-bob"_qs)).uid;
+        const QString again = awaitTask(auth()->createUser(u"bob@example.com"_s, u"secret-bob"_s)).uid;
         QVERIFY(again != bob);
-        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/"_qs + again)).exists);
+        QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/"_s + again)).exists);
     }
 
     void accountDeletionRemovesOnlyTheLogin()
     {
-        const QString carol = makeUser(u"carol"_qs);
+        const QString carol = makeUser(u"carol"_s);
         QCOMPARE(auth()->currentUser()->uid, carol);
         awaitTask(auth()->deleteUser());
         QVERIFY(!auth()->currentUser());
-        QCOMPARE(codeOf([&] { awaitTask(auth()->signIn(u"carol@example.com"_qs, u"secret-carol"_qs)); }), u"user-not-found"_qs);
-        signInAs(u"admin"_qs);
-        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_qs + carol)).exists);  // the caller deletes it first
+        QCOMPARE(codeOf([&] { awaitTask(auth()->signIn(u"carol@example.com"_s, u"secret-carol"_s)); }), u"user-not-found"_s);
+        signInAs(u"admin"_s);
+        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_s + carol)).exists);  // the caller deletes it first
         QCOMPARE(storedFilesOf(carol).size(), 2);
     }
 };

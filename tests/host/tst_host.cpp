@@ -10,6 +10,8 @@
 #include <QQuickView>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(std::optional<std::uint32_t>)
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::u16string)
@@ -117,18 +119,18 @@ private slots:
         QWindow window;
         RegisterPlugins(registry, &window);
         QCOMPARE(registry.names(), PluginRegistrationOrder());
-        QCOMPARE(registry.names().first(), u"window_frame"_qs);
-        QCOMPARE(registry.names().last(), u"window_manager"_qs);
+        QCOMPARE(registry.names().first(), u"window_frame"_s);
+        QCOMPARE(registry.names().last(), u"window_manager"_s);
         QCOMPARE(registry.names().size(), 16);
-        QObject* wm = registry.findChild<QObject*>(u"window_manager"_qs);
+        QObject* wm = registry.findChild<QObject*>(u"window_manager"_s);
         QCOMPARE(wm->property("window").value<QObject*>(), &window);
-        QVERIFY(!registry.findChild<QObject*>(u"share"_qs)->property("window").isValid());
+        QVERIFY(!registry.findChild<QObject*>(u"share"_s)->property("window").isValid());
     }
 
     void missingLibraryFailsWithoutAWindow_data()
     {
         QTest::addColumn<QString>("library");
-        QTest::newRow("no file") << u"/nonexistent/app.so"_qs;
+        QTest::newRow("no file") << u"/nonexistent/app.so"_s;
         QTest::newRow("not a library") << QFINDTESTDATA("tst_host.cpp");
     }
     void missingLibraryFailsWithoutAWindow()
@@ -138,7 +140,7 @@ private slots:
         project.libraryPath = library;
         HostWindow window(project);
         QSignalSpy shown(&window, &HostWindow::shown);
-        QVERIFY(!window.Create(u"Skyvane"_qs, QPoint(10, 10), QSize(1280, 720)));
+        QVERIFY(!window.Create(u"Skyvane"_s, QPoint(10, 10), QSize(1280, 720)));
         QVERIFY(window.view() == nullptr);
         QVERIFY(QGuiApplication::topLevelWindows().isEmpty());
         QCOMPARE(shown.count(), 0);
@@ -146,14 +148,14 @@ private slots:
 
     void showsOnFirstFrameAndQuitsWithZeroOnClose()
     {
-        EngineProject project = EngineProject::fromFolder(QStringLiteral(SKYVANE_BUILD_DIR), u"data"_qs);
+        EngineProject project = EngineProject::fromFolder(QStringLiteral(SKYVANE_BUILD_DIR), u"data"_s);
         project.entryArguments = {"--ignored", "b c"};
         HostWindow window(project);
         QSignalSpy shown(&window, &HostWindow::shown);
-        QVERIFY(window.Create(u"Skyvane"_qs, QPoint(10, 10), QSize(1280, 720)));
+        QVERIFY(window.Create(u"Skyvane"_s, QPoint(10, 10), QSize(1280, 720)));
         QQuickView* view = window.view();
         QVERIFY(view);
-        QCOMPARE(view->title(), u"Skyvane"_qs);
+        QCOMPARE(view->title(), u"Skyvane"_s);
         QVERIFY(view->flags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(view->opacity(), 0.0);
         QCOMPARE(shown.count(), 0);
@@ -191,7 +193,6 @@ private slots:
         HostApplication::setUncaughtHandler(nullptr);
     }
 };
-
 
 SKYVANE_TEST_MAIN_WITH(HostApplication, HostTest)
 #include "tst_host.moc"

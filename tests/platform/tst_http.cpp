@@ -1,9 +1,11 @@
 // The HTTP client against a loopback server: answers, limits, refusals, text decoding.
 #include "HttpFixtureServer.h"
-#include "TestMain.h"
 #include "platform/Http.h"
+#include "TestMain.h"
 
 #include <QCoroTask>
+
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(Http::Error::Kind)
 Q_DECLARE_METATYPE(HttpFixtureServer::Response)
@@ -49,15 +51,15 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("https") << u"https://avwx.rest/api/metar/GMMN"_qs << true;
-        QTest::newRow("http loopback v4") << u"http://127.0.0.1:8080/x"_qs << true;
-        QTest::newRow("http localhost") << u"http://localhost/x"_qs << true;
-        QTest::newRow("http loopback v6") << u"http://[::1]:9/x"_qs << true;
-        QTest::newRow("http elsewhere") << u"http://example.org/x"_qs << false;
-        QTest::newRow("http lookalike") << u"http://127.0.0.1.example.org/x"_qs << false;
-        QTest::newRow("ftp") << u"ftp://127.0.0.1/x"_qs << false;
-        QTest::newRow("file") << u"file:///etc/passwd"_qs << false;
-        QTest::newRow("no host") << u"https:///x"_qs << false;
+        QTest::newRow("https") << u"https://avwx.rest/api/metar/GMMN"_s << true;
+        QTest::newRow("http loopback v4") << u"http://127.0.0.1:8080/x"_s << true;
+        QTest::newRow("http localhost") << u"http://localhost/x"_s << true;
+        QTest::newRow("http loopback v6") << u"http://[::1]:9/x"_s << true;
+        QTest::newRow("http elsewhere") << u"http://example.org/x"_s << false;
+        QTest::newRow("http lookalike") << u"http://127.0.0.1.example.org/x"_s << false;
+        QTest::newRow("ftp") << u"ftp://127.0.0.1/x"_s << false;
+        QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+        QTest::newRow("no host") << u"https:///x"_s << false;
     }
     void allowedAddresses()
     {
@@ -76,15 +78,15 @@ private slots:
     void answersWithAnyStatus()
     {
         QFETCH(int, status);
-        server->addRoute("GET", u"/doc"_qs,
+        server->addRoute("GET", u"/doc"_s,
                          HttpFixtureServer::Response{}.withStatus(status).withHeader("X-Tag", "t1").withBody("payload"));
-        const Outcome out = fetch(server->url(u"/doc?token=secret"_qs));
+        const Outcome out = fetch(server->url(u"/doc?token=secret"_s));
         QVERIFY2(out.response, qPrintable(out.message));
         QCOMPARE(out.response->status, status);
         QCOMPARE(out.response->ok(), status == 200);
         QCOMPARE(out.response->body, QByteArray("payload"));
         QCOMPARE(out.response->header("x-tag"), QByteArray("t1"));
-        QCOMPARE(server->requests().first().query.queryItemValue(u"token"_qs), u"secret"_qs);
+        QCOMPARE(server->requests().first().query.queryItemValue(u"token"_s), u"secret"_s);
     }
 
     void decodesText_data()
@@ -92,10 +94,10 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
-        QTest::newRow("json without charset is UTF-8") << QByteArray("application/json") << QByteArray("\"\xc3\xa9t\xc3\xa9\"") << u"\"été\""_qs;
-        QTest::newRow("named charset") << QByteArray("text/plain; charset=ISO-8859-1") << QByteArray("\xe9t\xe9") << u"été"_qs;
-        QTest::newRow("quoted charset") << QByteArray("text/html; charset=\"utf-8\"") << QByteArray("\xc3\xa9") << u"é"_qs;
-        QTest::newRow("no charset is Latin-1") << QByteArray("text/plain") << QByteArray("\xc3\xa9") << u"Ã©"_qs;
+        QTest::newRow("json without charset is UTF-8") << QByteArray("application/json") << QByteArray("\"\xc3\xa9t\xc3\xa9\"") << u"\"été\""_s;
+        QTest::newRow("named charset") << QByteArray("text/plain; charset=ISO-8859-1") << QByteArray("\xe9t\xe9") << u"été"_s;
+        QTest::newRow("quoted charset") << QByteArray("text/html; charset=\"utf-8\"") << QByteArray("\xc3\xa9") << u"é"_s;
+        QTest::newRow("no charset is Latin-1") << QByteArray("text/plain") << QByteArray("\xc3\xa9") << u"Ã©"_s;
     }
     void decodesText()
     {
@@ -130,43 +132,42 @@ private slots:
     {
         QFETCH(HttpFixtureServer::Response, answer);
         QFETCH(Http::Error::Kind, kind);
-        server->addRoute("GET", u"/f"_qs, answer);
-        QTest::failOnWarning(QRegularExpression(u"QNetworkReply"_qs));
+        server->addRoute("GET", u"/f"_s, answer);
+        QTest::failOnWarning(QRegularExpression(u"QNetworkReply"_s));
         Http::Options options;
         options.timeout = std::chrono::milliseconds(300);
         options.maxBytes = 1000;
-        const Outcome out = fetch(server->url(u"/f?key=abc123"_qs), options);
+        const Outcome out = fetch(server->url(u"/f?key=abc123"_s), options);
         QVERIFY(!out.response);
         QVERIFY2(out.error == std::optional<Http::Error::Kind>(kind), qPrintable(out.message));
-        QVERIFY2(!out.message.contains(u"abc123"_qs), qPrintable(out.message));
+        QVERIFY2(!out.message.contains(u"abc123"_s), qPrintable(out.message));
     }
 
     void refusedAddressesAreNeverAsked()
     {
-        const Outcome out = fetch(QUrl(u"http://example.org/private"_qs));
+        const Outcome out = fetch(QUrl(u"http://example.org/private"_s));
         QCOMPARE(out.error, std::optional<Http::Error::Kind>(Http::Error::Kind::Refused));
     }
 
     void followsRedirectsOnLoopbackAndReportsProgress()
     {
-        server->addRoute("GET", u"/old"_qs, HttpFixtureServer::Response{}.withStatus(301).withHeader("Location", server->url(u"/new"_qs).toEncoded()));
-        server->addRoute("GET", u"/new"_qs, HttpFixtureServer::Response{}.withBody(QByteArray(4096, 'p')).withChunks(512, 5));
+        server->addRoute("GET", u"/old"_s, HttpFixtureServer::Response{}.withStatus(301).withHeader("Location", server->url(u"/new"_s).toEncoded()));
+        server->addRoute("GET", u"/new"_s, HttpFixtureServer::Response{}.withBody(QByteArray(4096, 'p')).withChunks(512, 5));
         qint64 last = -1;
         Http::Options options;
         options.progress = [&](qint64 received, qint64) { last = received; };
-        const Outcome out = fetch(server->url(u"/old"_qs), options);
+        const Outcome out = fetch(server->url(u"/old"_s), options);
         QVERIFY2(out.response, qPrintable(out.message));
         QCOMPARE(out.response->body.size(), 4096);
-        QCOMPARE(out.response->url.path(), u"/new"_qs);
+        QCOMPARE(out.response->url.path(), u"/new"_s);
         QCOMPARE(last, 4096);
     }
 
     void redactedDropsQueryAndUser()
     {
-        QCOMPARE(Http::redacted(QUrl(u"https://user:pw@host.example/a/b?token=t#f"_qs)), u"https://host.example/a/b"_qs);
+        QCOMPARE(Http::redacted(QUrl(u"https://user:pw@host.example/a/b?token=t#f"_s)), u"https://host.example/a/b"_s);
     }
 };
-
 
 SKYVANE_TEST_MAIN(HttpTest)
 #include "tst_http.moc"

@@ -1,42 +1,44 @@
 // The preference store: one JSON file, replaced whole on each change.
-#include "TestMain.h"
+#include "core/AppException.h"
 #include "platform/PreferenceStore.h"
-#include "services/AppException.h"
+#include "TestMain.h"
+
+using namespace Qt::StringLiterals;
 
 class PreferencesTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QString path() const { return dir.filePath(u"prefs/preferences.json"_qs); }
+    QString path() const { return dir.filePath(u"prefs/preferences.json"_s); }
 
 private slots:
     void cleanup()
     {
-        QDir(dir.filePath(u"prefs"_qs)).removeRecursively();
+        QDir(dir.filePath(u"prefs"_s)).removeRecursively();
     }
 
     void survivesANewInstance()
     {
         {
             PreferenceStore store(path());
-            QCOMPARE(store.getString(u"k"_qs), std::nullopt);
-            store.setString(u"k"_qs, u"assets/é.jpg"_qs);
-            store.setString(u"other"_qs, u"x"_qs);
-            store.remove(u"other"_qs);
+            QCOMPARE(store.getString(u"k"_s), std::nullopt);
+            store.setString(u"k"_s, u"assets/é.jpg"_s);
+            store.setString(u"other"_s, u"x"_s);
+            store.remove(u"other"_s);
         }
         PreferenceStore again(path());
-        QCOMPARE(again.getString(u"k"_qs), std::optional<QString>(u"assets/é.jpg"_qs));
-        QCOMPARE(again.getString(u"other"_qs), std::nullopt);
+        QCOMPARE(again.getString(u"k"_s), std::optional<QString>(u"assets/é.jpg"_s));
+        QCOMPARE(again.getString(u"other"_s), std::nullopt);
     }
 
     void failedWriteKeepsWhatWasStored()
     {
         PreferenceStore store(path());
-        store.setString(u"k"_qs, u"kept"_qs);
+        store.setString(u"k"_s, u"kept"_s);
         // A folder where the file should be makes the replacement fail.
         QVERIFY(QFile::remove(path()));
         QVERIFY(QDir().mkpath(path()));
-        QVERIFY_THROWS_EXCEPTION(AppException, store.setString(u"k"_qs, u"lost"_qs));
-        QCOMPARE(store.getString(u"k"_qs), std::optional<QString>(u"kept"_qs));
+        QVERIFY_THROWS_EXCEPTION(AppException, store.setString(u"k"_s, u"lost"_s));
+        QCOMPARE(store.getString(u"k"_s), std::optional<QString>(u"kept"_s));
     }
 
     void unreadableFileIsKeptAside()
@@ -46,11 +48,11 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("{not json");
         bad.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not a JSON object"_qs));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not a JSON object"_s));
         PreferenceStore store(path());
-        QCOMPARE(store.getString(u"k"_qs), std::nullopt);
-        store.setString(u"k"_qs, u"v"_qs);
-        QFile aside(path() + u".unreadable"_qs);
+        QCOMPARE(store.getString(u"k"_s), std::nullopt);
+        store.setString(u"k"_s, u"v"_s);
+        QFile aside(path() + u".unreadable"_s);
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), QByteArray("{not json"));
     }

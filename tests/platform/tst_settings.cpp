@@ -1,8 +1,10 @@
 // Settings: environment over file over default; secrets carry no default.
-#include "TestMain.h"
 #include "platform/Settings.h"
+#include "TestMain.h"
 
 #include <QSaveFile>
+
+using namespace Qt::StringLiterals;
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -28,7 +30,7 @@ private slots:
 
     void fileLivesInTheUserConfigurationFolder()
     {
-        QCOMPARE(Settings::filePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + u"/Skyvane/settings.json"_qs);
+        QCOMPARE(Settings::filePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + u"/Skyvane/settings.json"_s);
     }
 
     void precedence_data()
@@ -36,14 +38,14 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("env");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("default") << QByteArray() << QByteArray() << u"https://avwx.rest"_qs;
+        QTest::newRow("default") << QByteArray() << QByteArray() << u"https://avwx.rest"_s;
         QTest::newRow("file") << QByteArray("{\"avwx_base\":\"https://wx.example\"}") << QByteArray()
-                              << u"https://wx.example"_qs;
+                              << u"https://wx.example"_s;
         QTest::newRow("environment over file") << QByteArray("{\"avwx_base\":\"https://wx.example\"}")
-                                               << QByteArray("http://127.0.0.1:9") << u"http://127.0.0.1:9"_qs;
+                                               << QByteArray("http://127.0.0.1:9") << u"http://127.0.0.1:9"_s;
         QTest::newRow("empty environment value counts") << QByteArray() << QByteArray("") << QString();
-        QTest::newRow("file that is not JSON") << QByteArray("avwx_base=x") << QByteArray() << u"https://avwx.rest"_qs;
-        QTest::newRow("value that is not text") << QByteArray("{\"avwx_base\":3}") << QByteArray() << u"https://avwx.rest"_qs;
+        QTest::newRow("file that is not JSON") << QByteArray("avwx_base=x") << QByteArray() << u"https://avwx.rest"_s;
+        QTest::newRow("value that is not text") << QByteArray("{\"avwx_base\":3}") << QByteArray() << u"https://avwx.rest"_s;
     }
     void precedence()
     {
@@ -54,26 +56,26 @@ private slots:
             writeFile(file);
         if (!env.isNull())
             qputenv("SKYVANE_AVWX_BASE", env);
-        QCOMPARE(Settings::value(u"avwx_base"_qs), expected);
+        QCOMPARE(Settings::value(u"avwx_base"_s), expected);
     }
 
     void secretsHaveNoDefault()
     {
-        const QStringList secrets = {u"firebase_api_key"_qs, u"notam_client_id"_qs, u"notam_client_secret"_qs,
-                                     u"avwx_token"_qs, u"checkwx_key"_qs};
+        const QStringList secrets = {u"firebase_api_key"_s, u"notam_client_id"_s, u"notam_client_secret"_s,
+                                     u"avwx_token"_s, u"checkwx_key"_s};
         for (const QString& name : Settings::names()) {
             QCOMPARE(Settings::isSecret(name), secrets.contains(name));
             if (Settings::isSecret(name))
                 QVERIFY2(Settings::value(name).isEmpty(), qPrintable(name));
         }
         qputenv("SKYVANE_AVWX_TOKEN", "t0k3n");
-        QCOMPARE(Settings::value(u"avwx_token"_qs), u"t0k3n"_qs);
+        QCOMPARE(Settings::value(u"avwx_token"_s), u"t0k3n"_s);
     }
 
     void unknownNameIsEmpty()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"unknown setting"_qs));
-        QCOMPARE(Settings::value(u"no_such_setting"_qs), QString());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"unknown setting"_s));
+        QCOMPARE(Settings::value(u"no_such_setting"_s), QString());
     }
 };
 

@@ -1,5 +1,5 @@
-#include "TestMain.h"
 #include "platform/WindowManager.h"
+#include "TestMain.h"
 
 #include <QTest>
 #include <QWindow>

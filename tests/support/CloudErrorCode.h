@@ -14,5 +14,5 @@ template <typename Error, typename... More> QString errorCode(const std::functio
     } catch (const Error& e) {
         return e.code();
     }
-    return u"ok"_qs;
+    return QStringLiteral("ok");
 }

@@ -33,7 +33,7 @@ public:
 
     QCoro::Task<> initialize() override
     {
-        record(u"initialize"_qs);
+        record(QStringLiteral("initialize"));
         if (outcome != Outcome::Wait)
             QTimer::singleShot(settleMs, this, [this] { finishInitialization(outcome == Outcome::Succeed); });
         while (!m_settled)
@@ -60,36 +60,36 @@ public:
 
     void setVolume(double volume) override
     {
-        record(u"setVolume(%1)"_qs.arg(volume));
+        record(QStringLiteral("setVolume(%1)").arg(volume));
         current.volume = volume;
         emit valueChanged();
     }
-    void setLooping(bool looping) override { record(looping ? u"setLooping(true)"_qs : u"setLooping(false)"_qs); }
+    void setLooping(bool looping) override { record(looping ? QStringLiteral("setLooping(true)") : QStringLiteral("setLooping(false)")); }
     void setPlaybackSpeed(double speed) override
     {
-        record(u"setPlaybackSpeed(%1)"_qs.arg(speed));
+        record(QStringLiteral("setPlaybackSpeed(%1)").arg(speed));
         speedSet = speed;
     }
     void play() override
     {
-        record(u"play"_qs);
+        record(QStringLiteral("play"));
         current.playing = true;
         emit valueChanged();
     }
     void pause() override
     {
-        record(u"pause"_qs);
+        record(QStringLiteral("pause"));
         current.playing = false;
         emit valueChanged();
     }
     void seekTo(qint64 positionMs) override
     {
-        record(u"seekTo(%1)"_qs.arg(positionMs));
+        record(QStringLiteral("seekTo(%1)").arg(positionMs));
         moveTo(positionMs);
     }
     void release() override
     {
-        calls << u"release"_qs;
+        calls << QStringLiteral("release");
         ++releaseCount;
         current.playing = false;
         finishInitialization(false);
@@ -114,10 +114,10 @@ private:
     void record(const QString& call)
     {
         calls << call;
-        if (releaseCount > 0 && call != u"release"_qs)
+        if (releaseCount > 0 && call != QStringLiteral("release"))
             throw MediaPlayerError("used after release");
         if (failing.contains(call.section(u'(', 0, 0)))
-            throw MediaPlayerError((call + u" failed"_qs).toStdString());
+            throw MediaPlayerError((call + QStringLiteral(" failed")).toStdString());
     }
 
     bool m_settled = false;

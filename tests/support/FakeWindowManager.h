@@ -15,43 +15,43 @@ public:
     bool alwaysOnTop = false;
     bool resizable = true;
 
-    void ensureInitialized() override { record(u"ensureInitialized"_qs); }
+    void ensureInitialized() override { record(QStringLiteral("ensureInitialized")); }
     void waitUntilReadyToShow(TitleBarStyle, std::function<void()> ready) override
     {
-        record(u"waitUntilReadyToShow"_qs);
+        record(QStringLiteral("waitUntilReadyToShow"));
         QTimer::singleShot(0, std::move(ready));
     }
-    void show() override { record(u"show"_qs); }
-    void focus() override { record(u"focus"_qs); }
+    void show() override { record(QStringLiteral("show")); }
+    void focus() override { record(QStringLiteral("focus")); }
     void setFullScreen(bool on) override
     {
-        record(on ? u"setFullScreen(true)"_qs : u"setFullScreen(false)"_qs);
+        record(on ? QStringLiteral("setFullScreen(true)") : QStringLiteral("setFullScreen(false)"));
         fullScreen = on;
     }
     bool isFullScreen() override { return fullScreen; }
     void maximize() override
     {
-        record(u"maximize"_qs);
+        record(QStringLiteral("maximize"));
         maximized = true;
     }
     void unmaximize() override
     {
-        record(u"unmaximize"_qs);
+        record(QStringLiteral("unmaximize"));
         maximized = false;
     }
     bool isMaximized() override { return maximized; }
-    void minimize() override { record(u"minimize"_qs); }
-    void close() override { record(u"close"_qs); }
-    void startDragging() override { record(u"startDragging"_qs); }
+    void minimize() override { record(QStringLiteral("minimize")); }
+    void close() override { record(QStringLiteral("close")); }
+    void startDragging() override { record(QStringLiteral("startDragging")); }
     void setAlwaysOnTop(bool on) override
     {
-        record(on ? u"setAlwaysOnTop(true)"_qs : u"setAlwaysOnTop(false)"_qs);
+        record(on ? QStringLiteral("setAlwaysOnTop(true)") : QStringLiteral("setAlwaysOnTop(false)"));
         alwaysOnTop = on;
     }
     bool isAlwaysOnTop() override { return alwaysOnTop; }
     void setResizable(bool on) override
     {
-        record(on ? u"setResizable(true)"_qs : u"setResizable(false)"_qs);
+        record(on ? QStringLiteral("setResizable(true)") : QStringLiteral("setResizable(false)"));
         resizable = on;
     }
     bool isResizable() override { return resizable; }
@@ -62,6 +62,6 @@ private:
         calls << call;
         const QString name = call.section(u'(', 0, 0);
         if (failing.contains(name) || failing.contains(call))
-            throw WindowManagerError((call + u" failed"_qs).toStdString());
+            throw WindowManagerError((call + QStringLiteral(" failed")).toStdString());
     }
 };

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+using namespace Qt::StringLiterals;
+
 namespace PdfFixture {
 
 namespace {
@@ -28,9 +30,9 @@ QByteArray build(const QList<QStringList>& pages, const QPageSize& size)
         writer.setPageSize(size);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(72);  // one device pixel per point
-        writer.setCreator(u"PdfFixture"_qs);
+        writer.setCreator(u"PdfFixture"_s);
         QPainter painter(&writer);
-        QFont font(u"Lato"_qs);
+        QFont font(u"Lato"_s);
         font.setPixelSize(14);
         // No ligatures: "ti" or "fi" drawn as one glyph would not read back as two letters.
         font.setStyleStrategy(QFont::PreferNoShaping);
@@ -51,11 +53,11 @@ QByteArray numbered(int count, const QList<QStringList>& extra)
 {
     QList<QStringList> pages;
     for (int i = 1; i <= count; ++i) {
-        QStringList lines{u"Page %1"_qs.arg(i)};
+        QStringList lines{u"Page %1"_s.arg(i)};
         if (i - 1 < extra.size())
             lines += extra.at(i - 1);
         for (int l = 0; l < 6; ++l)
-            lines << u"Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor."_qs;
+            lines << u"Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor."_s;
         pages.append(lines);
     }
     return build(pages);

@@ -1,8 +1,11 @@
 #include "QmlHarness.h"
 
-#include "AppMain.h"
-#include "views/RootNavigator.h"
+#include "core/AppMain.h"
+#include "navigation/Pages.h"
+#include "navigation/RootNavigator.h"
 
+#include <QSet>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -10,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // The newest harness's list; the handler is installed once and chains to the one found then,
@@ -20,12 +25,15 @@ bool s_installed = false;
 
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    // Warnings that QML prints without going through the engine (bindings, image loading);
-    // not Qt 6.4's notice of an animation driver stopped twice, which loaded machines meet.
-    if (s_sink && type >= QtWarningMsg && context.category
-        && !message.startsWith(u"QUnifiedTimer::stopAnimationDriver"_qs)
-        && (QByteArray(context.category).startsWith("qt.qml") || QByteArray(context.category) == "qml"
-            || QByteArray(context.category).startsWith("qt.quick") || QByteArray(context.category) == "default"))
+    // Warnings that QML prints without going through the engine (bindings, image loading), and
+    // the program's own about its data and pages (not those of start-up, the account page, the
+    // player or system dialogs, which tests provoke on purpose); not Qt 6.4's notice of an
+    // animation driver stopped twice, which loaded machines meet.
+    static const QSet<QByteArray> kCounted = {"qml", "default", "skyvane.settings", "skyvane.cloud",
+                                              "skyvane.airports", "skyvane.charts", "skyvane.library"};
+    const QByteArray category(context.category ? context.category : "");
+    if (s_sink && type >= QtWarningMsg && !message.startsWith(u"QUnifiedTimer::stopAnimationDriver"_s)
+        && (category.startsWith("qt.qml") || category.startsWith("qt.quick") || kCounted.contains(category)))
         s_sink->append(message);
     if (s_chained)
         s_chained(type, context, message);
@@ -69,7 +77,7 @@ QQuickItem* QmlHarness::adopt(QQmlComponent& component, const QVariantMap& prope
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
         delete object;
-        warnings << u"not an item: "_qs + component.url().toString();
+        warnings << u"not an item: "_s + component.url().toString();
         return nullptr;
     }
     view.setContent(component.url(), &component, item);
@@ -80,7 +88,7 @@ QQuickItem* QmlHarness::adopt(QQmlComponent& component, const QVariantMap& prope
 QQuickItem* QmlHarness::setContent(const QByteArray& qml, const QVariantMap& properties)
 {
     QQmlComponent component(view.engine());
-    component.setData(qml, QUrl(u"qrc:/qt/qml/Skyvane/TestContent.qml"_qs));
+    component.setData(qml, QUrl(u"qrc:/qt/qml/Skyvane/TestContent.qml"_s));
     return adopt(component, properties);
 }
 
@@ -157,4 +165,10 @@ QUrl PageStandIns::intercept(const QUrl& url, DataType type)
         return url;
     requested << url;
     return pages.value(url);
+}
+
+QUrl pageNamed(const QString& file)
+{
+    const std::optional<Page> page = Pages::named(QFileInfo(file).completeBaseName().section(u'.', 0, 0));
+    return page ? Pages::url(*page) : QUrl();
 }

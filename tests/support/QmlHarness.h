@@ -44,6 +44,10 @@ QPoint centreOf(QQuickItem* item);
 // The address of the QML file an item was made from; empty for none.
 QUrl urlOf(QQuickItem* page);
 
+// The table's address of the page whose QML file has the base name of `file` ("HomeScreen",
+// "da40/Da40Screen.qml"); empty when the table has no such page.
+QUrl pageNamed(const QString& file);
+
 // Stand-ins for the pages other parts of the program provide: each address in `pages` is
 // loaded from its stand-in instead, and noted in `requested`.
 class PageStandIns : public QQmlAbstractUrlInterceptor {

@@ -30,37 +30,37 @@ public:
     }
     QCoro::Task<CloudUser> signIn(QString email, QString password) override
     {
-        co_await script(u"signIn"_qs);
+        co_await script(QStringLiteral("signIn"));
         co_return co_await m_inner->signIn(email, password);
     }
     QCoro::Task<CloudUser> createUser(QString email, QString password) override
     {
-        co_await script(u"createUser"_qs);
+        co_await script(QStringLiteral("createUser"));
         co_return co_await m_inner->createUser(email, password);
     }
     QCoro::Task<> signOut() override
     {
-        co_await script(u"signOut"_qs);
+        co_await script(QStringLiteral("signOut"));
         co_await m_inner->signOut();
     }
     QCoro::Task<> sendPasswordResetEmail(QString email) override
     {
-        co_await script(u"sendPasswordResetEmail"_qs);
+        co_await script(QStringLiteral("sendPasswordResetEmail"));
         co_await m_inner->sendPasswordResetEmail(email);
     }
     QCoro::Task<> reauthenticate(QString email, QString password) override
     {
-        co_await script(u"reauthenticate"_qs);
+        co_await script(QStringLiteral("reauthenticate"));
         co_await m_inner->reauthenticate(email, password);
     }
     QCoro::Task<> updatePassword(QString password) override
     {
-        co_await script(u"updatePassword"_qs);
+        co_await script(QStringLiteral("updatePassword"));
         co_await m_inner->updatePassword(password);
     }
     QCoro::Task<> deleteUser() override
     {
-        co_await script(u"deleteUser"_qs);
+        co_await script(QStringLiteral("deleteUser"));
         co_await m_inner->deleteUser();
     }
     QCoro::Task<QString> idToken(bool force) override { co_return co_await m_inner->idToken(force); }
@@ -91,7 +91,7 @@ public:
     QCoro::Task<> set(QString path, QJsonObject data, bool merge) override
     {
         if (failAllSets)
-            throw DocumentError(u"unavailable"_qs, u"The service is unavailable"_qs);
+            throw DocumentError(QStringLiteral("unavailable"), QStringLiteral("The service is unavailable"));
         co_await m_inner->set(path, data, merge);
     }
     QCoro::Task<> update(QString path, QJsonObject fields) override { co_await m_inner->update(path, fields); }

@@ -15,7 +15,7 @@ inline void useTemporaryHome(const QTemporaryDir& home)
     qputenv("XDG_CACHE_HOME", root + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
     qputenv("TMPDIR", root + "/tmp");
-    QDir(home.path()).mkpath(u"tmp"_qs);
+    QDir(home.path()).mkpath(QStringLiteral("tmp"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -26,7 +26,7 @@ inline void useTemporaryHome(const QTemporaryDir& home)
         QTemporaryDir home;                                                                         \
         useTemporaryHome(home);                                                                     \
         AppClass app(argc, argv);                                                                   \
-        app.setApplicationName(u"Skyvane"_qs);                                                      \
+        app.setApplicationName(QStringLiteral("Skyvane"));                                                      \
         TestObject tc;                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                  \
         const int code = QTest::qExec(&tc, argc, argv);                                             \

@@ -1,5 +1,6 @@
 #include "LocalAuth.h"
 
+#include "core/Logging.h"
 #include "LocalAsync.h"
 #include "LocalCrypto.h"
 #include "LocalStore.h"
@@ -11,77 +12,79 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kSessionUid = u"session_uid"_qs;
-const QString kSessionAuthTime = u"session_auth_time"_qs;
+const QString kSessionUid = u"session_uid"_s;
+const QString kSessionAuthTime = u"session_auth_time"_s;
 
 AuthError invalidEmail()
 {
-    return AuthError(u"invalid-email"_qs, u"The email address is badly formatted."_qs);
+    return AuthError(u"invalid-email"_s, u"The email address is badly formatted."_s);
 }
 AuthError userNotFound()
 {
-    return AuthError(u"user-not-found"_qs,
-                     u"There is no user record corresponding to this identifier. The user may have been deleted."_qs);
+    return AuthError(u"user-not-found"_s,
+                     u"There is no user record corresponding to this identifier. The user may have been deleted."_s);
 }
 AuthError invalidCredential()
 {
-    return AuthError(u"invalid-credential"_qs, u"The supplied auth credential is incorrect, malformed or has expired."_qs);
+    return AuthError(u"invalid-credential"_s, u"The supplied auth credential is incorrect, malformed or has expired."_s);
 }
 AuthError wrongPassword()
 {
-    return AuthError(u"wrong-password"_qs, u"The password is invalid or the user does not have a password."_qs);
+    return AuthError(u"wrong-password"_s, u"The password is invalid or the user does not have a password."_s);
 }
 AuthError weakPassword()
 {
-    return AuthError(u"weak-password"_qs, u"Password should be at least 6 characters"_qs);
+    return AuthError(u"weak-password"_s, u"Password should be at least 6 characters"_s);
 }
 AuthError noCurrentUser()
 {
-    return AuthError(u"no-current-user"_qs, u"No user is currently signed in."_qs);
+    return AuthError(u"no-current-user"_s, u"No user is currently signed in."_s);
 }
 AuthError closed()
 {
-    return AuthError(u"internal-error"_qs, u"The local cloud was closed."_qs);
+    return AuthError(u"internal-error"_s, u"The local cloud was closed."_s);
 }
 AuthError unreadableCredential()
 {
-    return AuthError(u"internal-error"_qs, u"The stored credential of this account cannot be read."_qs);
+    return AuthError(u"internal-error"_s, u"The stored credential of this account cannot be read."_s);
 }
 
 // Busy: the client's "network" failure (worth retrying); the rest is internal.
 AuthError fromStore(const StoreError& e)
 {
-    if (e.code() == u"unavailable"_qs)
-        return AuthError(u"network-request-failed"_qs, e.message());
-    if (e.code() == u"not-found"_qs)
+    if (e.code() == u"unavailable"_s)
+        return AuthError(u"network-request-failed"_s, e.message());
+    if (e.code() == u"not-found"_s)
         return userNotFound();
-    return AuthError(u"internal-error"_qs, e.message());
+    return AuthError(u"internal-error"_s, e.message());
 }
 
 bool isEmail(const QString& email)
 {
-    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_qs);
+    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);
     return pattern.match(email).hasMatch();
 }
 
 QString resetMessage(const QString& to, const QString& code, const QDateTime& now)
 {
-    const QString date = QLocale::c().toString(now.toUTC(), u"ddd, dd MMM yyyy HH:mm:ss"_qs) + u" +0000"_qs;
-    return u"From: Skyvane <noreply@skyvane.local>\r\n"_qs
-           u"To: "_qs + to + u"\r\n"_qs
-           u"Date: "_qs + date + u"\r\n"_qs
-           u"Subject: Reset your password for Skyvane\r\n"_qs
-           u"MIME-Version: 1.0\r\n"_qs
-           u"Content-Type: text/plain; charset=UTF-8\r\n"_qs
-           u"\r\n"_qs
-           u"Hello,\r\n\r\n"_qs
-           u"Use this code to reset your Skyvane password for your "_qs + to + u" account:\r\n\r\n"_qs
-           u"    "_qs + code + u"\r\n\r\n"_qs
-           u"The code works only for this account.\r\n"_qs
-           u"If you didn't ask to reset your password, you can ignore this message.\r\n\r\n"_qs
-           u"Thanks,\r\n"_qs
-           u"Your Skyvane team\r\n"_qs;
+    const QString date = QLocale::c().toString(now.toUTC(), u"ddd, dd MMM yyyy HH:mm:ss"_s) + u" +0000"_s;
+    return u"From: Skyvane <noreply@skyvane.local>\r\n"_s
+           u"To: "_s + to + u"\r\n"_s
+           u"Date: "_s + date + u"\r\n"_s
+           u"Subject: Reset your password for Skyvane\r\n"_s
+           u"MIME-Version: 1.0\r\n"_s
+           u"Content-Type: text/plain; charset=UTF-8\r\n"_s
+           u"\r\n"_s
+           u"Hello,\r\n\r\n"_s
+           u"Use this code to reset your Skyvane password for your "_s + to + u" account:\r\n\r\n"_s
+           u"    "_s + code + u"\r\n\r\n"_s
+           u"The code works only for this account.\r\n"_s
+           u"If you didn't ask to reset your password, you can ignore this message.\r\n\r\n"_s
+           u"Thanks,\r\n"_s
+           u"Your Skyvane team\r\n"_s;
 }
 } // namespace
 
@@ -109,7 +112,7 @@ void LocalAuth::restoreSession()
         m_session = Session{account->uid, account->email, QDateTime::fromMSecsSinceEpoch(authTime, Qt::UTC),
                             LocalCrypto::randomToken()};
     } catch (const StoreError& e) {
-        qWarning("[LocalCloud] The signed-in session cannot be read: %s", qPrintable(e.message()));
+        qCWarning(lcCloud, "The signed-in session cannot be read: %s", qPrintable(e.message()));
     }
 }
 
@@ -146,15 +149,15 @@ const LocalAuth::Session& LocalAuth::requireSession() const
 void LocalAuth::requireRecentLogin() const
 {
     if (m_session->authTime.secsTo(m_now()) > kRecentLoginSeconds)
-        throw AuthError(u"requires-recent-login"_qs, u"This operation is sensitive and requires recent authentication. "
-                                                     u"Log in again before retrying this request."_qs);
+        throw AuthError(u"requires-recent-login"_s, u"This operation is sensitive and requires recent authentication. "
+                                                     u"Log in again before retrying this request."_s);
 }
 
 std::optional<CloudUser> LocalAuth::currentUser() const
 {
     if (!m_session)
         return std::nullopt;
-    return CloudUser{m_session->uid, m_session->email, {u"password"_qs}};
+    return CloudUser{m_session->uid, m_session->email, {u"password"_s}};
 }
 
 QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(QString email, QString password)
@@ -203,14 +206,14 @@ QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
             throw invalidEmail();
         if (password.size() < 6)
             throw weakPassword();
-        const AuthError inUse(u"email-already-in-use"_qs, u"The email address is already in use by another account."_qs);
+        const AuthError inUse(u"email-already-in-use"_s, u"The email address is already in use by another account."_s);
         if (m_store->accountByEmail(email))
             throw inUse;
         const QString hash = co_await LocalCrypto::hashPassword(password);
         if (!self)
             throw closed();
         if (hash.isEmpty())
-            throw AuthError(u"internal-error"_qs, u"The password could not be hashed."_qs);
+            throw AuthError(u"internal-error"_s, u"The password could not be hashed."_s);
         LocalStore::Account account{LocalCrypto::randomId(28), email, hash};
         if (!m_store->insertAccount(account))
             throw inUse;
@@ -252,15 +255,15 @@ QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
 
         const QDateTime now = m_now();
         const QString folder = m_store->outboxFolder();
-        const QString name = u"password-reset-"_qs + now.toUTC().toString(u"yyyyMMdd-HHmmsszzz"_qs) + u"-"_qs
-                             + LocalCrypto::randomId(6) + u".eml"_qs;
-        QSaveFile file(folder + u"/"_qs + name);
+        const QString name = u"password-reset-"_s + now.toUTC().toString(u"yyyyMMdd-HHmmsszzz"_s) + u"-"_s
+                             + LocalCrypto::randomId(6) + u".eml"_s;
+        QSaveFile file(folder + u"/"_s + name);
         const QByteArray message = resetMessage(account->email, code, now).toUtf8();
         if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(message) != message.size()
             || !file.commit())
-            throw AuthError(u"internal-error"_qs,
-                            u"The password-reset message cannot be written to "_qs + folder + u": "_qs + file.errorString());
-        qInfo("[LocalCloud] Password-reset message left in %s", qPrintable(folder));
+            throw AuthError(u"internal-error"_s,
+                            u"The password-reset message cannot be written to "_s + folder + u": "_s + file.errorString());
+        qCInfo(lcCloud, "Password-reset message left in %s", qPrintable(folder));
     } catch (const StoreError& e) {
         throw fromStore(e);
     }
@@ -278,8 +281,8 @@ QCoro::Task<> LocalAuth::reauthenticate(QString email, QString password)
         if (!m_session || m_session->uid != uid)
             throw noCurrentUser();
         if (account.uid != uid)
-            throw AuthError(u"user-mismatch"_qs,
-                            u"The supplied credentials do not correspond to the previously signed in user."_qs);
+            throw AuthError(u"user-mismatch"_s,
+                            u"The supplied credentials do not correspond to the previously signed in user."_s);
         const QDateTime now = m_now();
         m_store->setMeta(kSessionAuthTime, QString::number(now.toMSecsSinceEpoch()));
         m_session->authTime = now;
@@ -305,7 +308,7 @@ QCoro::Task<> LocalAuth::updatePassword(QString newPassword)
         if (!self)
             throw closed();
         if (hash.isEmpty())
-            throw AuthError(u"internal-error"_qs, u"The password could not be hashed."_qs);
+            throw AuthError(u"internal-error"_s, u"The password could not be hashed."_s);
         m_store->setPasswordHash(uid, hash);
         if (m_session && m_session->uid == uid) {
             m_session->token = LocalCrypto::randomToken();
@@ -351,8 +354,8 @@ QCoro::Task<QString> LocalAuth::idToken(bool forceRefresh)
         if (forceRefresh) {
             if (!m_store->account(uid)) {
                 endSession();
-                throw AuthError(u"user-token-expired"_qs,
-                                u"The user's credential is no longer valid. The user must sign in again."_qs);
+                throw AuthError(u"user-token-expired"_s,
+                                u"The user's credential is no longer valid. The user must sign in again."_s);
             }
             m_session->token = LocalCrypto::randomToken();
             emit idTokenChanged();
@@ -372,18 +375,18 @@ QCoro::Task<QJsonObject> LocalAuth::idTokenClaims()
         throw closed();
     try {
         const Session& session = requireSession();
-        QJsonObject claims{{u"user_id"_qs, session.uid}, {u"email"_qs, session.email}};
+        QJsonObject claims{{u"user_id"_s, session.uid}, {u"email"_s, session.email}};
         QJsonValue roles;
         try {
-            if (const std::optional<QJsonObject> doc = m_store->document(u"users/"_qs + session.uid))
-                roles = doc->value(u"roles"_qs);
+            if (const std::optional<QJsonObject> doc = m_store->document(u"users/"_s + session.uid))
+                roles = doc->value(u"roles"_s);
         } catch (const StoreError& e) {
-            if (e.code() == u"unavailable"_qs)
+            if (e.code() == u"unavailable"_s)
                 throw;
         }
-        claims.insert(u"admin"_qs, roles.isObject() && roles.toObject().value(u"admin"_qs) == QJsonValue(true));
+        claims.insert(u"admin"_s, roles.isObject() && roles.toObject().value(u"admin"_s) == QJsonValue(true));
         if (roles.isObject())
-            claims.insert(u"roles"_qs, roles);
+            claims.insert(u"roles"_s, roles);
         co_return claims;
     } catch (const StoreError& e) {
         throw fromStore(e);
@@ -400,7 +403,7 @@ void LocalAuth::accountRemoved(const QString& uid)
         m_store->removeMeta(kSessionAuthTime);
         t.commit();
     } catch (const StoreError& e) {
-        qWarning("[LocalCloud] The ended session cannot be cleared: %s", qPrintable(e.message()));
+        qCWarning(lcCloud, "The ended session cannot be cleared: %s", qPrintable(e.message()));
     }
     m_session.reset();
     emit authStateChanged();

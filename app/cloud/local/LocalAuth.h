@@ -1,6 +1,6 @@
 #pragma once
-#include "LocalCloud.h"
 #include "cloud/CloudAuth.h"
+#include "LocalCloud.h"
 
 #include <QDateTime>
 #include <memory>

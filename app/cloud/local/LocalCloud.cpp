@@ -1,12 +1,14 @@
 #include "LocalCloud.h"
 
+#include "core/AppException.h"
 #include "LocalAuth.h"
 #include "LocalCrypto.h"
 #include "LocalDocuments.h"
 #include "LocalFiles.h"
 #include "LocalFunctions.h"
 #include "LocalStore.h"
-#include "services/AppException.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -42,6 +44,6 @@ std::unique_ptr<CloudBackend> createLocalCloud(const QString& folder, LocalCloud
     try {
         return std::make_unique<LocalCloud>(LocalStore::open(folder), std::move(options));
     } catch (const StoreError& e) {
-        throw AppException(u"The local cloud cannot be opened: "_qs + e.message());
+        throw AppException(u"The local cloud cannot be opened: "_s + e.message());
     }
 }

@@ -1,7 +1,9 @@
 #include "LocalCloudAdmin.h"
 
+#include "core/AppException.h"
 #include "LocalStore.h"
-#include "services/AppException.h"
+
+using namespace Qt::StringLiterals;
 
 namespace LocalCloudAdmin {
 
@@ -10,7 +12,7 @@ void setAdmin(const QString& folder, const QString& uid, bool admin)
     try {
         LocalStore::open(folder)->setAdminRole(uid, admin);
     } catch (const StoreError& e) {
-        throw AppException(u"Cannot set the administrator role: "_qs + e.message());
+        throw AppException(u"Cannot set the administrator role: "_s + e.message());
     }
 }
 

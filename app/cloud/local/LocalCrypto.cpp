@@ -1,11 +1,13 @@
 #include "LocalCrypto.h"
 
-#include "services/AppException.h"
+#include "core/AppException.h"
 
 #include <QByteArray>
 #include <QtConcurrent>
 #include <mutex>
 #include <sodium.h>
+
+using namespace Qt::StringLiterals;
 
 namespace LocalCrypto {
 
@@ -15,7 +17,7 @@ void initialize()
     static int result = 0;
     std::call_once(once, [] { result = sodium_init(); });
     if (result < 0)
-        throw AppException(u"The cryptography library cannot be initialised"_qs);
+        throw AppException(u"The cryptography library cannot be initialised"_s);
 }
 
 QString randomId(int length)
@@ -60,7 +62,7 @@ QFuture<bool> verifyPassword(QString hash, QString password)
 
 bool isPasswordHash(const QString& hash)
 {
-    return hash.startsWith(u"$argon2id$"_qs) && hash.size() < int(crypto_pwhash_STRBYTES);
+    return hash.startsWith(u"$argon2id$"_s) && hash.size() < int(crypto_pwhash_STRBYTES);
 }
 
 QString digest(const QString& secret)

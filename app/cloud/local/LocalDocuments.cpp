@@ -11,25 +11,27 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 DocumentError denied()
 {
-    return DocumentError(u"permission-denied"_qs, u"Missing or insufficient permissions."_qs);
+    return DocumentError(u"permission-denied"_s, u"Missing or insufficient permissions."_s);
 }
 
 DocumentError fromStore(const StoreError& e)
 {
-    if (e.code() == u"unavailable"_qs || e.code() == u"data-loss"_qs)
+    if (e.code() == u"unavailable"_s || e.code() == u"data-loss"_s)
         return DocumentError(e.code(), e.message());
-    return DocumentError(u"internal"_qs, e.message());
+    return DocumentError(u"internal"_s, e.message());
 }
 
 QStringList documentSegments(const QString& path)
 {
     const std::optional<QStringList> segments = LocalPaths::segments(path);
     if (!segments || !LocalPaths::isDocumentPath(*segments))
-        throw DocumentError(u"invalid-argument"_qs, u"Invalid document path: \""_qs + path + u"\""_qs);
+        throw DocumentError(u"invalid-argument"_s, u"Invalid document path: \""_s + path + u"\""_s);
     return *segments;
 }
 
@@ -37,7 +39,7 @@ QStringList collectionSegments(const QString& path)
 {
     const std::optional<QStringList> segments = LocalPaths::segments(path);
     if (!segments || !LocalPaths::isCollectionPath(*segments))
-        throw DocumentError(u"invalid-argument"_qs, u"Invalid collection path: \""_qs + path + u"\""_qs);
+        throw DocumentError(u"invalid-argument"_s, u"Invalid collection path: \""_s + path + u"\""_s);
     return *segments;
 }
 
@@ -146,7 +148,7 @@ void setDocument(LocalStore& store, const QString& uid, const QString& path, con
         if (!LocalRules::canWriteDocument(uid, segments))
             throw denied();
         const bool userDocument = LocalRules::isUserDocument(segments);
-        if (userDocument && data.contains(u"roles"_qs))
+        if (userDocument && data.contains(u"roles"_s))
             throw denied();
         LocalStore::Transaction t(store);
         QJsonObject next;
@@ -156,8 +158,8 @@ void setDocument(LocalStore& store, const QString& uid, const QString& path, con
             next = data;
             if (userDocument) {
                 const std::optional<QJsonObject> old = store.document(path);
-                if (old && old->contains(u"roles"_qs))
-                    next.insert(u"roles"_qs, old->value(u"roles"_qs));
+                if (old && old->contains(u"roles"_s))
+                    next.insert(u"roles"_s, old->value(u"roles"_s));
             }
         }
         store.putDocument(path, next);
@@ -176,14 +178,14 @@ void updateDocument(LocalStore& store, const QString& uid, const QString& path, 
         const bool userDocument = LocalRules::isUserDocument(segments);
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             if (it.key().split(u'.').contains(QString()))
-                throw DocumentError(u"invalid-argument"_qs, u"Invalid field path: \""_qs + it.key() + u"\""_qs);
+                throw DocumentError(u"invalid-argument"_s, u"Invalid field path: \""_s + it.key() + u"\""_s);
             if (userDocument && LocalRules::isProtectedUserField(it.key()))
                 throw denied();
         }
         LocalStore::Transaction t(store);
         std::optional<QJsonObject> data = store.document(path);
         if (!data)
-            throw DocumentError(u"not-found"_qs, u"No document to update: "_qs + path);
+            throw DocumentError(u"not-found"_s, u"No document to update: "_s + path);
         for (auto it = fields.begin(); it != fields.end(); ++it)
             LocalJson::setField(*data, it.key(), *it);
         store.putDocument(path, *data);

@@ -1,5 +1,6 @@
 #include "LocalFiles.h"
 
+#include "core/Logging.h"
 #include "LocalAsync.h"
 #include "LocalAuth.h"
 #include "LocalCrypto.h"
@@ -14,21 +15,23 @@
 #include <QSaveFile>
 #include <QUrlQuery>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 FileError fromStore(const StoreError& e)
 {
-    return FileError(e.code() == u"unavailable"_qs ? e.code() : u"unknown"_qs, e.message());
+    return FileError(e.code() == u"unavailable"_s ? e.code() : u"unknown"_s, e.message());
 }
 
 FileError notFound(const QString& path)
 {
-    return FileError(u"object-not-found"_qs, u"Object '"_qs + path + u"' does not exist."_qs);
+    return FileError(u"object-not-found"_s, u"Object '"_s + path + u"' does not exist."_s);
 }
 
 FileError invalidPath(const QString& path)
 {
-    return FileError(u"invalid-argument"_qs, u"Invalid file path: \""_qs + path + u"\""_qs);
+    return FileError(u"invalid-argument"_s, u"Invalid file path: \""_s + path + u"\""_s);
 }
 
 // The segments of `path` when it is safe and `uid` may use it.
@@ -42,7 +45,7 @@ QStringList checkedPath(const QString& uid, const QString& path)
             throw invalidPath(path);
     }
     if (!LocalRules::canAccessFile(uid, *segments))
-        throw FileError(u"unauthorized"_qs, u"User does not have permission to access '"_qs + path + u"'."_qs);
+        throw FileError(u"unauthorized"_s, u"User does not have permission to access '"_s + path + u"'."_s);
     return *segments;
 }
 
@@ -51,17 +54,17 @@ qint64 storeFile(LocalStore& store, const QString& uid, const QString& path, QIO
 {
     const QString target = store.diskPath(checkedPath(uid, path));
     if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
-        throw FileError(u"invalid-argument"_qs, u"The file path \""_qs + path + u"\" runs into another stored file"_qs);
+        throw FileError(u"invalid-argument"_s, u"The file path \""_s + path + u"\" runs into another stored file"_s);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        throw FileError(u"unknown"_qs, u"Cannot store \""_qs + path + u"\": "_qs + out.errorString());
+        throw FileError(u"unknown"_s, u"Cannot store \""_s + path + u"\": "_s + out.errorString());
     qint64 done = 0;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(LocalFiles::kChunkSize);
         if (chunk.isEmpty())
-            throw FileError(u"unknown"_qs, u"Cannot read the data of \""_qs + path + u"\": "_qs + source.errorString());
+            throw FileError(u"unknown"_s, u"Cannot read the data of \""_s + path + u"\": "_s + source.errorString());
         if (out.write(chunk) != chunk.size())
-            throw FileError(u"unknown"_qs, u"Cannot store \""_qs + path + u"\": "_qs + out.errorString());
+            throw FileError(u"unknown"_s, u"Cannot store \""_s + path + u"\": "_s + out.errorString());
         done += chunk.size();
         if (progress && done < total)
             progress(done, total);
@@ -71,7 +74,7 @@ qint64 storeFile(LocalStore& store, const QString& uid, const QString& path, QIO
         const std::optional<LocalStore::StoredFile> old = store.file(path);
         store.putFile({path, old ? old->token : LocalCrypto::randomToken(), done});
         if (!out.commit())
-            throw FileError(u"unknown"_qs, u"Cannot store \""_qs + path + u"\": "_qs + out.errorString());
+            throw FileError(u"unknown"_s, u"Cannot store \""_s + path + u"\": "_s + out.errorString());
         t.commit();
     } catch (const StoreError& e) {
         throw fromStore(e);
@@ -92,7 +95,7 @@ QCoro::Task<qint64> LocalFiles::upload(QString path, QString localFile, Progress
     co_await LocalAsync::nextTurn();
     QFile source(localFile);
     if (!source.open(QIODevice::ReadOnly))
-        throw FileError(u"invalid-argument"_qs, u"Cannot read "_qs + localFile + u": "_qs + source.errorString());
+        throw FileError(u"invalid-argument"_s, u"Cannot read "_s + localFile + u": "_s + source.errorString());
     co_return storeFile(*store, uid, path, source, source.size(), progress);
 }
 
@@ -122,7 +125,7 @@ QCoro::Task<QUrl> LocalFiles::downloadUrl(QString path)
         throw notFound(path);
     QUrl url = QUrl::fromLocalFile(store->diskPath(segments));
     QUrlQuery query;
-    query.addQueryItem(u"token"_qs, file->token);
+    query.addQueryItem(u"token"_s, file->token);
     url.setQuery(query);
     co_return url;
 }
@@ -160,18 +163,18 @@ QCoro::Task<> LocalFiles::remove(QString path)
         throw fromStore(e);
     }
     if (!QFile::remove(store->diskPath(segments)))
-        qWarning("[LocalCloud] A removed file could not be deleted from disk");
+        qCWarning(lcCloud, "A removed file could not be deleted from disk");
 }
 
 QCoro::Task<QByteArray> LocalFiles::readUrl(QUrl url)
 {
     std::shared_ptr<LocalStore> store = m_store;
     co_await LocalAsync::nextTurn();
-    const FileError foreign(u"invalid-argument"_qs, u"Not a download address of this cloud"_qs);
+    const FileError foreign(u"invalid-argument"_s, u"Not a download address of this cloud"_s);
     if (!url.isLocalFile())
         throw foreign;
     const QString local = QDir::cleanPath(url.toLocalFile());
-    const QString base = QDir::cleanPath(store->filesFolder()) + u"/"_qs;
+    const QString base = QDir::cleanPath(store->filesFolder()) + u"/"_s;
     if (!local.startsWith(base))
         throw foreign;
     QStringList segments;
@@ -189,8 +192,8 @@ QCoro::Task<QByteArray> LocalFiles::readUrl(QUrl url)
     }
     if (!file)
         throw notFound(path);
-    if (!LocalCrypto::sameSecret(QUrlQuery(url).queryItemValue(u"token"_qs, QUrl::FullyDecoded), file->token))
-        throw FileError(u"unauthorized"_qs, u"The download address does not grant access to '"_qs + path + u"'."_qs);
+    if (!LocalCrypto::sameSecret(QUrlQuery(url).queryItemValue(u"token"_s, QUrl::FullyDecoded), file->token))
+        throw FileError(u"unauthorized"_s, u"The download address does not grant access to '"_s + path + u"'."_s);
     QFile disk(local);
     if (!disk.open(QIODevice::ReadOnly))
         throw notFound(path);

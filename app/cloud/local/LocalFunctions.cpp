@@ -4,51 +4,53 @@
 #include "LocalAuth.h"
 #include "LocalStore.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 FunctionError invalid(const QString& message)
 {
-    return FunctionError(u"invalid-argument"_qs, message);
+    return FunctionError(u"invalid-argument"_s, message);
 }
 
 QString uidArgument(const QJsonObject& arguments)
 {
-    const QString uid = arguments.value(u"uid"_qs).toString();
+    const QString uid = arguments.value(u"uid"_s).toString();
     if (uid.isEmpty() || uid.contains(u'/'))
-        throw invalid(u"The argument \"uid\" must be a user id"_qs);
+        throw invalid(u"The argument \"uid\" must be a user id"_s);
     return uid;
 }
 
 QJsonValue run(LocalStore& store, const QPointer<LocalAuth>& auth, const QString& caller, const QString& name,
                const QJsonObject& arguments)
 {
-    static const QStringList known{u"adminGetUserAdminRole"_qs, u"adminSetUserAdminRole"_qs, u"adminDeleteUser"_qs};
+    static const QStringList known{u"adminGetUserAdminRole"_s, u"adminSetUserAdminRole"_s, u"adminDeleteUser"_s};
     if (!known.contains(name))
-        throw FunctionError(u"not-found"_qs, u"No function named "_qs + name);
+        throw FunctionError(u"not-found"_s, u"No function named "_s + name);
     if (!store.isAdmin(caller))
-        throw FunctionError(u"permission-denied"_qs, u"The caller is not an administrator."_qs);
+        throw FunctionError(u"permission-denied"_s, u"The caller is not an administrator."_s);
     const QString uid = uidArgument(arguments);
-    const FunctionError noUser(u"not-found"_qs, u"There is no user record corresponding to the provided identifier."_qs);
+    const FunctionError noUser(u"not-found"_s, u"There is no user record corresponding to the provided identifier."_s);
 
-    if (name == u"adminGetUserAdminRole"_qs) {
+    if (name == u"adminGetUserAdminRole"_s) {
         if (!store.account(uid))
             throw noUser;
         const bool admin = store.isAdmin(uid);
-        return QJsonObject{{u"admin"_qs, admin}, {u"isAdmin"_qs, admin}};
+        return QJsonObject{{u"admin"_s, admin}, {u"isAdmin"_s, admin}};
     }
-    if (name == u"adminSetUserAdminRole"_qs) {
-        const QJsonValue value = arguments.contains(u"admin"_qs) ? arguments.value(u"admin"_qs) : arguments.value(u"value"_qs);
+    if (name == u"adminSetUserAdminRole"_s) {
+        const QJsonValue value = arguments.contains(u"admin"_s) ? arguments.value(u"admin"_s) : arguments.value(u"value"_s);
         if (!value.isBool())
-            throw invalid(u"The argument \"admin\" must be a boolean"_qs);
+            throw invalid(u"The argument \"admin\" must be a boolean"_s);
         if (!store.account(uid))
             throw noUser;
         store.setAdminRole(uid, value.toBool());
-        return QJsonObject{{u"uid"_qs, uid}, {u"admin"_qs, value.toBool()}};
+        return QJsonObject{{u"uid"_s, uid}, {u"admin"_s, value.toBool()}};
     }
     store.removeUser(uid);
     if (auth)
         auth->accountRemoved(uid);
-    return QJsonObject{{u"uid"_qs, uid}};
+    return QJsonObject{{u"uid"_s, uid}};
 }
 
 } // namespace
@@ -66,9 +68,9 @@ QCoro::Task<QJsonValue> LocalFunctions::call(QString name, QJsonObject arguments
     try {
         co_return run(*store, auth, caller, name, arguments);
     } catch (const StoreError& e) {
-        if (e.code() == u"not-found"_qs)
+        if (e.code() == u"not-found"_s)
             throw FunctionError(e.code(), e.message());
-        throw FunctionError(e.code() == u"unavailable"_qs || e.code() == u"data-loss"_qs ? e.code() : u"internal"_qs,
+        throw FunctionError(e.code() == u"unavailable"_s || e.code() == u"data-loss"_s ? e.code() : u"internal"_s,
                             e.message());
     }
 }

@@ -2,12 +2,14 @@
 
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace LocalPaths {
 
 namespace {
 bool isSafeSegment(const QString& segment)
 {
-    if (segment.isEmpty() || segment == u"."_qs || segment == u".."_qs)
+    if (segment.isEmpty() || segment == u"."_s || segment == u".."_s)
         return false;
     if (segment.toUtf8().size() > 1500)
         return false;
@@ -21,10 +23,10 @@ bool isSafeSegment(const QString& segment)
 bool isReservedDeviceName(const QString& segment)
 {
     const QString base = segment.section(u'.', 0, 0).toUpper();
-    static const QStringList plain{u"CON"_qs, u"PRN"_qs, u"AUX"_qs, u"NUL"_qs};
+    static const QStringList plain{u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
     if (plain.contains(base))
         return true;
-    return base.size() == 4 && (base.startsWith(u"COM"_qs) || base.startsWith(u"LPT"_qs)) && base.at(3).isDigit();
+    return base.size() == 4 && (base.startsWith(u"COM"_s) || base.startsWith(u"LPT"_s)) && base.at(3).isDigit();
 }
 } // namespace
 
@@ -49,9 +51,9 @@ QString diskName(const QString& segment)
 {
     QString name = QString::fromLatin1(QUrl::toPercentEncoding(segment, "-._~"));
     if (name.endsWith(u'.'))
-        name = name.chopped(1) + u"%2E"_qs;
+        name = name.chopped(1) + u"%2E"_s;
     if (isReservedDeviceName(segment))
-        name = u"%"_qs + QString::number(name.at(0).unicode(), 16).toUpper() + name.mid(1);
+        name = u"%"_s + QString::number(name.at(0).unicode(), 16).toUpper() + name.mid(1);
     return name;
 }
 

@@ -9,7 +9,7 @@ namespace LocalRules {
 // users/<uid> itself.
 inline bool isUserDocument(const QStringList& segments)
 {
-    return segments.size() == 2 && segments.at(0) == u"users"_qs;
+    return segments.size() == 2 && segments.at(0) == QStringLiteral("users");
 }
 
 // users/<uid> and everything below it, for its owner; any user document for an administrator.

@@ -1,5 +1,6 @@
 #include "LocalStore.h"
 
+#include "core/Logging.h"
 #include "LocalJson.h"
 #include "LocalPaths.h"
 
@@ -15,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kSchemaVersion = 1;
@@ -88,13 +91,13 @@ public:
     {
         const int code = error.nativeErrorCode().toInt() & 0xff;
         const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-        const QString file = m_store.m_folder + u"/cloud.db"_qs;
+        const QString file = m_store.m_folder + u"/cloud.db"_s;
         if (code == 5 || code == 6)
-            throw StoreError(u"unavailable"_qs, u"The local cloud database is busy: "_qs + text);
+            throw StoreError(u"unavailable"_s, u"The local cloud database is busy: "_s + text);
         if (code == 11 || code == 26)
-            throw StoreError(u"data-loss"_qs, u"The local cloud database "_qs + file + u" cannot be read ("_qs + text
-                                                   + u"); it is left as it is."_qs);
-        throw StoreError(u"internal"_qs, u"The local cloud database "_qs + file + u" failed: "_qs + text);
+            throw StoreError(u"data-loss"_s, u"The local cloud database "_s + file + u" cannot be read ("_s + text
+                                                   + u"); it is left as it is."_s);
+        throw StoreError(u"internal"_s, u"The local cloud database "_s + file + u" failed: "_s + text);
     }
 
 private:
@@ -105,7 +108,7 @@ private:
 LocalStore::Transaction::Transaction(LocalStore& store) : m_store(store), m_outer(store.m_current)
 {
     if (!m_outer)
-        Statement(m_store, u"BEGIN IMMEDIATE"_qs).run();
+        Statement(m_store, u"BEGIN IMMEDIATE"_s).run();
     m_store.m_current = this;
 }
 
@@ -118,7 +121,7 @@ LocalStore::Transaction::~Transaction()
         m_outer->m_innerFailed = true;
         return;
     }
-    QSqlQuery(m_store.m_db).exec(u"ROLLBACK"_qs);
+    QSqlQuery(m_store.m_db).exec(u"ROLLBACK"_s);
 }
 
 void LocalStore::Transaction::touched(const QString& documentPath)
@@ -132,9 +135,9 @@ void LocalStore::Transaction::touched(const QString& documentPath)
 void LocalStore::Transaction::commit()
 {
     if (m_innerFailed)
-        throw StoreError(u"internal"_qs, u"A part of the transaction failed"_qs);
+        throw StoreError(u"internal"_s, u"A part of the transaction failed"_s);
     if (!m_outer)
-        Statement(m_store, u"COMMIT"_qs).run();
+        Statement(m_store, u"COMMIT"_s).run();
     m_done = true;
     m_store.m_current = m_outer;
     if (!m_outer && !m_touched.isEmpty()) {
@@ -146,7 +149,7 @@ void LocalStore::Transaction::commit()
 LocalStore::Transaction& LocalStore::current()
 {
     if (!m_current)
-        throw StoreError(u"internal"_qs, u"A write outside a transaction"_qs);
+        throw StoreError(u"internal"_s, u"A write outside a transaction"_s);
     return *m_current;
 }
 
@@ -203,21 +206,21 @@ LocalStore::~LocalStore()
 
 QString LocalStore::outboxFolder() const
 {
-    return QDir::cleanPath(m_folder + u"/../outbox"_qs);
+    return QDir::cleanPath(m_folder + u"/../outbox"_s);
 }
 
 void LocalStore::openDatabase()
 {
     if (!QDir().mkpath(m_folder) || !QDir().mkpath(filesFolder()))
-        throw StoreError(u"internal"_qs, u"Cannot create the local cloud folder "_qs + m_folder);
-    if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_qs))
-        throw StoreError(u"internal"_qs, u"The SQLite driver is not available"_qs);
-    m_connection = u"skyvane-localcloud-"_qs + QString::number(s_connections.fetchAndAddRelaxed(1));
-    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, m_connection);
-    m_db.setDatabaseName(m_folder + u"/cloud.db"_qs);
-    m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=1000"_qs);
+        throw StoreError(u"internal"_s, u"Cannot create the local cloud folder "_s + m_folder);
+    if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_s))
+        throw StoreError(u"internal"_s, u"The SQLite driver is not available"_s);
+    m_connection = u"skyvane-localcloud-"_s + QString::number(s_connections.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    m_db.setDatabaseName(m_folder + u"/cloud.db"_s);
+    m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=1000"_s);
     if (!m_db.open())
-        throw StoreError(u"internal"_qs, u"Cannot open "_qs + m_db.databaseName() + u": "_qs + m_db.lastError().text());
+        throw StoreError(u"internal"_s, u"Cannot open "_s + m_db.databaseName() + u": "_s + m_db.lastError().text());
     createSchema();
     // Password hashes and files are the user's own: nobody else on the machine reads them.
     QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -226,24 +229,24 @@ void LocalStore::openDatabase()
 
 void LocalStore::createSchema()
 {
-    Statement version(*this, u"PRAGMA user_version"_qs);
+    Statement version(*this, u"PRAGMA user_version"_s);
     version.run();
     const int found = version.next() ? version.value(0).toInt() : 0;
     if (found == kSchemaVersion)
         return;
     if (found > kSchemaVersion)
-        throw StoreError(u"data-loss"_qs, u"The local cloud database "_qs + m_db.databaseName()
-                                              + u" was written by a newer version of Skyvane; it is left as it is."_qs);
+        throw StoreError(u"data-loss"_s, u"The local cloud database "_s + m_db.databaseName()
+                                              + u" was written by a newer version of Skyvane; it is left as it is."_s);
     Transaction t(*this);
     for (const char* sql : kSchema)
         Statement(*this, QString::fromLatin1(sql)).run();
-    Statement(*this, u"PRAGMA user_version = %1"_qs.arg(kSchemaVersion)).run();
+    Statement(*this, u"PRAGMA user_version = %1"_s.arg(kSchemaVersion)).run();
     t.commit();
 }
 
 std::optional<QString> LocalStore::meta(const QString& key)
 {
-    Statement q(*this, u"SELECT value FROM meta WHERE key = ?"_qs);
+    Statement q(*this, u"SELECT value FROM meta WHERE key = ?"_s);
     q.bind(key).run();
     if (!q.next())
         return std::nullopt;
@@ -253,7 +256,7 @@ std::optional<QString> LocalStore::meta(const QString& key)
 void LocalStore::setMeta(const QString& key, const QString& value)
 {
     Transaction t(*this);
-    Statement(*this, u"INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value"_qs)
+    Statement(*this, u"INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value"_s)
         .bind(key)
         .bind(value)
         .run();
@@ -263,13 +266,13 @@ void LocalStore::setMeta(const QString& key, const QString& value)
 void LocalStore::removeMeta(const QString& key)
 {
     Transaction t(*this);
-    Statement(*this, u"DELETE FROM meta WHERE key = ?"_qs).bind(key).run();
+    Statement(*this, u"DELETE FROM meta WHERE key = ?"_s).bind(key).run();
     t.commit();
 }
 
 std::optional<LocalStore::Account> LocalStore::accountByEmail(const QString& email)
 {
-    Statement q(*this, u"SELECT uid, email, password_hash FROM accounts WHERE email_key = ?"_qs);
+    Statement q(*this, u"SELECT uid, email, password_hash FROM accounts WHERE email_key = ?"_s);
     q.bind(emailKey(email)).run();
     if (!q.next())
         return std::nullopt;
@@ -278,7 +281,7 @@ std::optional<LocalStore::Account> LocalStore::accountByEmail(const QString& ema
 
 std::optional<LocalStore::Account> LocalStore::account(const QString& uid)
 {
-    Statement q(*this, u"SELECT uid, email, password_hash FROM accounts WHERE uid = ?"_qs);
+    Statement q(*this, u"SELECT uid, email, password_hash FROM accounts WHERE uid = ?"_s);
     q.bind(uid).run();
     if (!q.next())
         return std::nullopt;
@@ -290,7 +293,7 @@ bool LocalStore::insertAccount(const Account& account)
     Transaction t(*this);
     if (accountByEmail(account.email) || this->account(account.uid))
         return false;
-    Statement(*this, u"INSERT INTO accounts (uid, email, email_key, password_hash, created_at) VALUES (?, ?, ?, ?, ?)"_qs)
+    Statement(*this, u"INSERT INTO accounts (uid, email, email_key, password_hash, created_at) VALUES (?, ?, ?, ?, ?)"_s)
         .bind(account.uid)
         .bind(account.email)
         .bind(emailKey(account.email))
@@ -304,20 +307,20 @@ bool LocalStore::insertAccount(const Account& account)
 void LocalStore::setPasswordHash(const QString& uid, const QString& hash)
 {
     Transaction t(*this);
-    Statement q(*this, u"UPDATE accounts SET password_hash = ? WHERE uid = ?"_qs);
+    Statement q(*this, u"UPDATE accounts SET password_hash = ? WHERE uid = ?"_s);
     q.bind(hash).bind(uid).run();
     if (q.affected() == 0)
-        throw StoreError(u"not-found"_qs, u"No account "_qs + uid);
+        throw StoreError(u"not-found"_s, u"No account "_s + uid);
     t.commit();
 }
 
 bool LocalStore::removeAccount(const QString& uid)
 {
     Transaction t(*this);
-    Statement q(*this, u"DELETE FROM accounts WHERE uid = ?"_qs);
+    Statement q(*this, u"DELETE FROM accounts WHERE uid = ?"_s);
     q.bind(uid).run();
     const bool removed = q.affected() > 0;
-    Statement(*this, u"DELETE FROM password_resets WHERE uid = ?"_qs).bind(uid).run();
+    Statement(*this, u"DELETE FROM password_resets WHERE uid = ?"_s).bind(uid).run();
     t.commit();
     return removed;
 }
@@ -325,7 +328,7 @@ bool LocalStore::removeAccount(const QString& uid)
 void LocalStore::addResetCode(const QString& uid, const QString& codeHash)
 {
     Transaction t(*this);
-    Statement(*this, u"INSERT INTO password_resets (code_hash, uid, created_at) VALUES (?, ?, ?)"_qs)
+    Statement(*this, u"INSERT INTO password_resets (code_hash, uid, created_at) VALUES (?, ?, ?)"_s)
         .bind(codeHash)
         .bind(uid)
         .bind(QDateTime::currentMSecsSinceEpoch())
@@ -339,16 +342,16 @@ QJsonObject parseDocument(const QString& path, const QByteArray& text)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
-        throw StoreError(u"data-loss"_qs, u"The stored document "_qs + path + u" cannot be read: "_qs + error.errorString());
+        throw StoreError(u"data-loss"_s, u"The stored document "_s + path + u" cannot be read: "_s + error.errorString());
     if (!doc.isObject())
-        throw StoreError(u"data-loss"_qs, u"The stored document "_qs + path + u" cannot be read: it is not a map"_qs);
+        throw StoreError(u"data-loss"_s, u"The stored document "_s + path + u" cannot be read: it is not a map"_s);
     return doc.object();
 }
 } // namespace
 
 std::optional<QJsonObject> LocalStore::document(const QString& path)
 {
-    Statement q(*this, u"SELECT data FROM documents WHERE path = ?"_qs);
+    Statement q(*this, u"SELECT data FROM documents WHERE path = ?"_s);
     q.bind(path).run();
     if (!q.next())
         return std::nullopt;
@@ -357,7 +360,7 @@ std::optional<QJsonObject> LocalStore::document(const QString& path)
 
 QList<LocalStore::StoredDocument> LocalStore::collection(const QString& collection)
 {
-    Statement q(*this, u"SELECT path, data FROM documents WHERE parent = ? ORDER BY path"_qs);
+    Statement q(*this, u"SELECT path, data FROM documents WHERE parent = ? ORDER BY path"_s);
     q.bind(collection).run();
     QList<StoredDocument> documents;
     while (q.next()) {
@@ -371,7 +374,7 @@ void LocalStore::putDocument(const QString& path, const QJsonObject& data)
 {
     Transaction& t = current();
     Statement(*this, u"INSERT INTO documents (path, parent, data) VALUES (?, ?, ?)"
-                     " ON CONFLICT (path) DO UPDATE SET data = excluded.data"_qs)
+                     " ON CONFLICT (path) DO UPDATE SET data = excluded.data"_s)
         .bind(path)
         .bind(LocalPaths::parentOf(path))
         .bind(QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)))
@@ -382,7 +385,7 @@ void LocalStore::putDocument(const QString& path, const QJsonObject& data)
 bool LocalStore::removeDocument(const QString& path)
 {
     Transaction& t = current();
-    Statement q(*this, u"DELETE FROM documents WHERE path = ?"_qs);
+    Statement q(*this, u"DELETE FROM documents WHERE path = ?"_s);
     q.bind(path).run();
     if (q.affected() == 0)
         return false;
@@ -392,7 +395,7 @@ bool LocalStore::removeDocument(const QString& path)
 
 std::optional<LocalStore::StoredFile> LocalStore::file(const QString& path)
 {
-    Statement q(*this, u"SELECT token, size FROM files WHERE path = ?"_qs);
+    Statement q(*this, u"SELECT token, size FROM files WHERE path = ?"_s);
     q.bind(path).run();
     if (!q.next())
         return std::nullopt;
@@ -404,7 +407,7 @@ void LocalStore::putFile(const StoredFile& file)
     current();
     Statement(*this, u"INSERT INTO files (path, token, size, updated_at) VALUES (?, ?, ?, ?)"
                      " ON CONFLICT (path) DO UPDATE SET token = excluded.token, size = excluded.size,"
-                     " updated_at = excluded.updated_at"_qs)
+                     " updated_at = excluded.updated_at"_s)
         .bind(file.path)
         .bind(file.token)
         .bind(file.size)
@@ -415,7 +418,7 @@ void LocalStore::putFile(const StoredFile& file)
 bool LocalStore::removeFile(const QString& path)
 {
     current();
-    Statement q(*this, u"DELETE FROM files WHERE path = ?"_qs);
+    Statement q(*this, u"DELETE FROM files WHERE path = ?"_s);
     q.bind(path).run();
     return q.affected() > 0;
 }
@@ -426,23 +429,23 @@ bool LocalStore::isAdmin(const QString& uid)
         return false;
     std::optional<QJsonObject> doc;
     try {
-        doc = document(u"users/"_qs + uid);
+        doc = document(u"users/"_s + uid);
     } catch (const StoreError& e) {
-        if (e.code() == u"unavailable"_qs)
+        if (e.code() == u"unavailable"_s)
             throw;
         return false;  // unreadable: no privilege
     }
-    return doc && LocalJson::field(*doc, u"roles.admin"_qs) == QJsonValue(true);
+    return doc && LocalJson::field(*doc, u"roles.admin"_s) == QJsonValue(true);
 }
 
 void LocalStore::setAdminRole(const QString& uid, bool admin)
 {
-    const QString path = u"users/"_qs + uid;
+    const QString path = u"users/"_s + uid;
     Transaction t(*this);
     QJsonObject data = document(path).value_or(QJsonObject());
-    QJsonObject roles = data.value(u"roles"_qs).toObject();
-    roles.insert(u"admin"_qs, admin);
-    data.insert(u"roles"_qs, roles);
+    QJsonObject roles = data.value(u"roles"_s).toObject();
+    roles.insert(u"admin"_s, admin);
+    data.insert(u"roles"_s, roles);
     putDocument(path, data);
     t.commit();
 }
@@ -452,19 +455,19 @@ LocalStore::RemovedTree LocalStore::removeUser(const QString& uid)
     RemovedTree removed;
     Transaction t(*this);
     if (!removeAccount(uid))
-        throw StoreError(u"not-found"_qs, u"There is no user record corresponding to the provided identifier."_qs);
+        throw StoreError(u"not-found"_s, u"There is no user record corresponding to the provided identifier."_s);
 
-    const QString userDoc = u"users/"_qs + uid;
-    const QString below = userDoc + u"/"_qs;
-    Statement docs(*this, u"SELECT path FROM documents WHERE path = ? OR (path >= ? AND path < ?)"_qs);
+    const QString userDoc = u"users/"_s + uid;
+    const QString below = userDoc + u"/"_s;
+    Statement docs(*this, u"SELECT path FROM documents WHERE path = ? OR (path >= ? AND path < ?)"_s);
     docs.bind(userDoc).bind(below).bind(upperBound(below)).run();
     while (docs.next())
         removed.documents.append(docs.value(0).toString());
     for (const QString& path : std::as_const(removed.documents))
         removeDocument(path);
 
-    for (const QString& prefix : {u"user_avatars/"_qs + uid + u"/"_qs, below}) {
-        Statement files(*this, u"SELECT path FROM files WHERE path >= ? AND path < ?"_qs);
+    for (const QString& prefix : {u"user_avatars/"_s + uid + u"/"_s, below}) {
+        Statement files(*this, u"SELECT path FROM files WHERE path >= ? AND path < ?"_s);
         files.bind(prefix).bind(upperBound(prefix)).run();
         while (files.next())
             removed.files.append(files.value(0).toString());
@@ -476,7 +479,7 @@ LocalStore::RemovedTree LocalStore::removeUser(const QString& uid)
     for (const QString& path : std::as_const(removed.files)) {
         const std::optional<QStringList> segments = LocalPaths::segments(path);
         if (segments && !QFile::remove(diskPath(*segments)))
-            qWarning("[LocalCloud] Could not remove a stored file of a deleted user");
+            qCWarning(lcCloud, "Could not remove a stored file of a deleted user");
     }
     return removed;
 }

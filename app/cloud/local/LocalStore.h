@@ -59,7 +59,7 @@ public:
     ~LocalStore() override;
 
     QString folder() const { return m_folder; }
-    QString filesFolder() const { return m_folder + u"/files"_qs; }
+    QString filesFolder() const { return m_folder + QStringLiteral("/files"); }
     // <folder>/../outbox: where the messages that the local cloud cannot send are left.
     QString outboxFolder() const;
 

@@ -1,0 +1,59 @@
+#pragma once
+#include "cloud/CloudAuth.h"
+#include "cloud/FirestoreService.h"
+
+#include <QCoroTask>
+#include <chrono>
+#include <optional>
+
+class CloudFiles;
+class ThemeService;
+
+// The application's one entry to user accounts: sign-in, sign-up (with the user document),
+// sign-out, password change and account deletion; after sign-in and sign-up it runs the
+// training stores' sync.
+class AuthService {
+public:
+    struct TimeLimits {
+        std::chrono::milliseconds reauth{8000};
+        std::chrono::milliseconds googleReauth{20000};
+        std::chrono::milliseconds documentDelete{15000};
+        std::chrono::milliseconds userDelete{20000};
+    };
+
+    AuthService(ThemeService* theme, CloudAuth* auth, CloudDocuments* documents, CloudFiles* files);
+    // On the default cloud app.
+    explicit AuthService(ThemeService* theme);
+
+    std::optional<CloudUser> currentUser() const;
+    CloudAuth* auth() const { return m_auth; }
+
+    QCoro::Task<CloudUser> signIn(QString email, QString password);
+    QCoro::Task<CloudUser> signUp(QString email, QString name, QString password);
+    QCoro::Task<> signOut();
+    QCoro::Task<> changePassword(QString newPassword, QString currentPassword);
+    QCoro::Task<> deleteAccount(QString password);
+
+    void setTimeLimits(TimeLimits limits) { m_limits = limits; }
+
+    // A sign-up is writing the new user's document, or an account is being deleted: a login
+    // without its document is expected meanwhile and must not be signed out.
+    bool accountChangeRunning() const { return m_accountChanges > 0; }
+
+private:
+    struct AccountChange {
+        explicit AccountChange(int& count) : m_count(count) { ++m_count; }
+        ~AccountChange() { --m_count; }
+        AccountChange(const AccountChange&) = delete;
+        AccountChange& operator=(const AccountChange&) = delete;
+        int& m_count;
+    };
+
+    QCoro::Task<> reauthenticateForDeletion(CloudUser user, QString password);
+    ThemeService* m_theme;
+    CloudAuth* m_auth;
+    FirestoreService m_firestore;
+    CloudFiles* m_files;
+    TimeLimits m_limits;
+    int m_accountChanges = 0;
+};

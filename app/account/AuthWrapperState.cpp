@@ -1,0 +1,81 @@
+#include "AuthWrapperState.h"
+
+#include "AppUser.h"
+#include "cloud/CloudApp.h"
+#include "core/AppException.h"
+#include "core/AppServices.h"
+#include "core/ErrorLog.h"
+
+#include <QTimer>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+} // namespace
+
+AuthWrapperState::AuthWrapperState(QObject* parent) : QObject(parent) {}
+
+AuthWrapperState::~AuthWrapperState() = default;
+
+void AuthWrapperState::componentComplete()
+{
+    if (!CloudApp::isReady()) {
+        set(Status::SignedOut);
+        return;
+    }
+    connect(&CloudApp::auth(), &CloudAuth::authStateChanged, this, &AuthWrapperState::onAuthState);
+    // The stream gives the present state when listened to, a moment later.
+    QTimer::singleShot(0, this, &AuthWrapperState::onAuthState);
+}
+
+void AuthWrapperState::onAuthState()
+{
+    const std::optional<CloudUser> user = CloudApp::auth().currentUser();
+    if (!user) {
+        m_uid.clear();
+        m_listener.reset();
+        set(Status::SignedOut);
+        return;
+    }
+    if (user->uid == m_uid && m_status != Status::Waiting)
+        return;
+    m_uid = user->uid;
+    say(u"[AuthWrapper] authState: user=%1 email=%2"_s.arg(user->uid, user->email));
+    set(Status::DocumentPending);
+    m_listener = AppServices::instance()->firestore()->listenUser(user->uid);
+    connect(m_listener.get(), &DocumentListener::snapshot, this, &AuthWrapperState::onSnapshot);
+    connect(m_listener.get(), &DocumentListener::failed, this, [this](const QString& code, const QString& message) {
+        say(u"[AuthWrapper] Firestore user error: "_s + DocumentError(code, message).what());
+        set(Status::SignedOut);
+    });
+}
+
+void AuthWrapperState::onSnapshot(const DocumentSnapshot& snapshot)
+{
+    if (!snapshot.exists) {
+        say(u"[AuthWrapper] Firestore user doc missing; routing to AccountScreen"_s);
+        set(Status::SignedOut);
+        return;
+    }
+    try {
+        set(Status::Home, AppUser::fromFirestore(snapshot).toVariantMap());
+    } catch (const AppException& e) {
+        ErrorLog::_logError(e.text(), std::nullopt, u"ViewError"_s);
+        set(Status::SignedOut);
+    }
+}
+
+void AuthWrapperState::set(Status status, QVariantMap user)
+{
+    if (status == m_status && user == m_user)
+        return;
+    m_status = status;
+    m_user = std::move(user);
+    emit changed();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "charts/WizardCharts.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QStringList>
+#include <optional>
+
+// What the briefing wizard carries from step to step, by value: each step screen owns its
+// copy for as long as its route lives.
+struct WizardData {
+    QStringList selectedOptions;  // ticked step titles, in the fixed step order
+    QString airportsCsv;
+    QList<SelectedTemsiChart> selectedTemsiCharts;
+    QList<SelectedWintemChart> selectedWintemCharts;
+    std::optional<QString> navLogPath;
+    std::optional<QByteArray> navLogBytes;
+    std::optional<QString> flightPlanPath;
+    std::optional<QByteArray> flightPlanBytes;
+    // Only the mass-and-balance step sets it, straight into the generation screen.
+    std::optional<QByteArray> balanceSheetBytes;
+};
+Q_DECLARE_METATYPE(WizardData)

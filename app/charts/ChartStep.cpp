@@ -1,0 +1,42 @@
+#include "ChartStep.h"
+
+#include "briefing/NavigationService.h"
+#include "core/AppException.h"
+#include "core/Logging.h"
+#include "navigation/RootNavigator.h"
+#include "ui/MessageBar.h"
+
+#include <QDebug>
+#include <QJSValue>
+
+namespace ChartStep {
+
+void pushNextStep(const QString& step, const WizardData& next)
+{
+    const std::optional<PageRoute> route = NavigationService::getNextScreenRoute(step, next);
+    RootNavigator* nav = RootNavigator::root();
+    if (!route || !nav)
+        return;
+    try {
+        nav->push(route->page, route->properties);
+    } catch (const AppException& e) {
+        qCWarning(lcCharts).noquote() << e.message();
+        MessageBar::instance()->showError(e.message());
+    }
+}
+
+WizardData wizardFrom(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<WizardData>())
+        return value.value<WizardData>();
+    return {};
+}
+
+QVariantMap mapFrom(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant().toMap();
+    return value.toMap();
+}
+
+} // namespace ChartStep

@@ -1,0 +1,37 @@
+#include "AppServices.h"
+
+#include "cloud/CloudApp.h"
+#include "ui/ThemeService.h"
+
+#include <QQmlEngine>
+
+AppServices* AppServices::instance()
+{
+    static AppServices* services = new AppServices;
+    return services;
+}
+
+AppServices* AppServices::create(QQmlEngine*, QJSEngine*)
+{
+    AppServices* services = instance();
+    QJSEngine::setObjectOwnership(services, QJSEngine::CppOwnership);
+    return services;
+}
+
+void AppServices::provide(ThemeService* theme, AuthService* auth)
+{
+    m_theme = theme;
+    m_auth = auth;
+    emit changed();
+}
+
+FirestoreService* AppServices::firestore()
+{
+    // Follows the installed cloud app, so a new one never meets a service of the old.
+    CloudDocuments* documents = &CloudApp::documents();
+    if (!m_firestore || m_firestoreDocuments != documents) {
+        m_firestore = std::make_unique<FirestoreService>(documents);
+        m_firestoreDocuments = documents;
+    }
+    return m_firestore.get();
+}

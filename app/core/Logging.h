@@ -1,0 +1,15 @@
+#pragma once
+#include <QLoggingCategory>
+
+// One category per area, so a user can switch an area's diagnostics on or off with
+// QT_LOGGING_RULES (for example "skyvane.cloud.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcApp)       // skyvane.app: start-up, fonts, QML errors, uncaught errors
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)  // skyvane.settings: the settings file and the preferences
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)  // skyvane.platform: dialogs and other system facilities
+Q_DECLARE_LOGGING_CATEGORY(lcCloud)     // skyvane.cloud
+Q_DECLARE_LOGGING_CATEGORY(lcAccount)   // skyvane.account
+Q_DECLARE_LOGGING_CATEGORY(lcAirports)  // skyvane.airports
+Q_DECLARE_LOGGING_CATEGORY(lcBriefing)  // skyvane.briefing: the wizard's pages
+Q_DECLARE_LOGGING_CATEGORY(lcCharts)    // skyvane.charts
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)   // skyvane.library
+Q_DECLARE_LOGGING_CATEGORY(lcPlayer)    // skyvane.player

@@ -1,0 +1,7 @@
+import QtQuick
+import Skyvane
+
+// The regulations, as poster tiles with a title search.
+CataloguePage {
+    catalogue: CatalogueScreenState { kind: CatalogueScreenState.Arretes }
+}

@@ -1,0 +1,166 @@
+#include "CatalogueScreenState.h"
+
+#include "core/AppException.h"
+#include "core/Logging.h"
+#include "DocumentCatalogues.h"
+#include "navigation/Pages.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/ScreenGuard.h"
+#include "ui/MessageBar.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = CatalogueScreenState::Kind;
+using Row = CatalogueScreenState::Row;
+
+struct Catalogue {
+    Kind kind;
+    const char16_t* title;
+    const char16_t* searchHint;
+    QList<Row> (*rows)();
+    bool plays;  // a tap plays a video instead of opening a document
+};
+
+const Catalogue kCatalogues[] = {
+    {Kind::Arretes, u"ARRETES", u"Rechercher...",
+     [] { return CatalogueScreenState::fileRows(DocumentCatalogues::arretes(), DocumentCatalogues::arretesBase()); }, false},
+    {Kind::AnnexesOaci, u"ANNEXES OACI", u"Rechercher...",
+     [] { return CatalogueScreenState::fileRows(DocumentCatalogues::annexesOaci(), DocumentCatalogues::annexesOaciBase()); }, false},
+    {Kind::Resumes, u"RESUMES", u"Rechercher...",
+     [] { return CatalogueScreenState::fileRows(DocumentCatalogues::resumes(), DocumentCatalogues::resumesBase()); }, false},
+    {Kind::Garmin, u"GARMIN", u"Rechercher...",
+     [] { return CatalogueScreenState::documentRows(DocumentCatalogues::garminDocuments()); }, false},
+    {Kind::Da40Documents, u"Documents", u"Rechercher...",
+     [] { return CatalogueScreenState::documentRows(DocumentCatalogues::da40Documents()); }, false},
+    {Kind::Da42Documents, u"DA42 VI Documents", u"Search…",
+     [] { return CatalogueScreenState::documentRows(DocumentCatalogues::da42Documents()); }, false},
+    {Kind::Da40Videos, u"Playlist", u"Rechercher...",
+     [] { return CatalogueScreenState::documentRows(DocumentCatalogues::da40Videos()); }, true},
+};
+
+} // namespace
+
+CatalogueScreenState::CatalogueScreenState(QObject* parent) : QObject(parent)
+{
+    connect(this, &CatalogueScreenState::searchTextChanged, this, &CatalogueScreenState::filter);
+}
+
+CatalogueScreenState::CatalogueScreenState(Kind kind, QObject* parent) : CatalogueScreenState(parent)
+{
+    setKind(kind);
+}
+
+void CatalogueScreenState::setKind(Kind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    m_title.clear();
+    m_hint.clear();
+    m_all.clear();
+    m_plays = false;
+    for (const Catalogue& catalogue : kCatalogues) {
+        if (catalogue.kind != kind)
+            continue;
+        m_title = QString::fromUtf16(catalogue.title);
+        m_hint = QString::fromUtf16(catalogue.searchHint);
+        m_all = catalogue.rows();
+        m_plays = catalogue.plays;
+    }
+    emit kindChanged();
+    filter();
+}
+
+void CatalogueScreenState::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+void CatalogueScreenState::filter()
+{
+    m_shown.clear();
+    for (int i = 0; i < m_all.size(); ++i)
+        if (DocumentCatalogues::titleMatches(m_all.at(i).title, m_searchText))
+            m_shown.append(i);
+    emit shownChanged();
+}
+
+QStringList CatalogueScreenState::shownTitles() const
+{
+    QStringList titles;
+    titles.reserve(m_shown.size());
+    for (int i : m_shown)
+        titles.append(m_all.at(i).title);
+    return titles;
+}
+
+QVariantList CatalogueScreenState::tiles() const
+{
+    QVariantList tiles;
+    for (int i = 0; i < m_shown.size(); ++i)
+        tiles.append(QVariantMap{{u"title"_s, m_all.at(m_shown.at(i)).title},
+                                 {u"index"_s, i},
+                                 {u"catalogue"_s, QVariant::fromValue(static_cast<QObject*>(const_cast<CatalogueScreenState*>(this)))}});
+    return tiles;
+}
+
+QString CatalogueScreenState::shownAddress(int index) const
+{
+    const Row& row = shownRow(index);
+    return row.fileName.isEmpty() ? row.address : row.address + DocumentCatalogues::encodeComponent(row.fileName);
+}
+
+PageRequest CatalogueScreenState::requestFor(int index) const
+{
+    if (!m_plays)
+        return {Pages::url(Page::PdfViewer), {{u"source"_s, shownAddress(index)}, {u"title"_s, shownRow(index).title}}};
+    QStringList urls;
+    for (int i = 0; i < shownCount(); ++i)
+        urls.append(shownAddress(i));
+    return {Pages::url(Page::Player),
+            {{u"url"_s, shownAddress(index)},
+             {u"title"_s, shownRow(index).title},
+             {u"playlistUrls"_s, urls},
+             {u"playlistTitles"_s, shownTitles()},
+             {u"index"_s, index}}};
+}
+
+int CatalogueScreenState::columnsFor(qreal width)
+{
+    const double columns = std::floor(std::max(0.0, double(width)) / 200.0);
+    return int(std::clamp(columns, 2.0, 8.0));
+}
+
+void CatalogueScreenState::toggleSearch()
+{
+    m_searchMode = !m_searchMode;
+    emit searchModeChanged();
+    if (!m_searchMode)
+        setSearchText({});
+}
+
+void CatalogueScreenState::open(int index)
+{
+    if (index < 0 || index >= m_shown.size())
+        return;
+    RootNavigator* nav = ScreenGuard::navigatorOf(this);
+    if (!nav)
+        return;
+    const PageRequest request = requestFor(index);
+    try {
+        nav->push(request.url, request.properties);
+    } catch (const AppException& e) {
+        qCWarning(lcLibrary).noquote() << e.message();
+        MessageBar::instance()->showError(e.message());
+    }
+}

@@ -1,0 +1,92 @@
+#include "Pages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Row {
+    Page page;
+    QStringView path;  // below the module's folder
+};
+
+constexpr Row kPages[] = {
+    {Page::Splash, u"shell/SplashScreen.qml"},
+    {Page::Home, u"shell/HomeScreen.qml"},
+    {Page::Upcoming, u"shell/UpcomingScreen.qml"},
+    {Page::PrivacyPolicy, u"shell/PrivacyPolicyScreen.qml"},
+    {Page::AuthWrapper, u"account/AuthWrapper.qml"},
+    {Page::Account, u"account/AccountScreen.qml"},
+    {Page::Profile, u"account/ProfileScreen.qml"},
+    {Page::ResetPasswordDialog, u"account/ResetPasswordDialog.qml"},
+    {Page::Settings, u"account/settings/SettingsScreen.qml"},
+    {Page::EditNameDialog, u"account/settings/EditNameDialog.qml"},
+    {Page::ChangePasswordDialog, u"account/settings/ChangePasswordDialog.qml"},
+    {Page::DeleteAccountDialog, u"account/settings/DeleteAccountDialog.qml"},
+    {Page::GlassConfirmDialog, u"ui/GlassConfirmDialog.qml"},
+    {Page::MessageDialog, u"ui/MessageDialog.qml"},
+    {Page::Documents, u"library/DocumentsScreen.qml"},
+    {Page::Resumes, u"library/ResumesScreen.qml"},
+    {Page::Arretes, u"library/ArretesListScreen.qml"},
+    {Page::AnnexesOaci, u"library/AnnexesOaciListScreen.qml"},
+    {Page::Da40, u"library/da40/Da40Screen.qml"},
+    {Page::Garmin, u"library/da40/GarminScreen.qml"},
+    {Page::Playlist, u"library/da40/PlaylistScreen.qml"},
+    {Page::Da40Documents, u"library/da40/Da40DocumentsScreen.qml"},
+    {Page::Da42, u"library/da42/DA42Screen.qml"},
+    {Page::PdfViewer, u"pdf/PdfViewerScreen.qml"},
+    {Page::Player, u"player/PlayerShell.qml"},
+    {Page::Briefing, u"briefing/BriefingScreen.qml"},
+    {Page::TemsiConfig, u"charts/TemsiConfigScreen.qml"},
+    {Page::WintemConfig, u"charts/WintemConfigScreen.qml"},
+    {Page::NotamConfig, u"briefing/NotamConfigScreen.qml"},
+    {Page::NavLog, u"briefing/NavLogScreen.qml"},
+    {Page::FlightPlan, u"briefing/FlightPlanScreen.qml"},
+    {Page::WeightBalance, u"briefing/WeightBalanceScreen.qml"},
+    {Page::GeneratedDossier, u"briefing/GeneratedDossierScreen.qml"},
+    {Page::FullScreenImageViewer, u"charts/FullScreenImageViewer.qml"},
+};
+
+const Row& rowOf(Page page)
+{
+    for (const Row& row : kPages)
+        if (row.page == page)
+            return row;
+    Q_UNREACHABLE();
+}
+
+QStringView baseName(QStringView path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1).chopped(4);
+}
+
+} // namespace
+
+namespace Pages {
+
+QUrl url(Page page)
+{
+    return QUrl(u"qrc:/qt/qml/Skyvane/"_s + rowOf(page).path.toString());
+}
+
+std::optional<Page> named(QStringView name)
+{
+    for (const Row& row : kPages)
+        if (baseName(row.path) == name)
+            return row.page;
+    return std::nullopt;
+}
+
+QString name(Page page)
+{
+    return baseName(rowOf(page).path).toString();
+}
+
+QList<Page> all()
+{
+    QList<Page> pages;
+    for (const Row& row : kPages)
+        pages.append(row.page);
+    return pages;
+}
+
+} // namespace Pages

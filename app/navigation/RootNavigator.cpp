@@ -1,0 +1,322 @@
+#include "RootNavigator.h"
+
+#include "core/AppException.h"
+#include "core/ErrorLog.h"
+#include "Pages.h"
+
+#include <QCoroSignal>
+#include <QEasingCurve>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QPointer<RootNavigator> s_root;
+constexpr int kTransitionMs = 300;
+} // namespace
+
+bool stillShown(const QObject* state)
+{
+    for (const QObject* o = state; o; o = o->parent())
+        if (auto* item = qobject_cast<const QQuickItem*>(o))
+            return item->window() != nullptr;
+    return false;
+}
+
+bool isFirstRoute(const Route& route)
+{
+    return route.isFirst();
+}
+
+bool keepNoRoute(const Route&)
+{
+    return false;
+}
+
+RootNavigator::RootNavigator(QQuickItem* parent) : QQuickItem(parent)
+{
+    s_root = this;
+}
+
+RootNavigator::~RootNavigator()
+{
+    for (Route* route : std::as_const(m_routes))
+        emit route->popped({});
+}
+
+RootNavigator* RootNavigator::root()
+{
+    return s_root;
+}
+
+void RootNavigator::layout(QQuickItem* item)
+{
+    item->setWidth(width());
+    item->setHeight(height());
+}
+
+void RootNavigator::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    for (Route* route : std::as_const(m_routes))
+        if (route->m_item)
+            layout(route->m_item);
+}
+
+Route* RootNavigator::create(const QUrl& page, const QVariantMap& properties, Options options)
+{
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine)
+        throw AppException(u"The navigator is not in a view"_s);
+    QQmlComponent component(engine, page);
+    QObject* object = component.isReady()
+                          ? component.createWithInitialProperties(properties, qmlContext(this))
+                          : nullptr;
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        for (const QQmlError& error : component.errors())
+            ErrorLog::_logError(error.description(), error.url().toString(), u"ViewError"_s);
+        throw AppException(u"Cannot open "_s + page.toString() + u": "_s + component.errorString());
+    }
+    auto* route = new Route;
+    route->setParent(this);
+    route->m_item = item;
+    route->m_opaque = options.opaque;
+    item->setParentItem(this);
+    item->setParent(route);
+    layout(item);
+    return route;
+}
+
+Route* RootNavigator::push(const QUrl& page, const QVariantMap& properties, Options options)
+{
+    if (!options.opaque && window())
+        m_backdrop = window()->grabWindow();
+    Route* previous = top();
+    Route* route = create(page, properties, options);
+    route->m_first = m_routes.isEmpty();
+    m_routes.append(route);
+    if (options.animated && !route->m_first)
+        animateIn(route);
+    settle(previous, route);
+    return route;
+}
+
+void RootNavigator::settle(Route* previousTop, Route* added)
+{
+    emit depthChanged();
+    updateVisibility();
+    added->m_item->forceActiveFocus();
+    emit added->didPush();
+    if (previousTop && m_routes.contains(previousTop))
+        emit previousTop->didPushNext();
+}
+
+Route* RootNavigator::routeOf(const QQuickItem* page) const
+{
+    for (Route* route : m_routes)
+        if (route->m_item == page)
+            return route;
+    return nullptr;
+}
+
+Route* RootNavigator::replace(const QUrl& page, const QVariantMap& properties, Options options)
+{
+    Route* old = top();
+    Route* route = create(page, properties, options);
+    if (old) {
+        route->m_first = old->m_first;
+        m_routes.removeLast();
+    } else {
+        route->m_first = true;
+    }
+    m_routes.append(route);
+    if (old)
+        remove(old, {}, false);
+    if (options.animated)
+        animateIn(route);
+    settle(nullptr, route);
+    return route;
+}
+
+Route* RootNavigator::pushAndRemoveUntil(const QUrl& page, const QVariantMap& properties, RoutePredicate keep)
+{
+    Route* previous = top();
+    Route* route = create(page, properties, {});
+    QList<Route*> gone;
+    while (!m_routes.isEmpty() && !keep(*m_routes.last()))
+        gone.append(m_routes.takeLast());
+    route->m_first = m_routes.isEmpty();
+    m_routes.append(route);
+    for (Route* old : gone)
+        remove(old, {}, false);
+    if (!route->m_first)
+        animateIn(route);
+    settle(previous, route);
+    return route;
+}
+
+QCoro::Task<QVariant> RootNavigator::pushForResult(QUrl page, QVariantMap properties, Options options)
+{
+    QPointer<Route> route = push(page, properties, options);
+    const QVariant result = co_await qCoro(route.data(), &Route::popped);
+    co_return result;
+}
+
+void RootNavigator::pop(const QVariant& result)
+{
+    if (m_routes.isEmpty())
+        return;
+    Route* route = m_routes.takeLast();
+    emit depthChanged();
+    updateVisibility();
+    remove(route, result, true);
+    if (Route* now = top()) {
+        if (now->m_item)
+            now->m_item->forceActiveFocus();
+        emit now->didPopNext();
+    }
+}
+
+bool RootNavigator::maybePop()
+{
+    if (m_routes.size() < 2)
+        return false;
+    pop();
+    return true;
+}
+
+void RootNavigator::popUntil(const RoutePredicate& stop)
+{
+    while (!m_routes.isEmpty() && !stop(*m_routes.last()))
+        pop();
+}
+
+void RootNavigator::remove(Route* route, const QVariant& result, bool animated)
+{
+    if (!route->m_done) {
+        route->m_done = true;
+        emit route->popped(result);
+    }
+    QQuickItem* item = route->m_item;
+    if (!animated || !item) {
+        route->deleteLater();
+        return;
+    }
+    item->setEnabled(false);
+    auto* group = new QParallelAnimationGroup(route);
+    auto* fade = new QPropertyAnimation(item, "opacity", group);
+    fade->setEndValue(0.0);
+    fade->setDuration(kTransitionMs);
+    auto* slide = new QPropertyAnimation(item, "y", group);
+    slide->setEndValue(height() * 0.25);
+    slide->setDuration(kTransitionMs);
+    slide->setEasingCurve(QEasingCurve::InCubic);
+    connect(group, &QAbstractAnimation::finished, route, &QObject::deleteLater);
+    group->start();
+}
+
+void RootNavigator::animateIn(Route* route)
+{
+    QQuickItem* item = route->m_item;
+    item->setOpacity(0.0);
+    item->setY(height() * 0.25);
+    auto* group = new QParallelAnimationGroup(route);
+    auto* fade = new QPropertyAnimation(item, "opacity", group);
+    fade->setEndValue(1.0);
+    fade->setDuration(kTransitionMs);
+    fade->setEasingCurve(QEasingCurve::InQuad);
+    auto* slide = new QPropertyAnimation(item, "y", group);
+    slide->setEndValue(0.0);
+    slide->setDuration(kTransitionMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(group, &QAbstractAnimation::finished, this, &RootNavigator::updateVisibility);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RootNavigator::updateVisibility()
+{
+    // Pages under an opaque page are hidden once it covers them.
+    bool covered = false;
+    for (qsizetype i = m_routes.size() - 1; i >= 0; --i) {
+        Route* route = m_routes[i];
+        if (!route->m_item)
+            continue;
+        route->m_item->setVisible(!covered);
+        route->m_item->setZ(double(i));
+        const bool settled = route->m_item->opacity() >= 1.0 && route->m_item->y() == 0.0;
+        if (route->m_opaque && settled)
+            covered = true;
+    }
+}
+
+void Navigation::push(const QUrl& page, const QVariantMap& properties)
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->push(page, properties);
+}
+
+bool Navigation::maybePopRoute()
+{
+    RootNavigator* nav = RootNavigator::root();
+    return nav && nav->maybePop();
+}
+
+bool Navigation::canPop() const
+{
+    RootNavigator* nav = RootNavigator::root();
+    return nav && nav->depth() > 1;
+}
+
+void Navigation::popRoute()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop();
+}
+
+void Navigation::popTrue()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(true);
+}
+
+void Navigation::popFalse()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(false);
+}
+
+void Navigation::popWith(const QVariant& result)
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(result);
+}
+
+void Navigation::popToFirst()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->popUntil(isFirstRoute);
+}
+
+QCoro::Task<std::optional<bool>> showGlassConfirmDialog(QString title, QString message, QString icon,
+                                                        QString confirmLabel)
+{
+    RootNavigator* nav = RootNavigator::root();
+    if (!nav)
+        co_return std::nullopt;
+    QVariantMap properties;
+    properties.insert(u"title"_s, title);
+    properties.insert(u"message"_s, message);
+    properties.insert(u"icon"_s, icon);
+    properties.insert(u"confirmLabel"_s, confirmLabel);
+    const QVariant result =
+        co_await nav->pushForResult(Pages::url(Page::GlassConfirmDialog), properties, RouteOptions::dialog());
+    if (result.typeId() == QMetaType::Bool)
+        co_return result.toBool();
+    co_return std::nullopt;
+}

@@ -1,0 +1,127 @@
+#pragma once
+#include <QCoroTask>
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class QAbstractAnimation;
+
+// One page (or dialog) on the root navigator.
+class Route : public QObject {
+    Q_OBJECT
+public:
+    QQuickItem* item() const { return m_item; }
+    bool opaque() const { return m_opaque; }
+    bool isFirst() const { return m_first; }
+
+signals:
+    // What a screen that follows its own route is told.
+    void didPush();      // the route has been pushed
+    void didPushNext();  // a route has been pushed above it
+    void didPopNext();   // the route above it has gone: it is on top again
+    // Emitted once when the route leaves the navigator, with the result it was popped with.
+    void popped(const QVariant& result);
+
+private:
+    friend class RootNavigator;
+    QPointer<QQuickItem> m_item;
+    bool m_opaque = true;
+    bool m_first = false;
+    bool m_done = false;
+};
+
+// Whether the item that holds a screen's state (its nearest item ancestor) is still in a
+// window: a Loader or a route lets go of its item at once, and deletes it only later.
+bool stillShown(const QObject* state);
+
+// Route tests for popUntil and pushAndRemoveUntil.
+bool isFirstRoute(const Route& route);
+bool keepNoRoute(const Route& route);
+
+struct RouteOptions {
+    bool opaque = true;  // false: the route below stays visible (dialogs)
+    bool animated = true;
+
+    // A dialog: the route below stays visible, and it comes and goes at once.
+    static RouteOptions dialog() { return {.opaque = false, .animated = false}; }
+};
+
+// The application's one stack of pages. Pages are QML files, created with their construction
+// values as initial properties, and fade in upwards.
+class RootNavigator : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+public:
+    using Options = RouteOptions;
+    using RoutePredicate = std::function<bool(const Route&)>;
+
+    explicit RootNavigator(QQuickItem* parent = nullptr);
+    ~RootNavigator() override;
+
+    // The navigator of the application window (the last one created).
+    static RootNavigator* root();
+
+    // Each throws AppException when the page cannot be created.
+    Route* push(const QUrl& page, const QVariantMap& properties = {}, Options options = {});
+    Route* replace(const QUrl& page, const QVariantMap& properties = {}, Options options = {});
+    Route* pushAndRemoveUntil(const QUrl& page, const QVariantMap& properties, RoutePredicate keep);
+    // Pushes and completes with the result the route is popped with.
+    QCoro::Task<QVariant> pushForResult(QUrl page, QVariantMap properties, Options options);
+
+    void pop(const QVariant& result = {});
+    bool maybePop();
+    void popUntil(const RoutePredicate& stop);
+
+    int depth() const { return int(m_routes.size()); }
+    Route* top() const { return m_routes.isEmpty() ? nullptr : m_routes.last(); }
+    const QList<Route*>& routes() const { return m_routes; }
+    // The route that shows this page, if any.
+    Route* routeOf(const QQuickItem* page) const;
+    // The window as it was drawn just before the latest dialog route was pushed.
+    const QImage& backdrop() const { return m_backdrop; }
+
+signals:
+    void depthChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    Route* create(const QUrl& page, const QVariantMap& properties, Options options);
+    void remove(Route* route, const QVariant& result, bool animated);
+    void animateIn(Route* route);
+    void updateVisibility();
+    void settle(Route* previousTop, Route* added);
+    void layout(QQuickItem* item);
+
+    QList<Route*> m_routes;
+    QImage m_backdrop;
+};
+
+// The shared navigation actions, for QML: Navigation.popRoute() and the like.
+class Navigation : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void push(const QUrl& page, const QVariantMap& properties = {});
+    Q_INVOKABLE bool maybePopRoute();
+    // Whether there is a route to go back to.
+    Q_INVOKABLE bool canPop() const;
+    Q_INVOKABLE void popRoute();
+    Q_INVOKABLE void popTrue();
+    Q_INVOKABLE void popFalse();
+    Q_INVOKABLE void popWith(const QVariant& result);
+    Q_INVOKABLE void popToFirst();
+};
+
+// The frosted confirmation dialog: true for the confirm button, false for "Annuler",
+// nothing when dismissed by a tap outside.
+QCoro::Task<std::optional<bool>> showGlassConfirmDialog(QString title, QString message, QString icon,
+                                                        QString confirmLabel);

@@ -1,0 +1,96 @@
+#include "PdfDocumentLoader.h"
+
+#include "core/AppException.h"
+#include "platform/Http.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcPdf, "skyvane.pdf")
+
+namespace {
+
+QString openError(QPdfDocument::Error error)
+{
+    switch (error) {
+    case QPdfDocument::Error::InvalidFileFormat:
+    case QPdfDocument::Error::DataNotYetAvailable:
+        return u"The file is not a valid PDF document."_s;
+    case QPdfDocument::Error::IncorrectPassword:
+        return u"The document is protected by a password."_s;
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return u"The document uses an unsupported security scheme."_s;
+    case QPdfDocument::Error::FileNotFound:
+    case QPdfDocument::Error::Unknown:
+    case QPdfDocument::Error::None:
+        break;
+    }
+    return u"The document could not be opened."_s;
+}
+
+} // namespace
+
+PdfLoadedDocument::PdfLoadedDocument(QByteArray bytes) : m_bytes(std::move(bytes))
+{
+    m_buffer.setBuffer(&m_bytes);
+    m_buffer.open(QIODevice::ReadOnly);
+}
+
+std::shared_ptr<PdfLoadedDocument> PdfLoadedDocument::open(QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        throw AppException(u"The document is empty."_s);
+    // Deleted on the thread that owns its objects, whoever drops the last reference.
+    std::shared_ptr<PdfLoadedDocument> loaded(new PdfLoadedDocument(std::move(bytes)), [](PdfLoadedDocument* d) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() != d->m_document.thread())
+            QMetaObject::invokeMethod(app, [d] { delete d; }, Qt::QueuedConnection);
+        else
+            delete d;
+    });
+    // A random-access device is read synchronously: the status is final on return.
+    loaded->m_document.load(&loaded->m_buffer);
+    if (loaded->m_document.status() != QPdfDocument::Status::Ready)
+        throw AppException(openError(loaded->m_document.error()));
+    loaded->m_pageCount = loaded->m_document.pageCount();
+    if (loaded->m_pageCount < 1)
+        throw AppException(u"The document has no pages."_s);
+    loaded->m_pageSizes.reserve(loaded->m_pageCount);
+    for (int i = 0; i < loaded->m_pageCount; ++i) {
+        QSizeF size = loaded->m_document.pagePointSize(i);
+        if (!(size.width() > 0 && size.height() > 0))
+            size = QSizeF(612, 792);  // a page without a usable size box: US Letter
+        loaded->m_pageSizes.append(size);
+    }
+    return loaded;
+}
+
+namespace PdfDocumentLoader {
+
+QCoro::Task<QByteArray> fetch(QUrl url)
+{
+    Http::Options options;
+    options.maxBytes = kMaxBytes;
+    // Large documents over slow links: a generous limit on the whole exchange.
+    options.timeout = std::chrono::minutes(3);
+    // The document as anyone would get it: no cookies, no remembered credentials.
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    Http::Response response;
+    try {
+        response = co_await Http::get(std::move(request), options);
+    } catch (const Http::Error& e) {
+        if (e.kind() == Http::Error::Kind::TooLarge)
+            throw AppException(u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
+        throw AppException(e.message());
+    }
+    if (!response.ok())
+        throw AppException(u"The document could not be downloaded (HTTP %1)."_s.arg(response.status));
+    co_return response.body;
+}
+
+} // namespace PdfDocumentLoader

@@ -1,7 +1,0 @@
-import QtQuick
-import Skyvane
-
-// The ICAO annexes, as poster tiles with a title search.
-CataloguePage {
-    catalogue: AnnexesOaciListScreenState {}
-}

@@ -1,8 +1,0 @@
-import QtQuick
-import Skyvane
-
-// The documents hub: regulations, ICAO annexes and aerodromes.
-CatalogueHubPage {
-    title: "Documents"
-    hub: DocumentsScreenState {}
-}

@@ -1,7 +1,0 @@
-import QtQuick
-import Skyvane
-
-// The course summaries, as poster tiles with a title search.
-CataloguePage {
-    catalogue: ResumesScreenState {}
-}

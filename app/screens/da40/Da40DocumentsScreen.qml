@@ -1,7 +1,0 @@
-import QtQuick
-import Skyvane
-
-// The DA40 NG documents, as poster tiles with a title search.
-CataloguePage {
-    catalogue: Da40DocumentsScreenState {}
-}

@@ -1,8 +1,0 @@
-import QtQuick
-import Skyvane
-
-// The DA40 NG hub: Garmin manuals, the training videos and the aircraft documents.
-CatalogueHubPage {
-    title: "DA40 NG"
-    hub: Da40ScreenState {}
-}

@@ -1,7 +1,0 @@
-import QtQuick
-import Skyvane
-
-// The G1000 manuals, as poster tiles with a title search.
-CataloguePage {
-    catalogue: GarminScreenState {}
-}

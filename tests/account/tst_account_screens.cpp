@@ -1,0 +1,215 @@
+// The account guard, the sign-in card and the home hub, on the real local cloud.
+#include "account/AuthCardState.h"
+#include "account/AuthService.h"
+#include "account/AuthWrapperState.h"
+#include "AwaitTask.h"
+#include "cloud/local/LocalCloud.h"
+#include "core/AppServices.h"
+#include "navigation/Pages.h"
+#include "navigation/RootNavigator.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ProcessControl.h"
+#include "QmlHarness.h"
+#include "shell/HomeScreenState.h"
+#include "TestMain.h"
+#include "ui/ThemeService.h"
+
+#include <QQuickItem>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class RecordingExit : public ProcessControl {
+public:
+    QList<int> exits;
+    void exit(int code) override { exits << code; }
+    bool start(const QString&) override { return false; }
+};
+} // namespace
+
+class AccountScreensTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int n = 0;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<ThemeService> theme;
+    std::unique_ptr<AuthService> auth;
+
+private slots:
+    void cleanupTestCase() { CloudApp::install(nullptr); }
+
+    void init()
+    {
+        CloudApp::install(createLocalCloud(dir.filePath(u"cloud%1"_s.arg(++n))));
+        prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs%1.json"_s.arg(n)));
+        theme = std::make_unique<ThemeService>(prefs.get());
+        auth = std::make_unique<AuthService>(theme.get());
+        AppServices::instance()->provide(theme.get(), auth.get());
+    }
+
+    void guardFollowsTheAccountAndItsDocument()
+    {
+        AuthWrapperState guard;
+        guard.componentComplete();
+        QCOMPARE(guard.status(), AuthWrapperState::Status::Waiting);
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::SignedOut);
+
+        const CloudUser user = awaitTask(auth->signUp(u"a@b.co"_s, u"Amina"_s, u"secret1"_s));
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::Home);
+        QCOMPARE(guard.user().value(u"name"_s).toString(), u"Amina"_s);
+        QCOMPARE(guard.user().value(u"uid"_s).toString(), user.uid);
+
+        awaitTask(CloudApp::documents().update(u"users/"_s + user.uid, QJsonObject{{u"name"_s, u"Amina B."_s}}));
+        QTRY_COMPARE(guard.user().value(u"name"_s).toString(), u"Amina B."_s);
+
+        // The document removed on the cloud side: back to the account screen.
+        awaitTask(CloudApp::documents().remove(u"users/"_s + user.uid));
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::SignedOut);
+
+        awaitTask(auth->signOut());
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::SignedOut);
+    }
+
+    void cardRules_data()
+    {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<QStringList>("fields");  // name, email, password, confirmation
+        QTest::addColumn<QStringList>("errors");  // name, email, password, confirmation
+        const QString shortPw = u"Entrez un mot de passe de 6 caractères ou plus"_s;
+        QTest::newRow("5 characters") << true << QStringList{{}, u"a@b.co"_s, u"12345"_s, {}} << QStringList{{}, {}, shortPw, {}};
+        QTest::newRow("6 characters") << true << QStringList{{}, u"a@b.co"_s, u"123456"_s, {}} << QStringList{{}, {}, {}, {}};
+        QTest::newRow("empty e-mail") << true << QStringList{{}, {}, u"123456"_s, {}} << QStringList{{}, u"Entrez un email"_s, {}, {}};
+        QTest::newRow("letter case differs")
+            << false << QStringList{u"N"_s, u"a@b.co"_s, u"Secret1"_s, u"secret1"_s}
+            << QStringList{{}, {}, {}, u"Les mots de passe ne correspondent pas"_s};
+        QTest::newRow("spaces are a name") << false << QStringList{u"   "_s, u"a@b.co"_s, u"secret1"_s, u"secret1"_s}
+                                           << QStringList{{}, {}, {}, {}};
+        QTest::newRow("no name") << false << QStringList{{}, u"a@b.co"_s, u"secret1"_s, u"secret1"_s}
+                                 << QStringList{u"Entrez votre nom"_s, {}, {}, {}};
+        QTest::newRow("two code units") << true << QStringList{{}, u"a@b.co"_s, u"1234\U0001F6EB"_s, {}} << QStringList{{}, {}, {}, {}};
+    }
+    void cardRules()
+    {
+        QFETCH(bool, login);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, errors);
+        AuthCardState card;
+        card.setIsLogin(login);
+        const bool sent = card.submit(fields[0], fields[1], fields[2], fields[3]);
+        QCOMPARE((QStringList{card.nameError(), card.emailError(), card.passwordError(), card.confirmError()}), errors);
+        QCOMPARE(sent, errors.join(QString()).isEmpty());
+        if (sent)
+            QTRY_VERIFY(!card.loading());
+    }
+
+    void refusalShowsTheServiceMessage()
+    {
+        AuthCardState card;
+        QVERIFY(card.submit({}, u"nobody@b.co"_s, u"secret1"_s, {}));
+        QTRY_VERIFY(!card.loading());
+        QVERIFY(!card.errorMessage().isEmpty());
+        // Switching the mode empties everything.
+        QSignalSpy reset(&card, &AuthCardState::formReset);
+        card.setIsLogin(false);
+        QCOMPARE(reset.count(), 1);
+        QVERIFY(card.errorMessage().isEmpty());
+    }
+
+    void resetAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << u"a@b.co"_s << true;
+        QTest::newRow("spaces around") << u"  a@b.co  "_s << true;
+        QTest::newRow("no dot after the at") << u"a@bco"_s << false;
+        QTest::newRow("nothing before the at") << u"@b.co"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void resetAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        AuthCardState card;
+        card.setResetEmail(address);
+        card.doSend();
+        QTRY_VERIFY(!card.sending());
+        QCOMPARE(card.resetError() == u"Entrez un email valide"_s, !accepted);
+        // An accepted address goes to the cloud, which knows no such account.
+        if (accepted)
+            QVERIFY(!card.resetError().isEmpty());
+    }
+
+    void resetWritesTheMessageAndPrefillsOnlyAfterAValidSubmission()
+    {
+        awaitTask(auth->signUp(u"reset@b.co"_s, u"R"_s, u"secret1"_s));
+        awaitTask(auth->signOut());
+        QmlHarness harness;
+        auto* nav = harness.showNavigator();
+        AuthCardState card;
+        card.submit({}, u"reset@b.co"_s, u"123"_s, {});
+        card._showResetPasswordDialog();
+        QCOMPARE(card.resetEmail(), QString());
+        nav->pop();
+        QVERIFY(card.submit({}, u"reset@b.co"_s, u"wrongpw"_s, {}));
+        QTRY_VERIFY(!card.loading());
+        card._showResetPasswordDialog();
+        QCOMPARE(card.resetEmail(), u"reset@b.co"_s);
+        card.doSend();
+        card.doSend();  // a second send while one runs does nothing
+        QTRY_VERIFY(findText(nav, u"Email envoyé"_s));
+        const QDir outbox(dir.filePath(u"outbox"_s));
+        QCOMPARE(outbox.entryList(QDir::Files).size(), 1);
+        Navigation().popRoute();
+        QTRY_VERIFY(!card.sending());
+        QCOMPARE(nav->depth(), 0);
+    }
+
+    void homeLayoutSwitchesAt800_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("800") << 800 << false;
+        QTest::newRow("801") << 801 << true;
+    }
+    void homeLayoutSwitchesAt800()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        QmlHarness harness;
+        harness.view.resize(width, 720);
+        QQuickItem* home = harness.load(Pages::url(Page::Home),
+                                        {{u"user"_s, QVariantMap{{u"uid"_s, u"u"_s}}}});
+        QVERIFY(home);
+        QVERIFY(harness.waitForFrame());
+        QCOMPARE(home->property("wide").toBool(), wide);
+        QQuickItem* entry = findItem(home, wide ? u"entry:DOCUMENTS"_s : u"tile:Documents"_s);
+        QVERIFY(entry && entry->isVisible());
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+    }
+
+    void homeEntries()
+    {
+        QmlHarness harness;
+        auto* nav = harness.showNavigator();
+        RecordingExit exits;
+        ProcessControl::setInstance(&exits);
+        HomeScreenState home;
+        home.setProperty("user", QVariantMap{{u"uid"_s, u"u1"_s}, {u"name"_s, u"N"_s}});
+        // Nobody signed in: "MON COMPTE" opens the account screen.
+        home.open(8);
+        QVERIFY(QByteArray(nav->top()->item()->metaObject()->className()).startsWith("AccountScreen"));
+        // An entry whose screen is not there yet opens the plain page with its title.
+        home.open(6);
+        const QByteArray className = nav->top()->item()->metaObject()->className();
+        if (className.startsWith("UpcomingScreen"))
+            QCOMPARE(nav->top()->item()->property("title").toString(), u"ENGLISH L4"_s);
+        else
+            QVERIFY(className.startsWith("EnglishL4Screen"));
+        home.open(9);
+        QCOMPARE(exits.exits, QList<int>{0});
+        ProcessControl::setInstance(nullptr);
+    }
+};
+
+SKYVANE_TEST_MAIN(AccountScreensTest)
+#include "tst_account_screens.moc"

@@ -1,0 +1,245 @@
+// The authentication service against the real local cloud: sign-up, sign-in with the
+// training sync, sign-out, password change and account deletion with its failures.
+#include "account/AuthService.h"
+#include "account/TrainingSync.h"
+#include "AwaitTask.h"
+#include "cloud/local/LocalCloud.h"
+#include "core/AppException.h"
+#include "platform/PreferenceStore.h"
+#include "ScriptedCloud.h"
+#include "TestMain.h"
+#include "ui/ThemeService.h"
+
+using namespace Qt::StringLiterals;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList s_syncCalls;
+QSet<QString> s_syncFailing;
+
+class RecordingStore : public TrainingStore {
+public:
+    explicit RecordingStore(QString name) : m_name(std::move(name)) {}
+    QCoro::Task<> syncFromCloud() override { co_await step(m_name + u" pull"_s); }
+    QCoro::Task<> pushAllToCloud() override { co_await step(m_name + u" push"_s); }
+
+private:
+    QCoro::Task<> step(QString what)
+    {
+        s_syncCalls << what;
+        if (s_syncFailing.contains(what))
+            throw AppException(what + u" failed"_s);
+        co_return;
+    }
+    QString m_name;
+};
+
+template <typename T> T run(QCoro::Task<T> task)
+{
+    return awaitTask(std::move(task));
+}
+
+QString messageOf(std::function<void()> call)
+{
+    try {
+        call();
+    } catch (const AppException& e) {
+        return e.text();
+    } catch (const AuthError& e) {
+        return u"auth:"_s + e.code();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
+class AuthServiceTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int n = 0;
+    std::unique_ptr<ScriptedCloud> cloud;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<ThemeService> theme;
+    std::unique_ptr<AuthService> auth;
+
+    CloudUser signUp(const QString& email = u"pilote@example.org"_s)
+    {
+        return run(auth->signUp(email, u"Pilote"_s, u"secret1"_s));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TrainingSync::setStores([] { return std::make_unique<RecordingStore>(u"bookmarks"_s); },
+                                [] { return std::make_unique<RecordingStore>(u"exams"_s); });
+    }
+
+    void init()
+    {
+        cloud = std::make_unique<ScriptedCloud>(createLocalCloud(dir.filePath(u"cloud%1"_s.arg(++n))));
+        prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs%1.json"_s.arg(n)));
+        theme = std::make_unique<ThemeService>(prefs.get());
+        auth = std::make_unique<AuthService>(theme.get(), cloud->auth(), cloud->documents(), cloud->files());
+        AuthService::TimeLimits fast;
+        fast.reauth = 10000ms;
+        fast.documentDelete = 300ms;
+        fast.userDelete = 10000ms;
+        auth->setTimeLimits(fast);
+        s_syncCalls.clear();
+        s_syncFailing.clear();
+    }
+
+    void signUpWritesTheUserDocumentAndSyncs()
+    {
+        const CloudUser user = signUp();
+        const DocumentSnapshot doc = run(cloud->documents()->get(u"users/"_s + user.uid));
+        QVERIFY(doc.exists);
+        QCOMPARE(doc.data, (QJsonObject{{u"name"_s, u"Pilote"_s}, {u"email"_s, u"pilote@example.org"_s}}));
+        QCOMPARE(s_syncCalls, (QStringList{u"bookmarks pull"_s, u"exams pull"_s, u"bookmarks push"_s, u"exams push"_s}));
+        QCOMPARE(auth->currentUser()->uid, user.uid);
+    }
+
+    void failedSyncDoesNotFailSignIn()
+    {
+        signUp();
+        run(auth->signOut());
+        s_syncCalls.clear();
+        s_syncFailing = {u"bookmarks pull"_s};
+        const CloudUser user = run(auth->signIn(u"pilote@example.org"_s, u"secret1"_s));
+        QVERIFY(!user.uid.isEmpty());
+        QCOMPARE(s_syncCalls, QStringList{u"bookmarks pull"_s});
+    }
+
+    void signUpUndoesTheLoginWhenTheDocumentCannotBeWritten()
+    {
+        const QString email = u"ecrit@example.org"_s;
+        cloud->scriptedDocuments.failAllSets = true;
+        QVERIFY(messageOf([&] { run(auth->signUp(email, u"X"_s, u"secret1"_s)); }).contains(u"unavailable"_s));
+        QVERIFY(!auth->currentUser());
+        QVERIFY(s_syncCalls.isEmpty());
+        QCOMPARE(messageOf([&] { run(auth->signIn(email, u"secret1"_s)); }), u"auth:user-not-found"_s);
+        // The address is free again.
+        cloud->scriptedDocuments.failAllSets = false;
+        QVERIFY(!run(auth->signUp(email, u"X"_s, u"secret1"_s)).uid.isEmpty());
+    }
+
+    void signOutClearsTheBackground()
+    {
+        signUp();
+        run(theme->setBackground(u"assets/desktop backgrounds options/Dawn runway.jpg"_s));
+        run(auth->signOut());
+        QVERIFY(!auth->currentUser());
+        QCOMPARE(prefs->getString(u"selected_background"_s), std::nullopt);
+        QCOMPARE(theme->selectedBackground(), u"assets/background_desktop.jpg"_s);
+    }
+
+    void changePassword()
+    {
+        QCOMPARE(messageOf([&] { run(auth->changePassword(u"nouveau1"_s, u"secret1"_s)); }),
+                 u"Exception: No user is currently signed in."_s);
+        signUp();
+        QCOMPARE(messageOf([&] { run(auth->changePassword(u"nouveau1"_s, u"faux123"_s)); }), u"auth:wrong-password"_s);
+        run(auth->changePassword(u"nouveau1"_s, u"secret1"_s));
+        run(auth->signOut());
+        QCOMPARE(messageOf([&] { run(auth->signIn(u"pilote@example.org"_s, u"secret1"_s)); }), u"auth:wrong-password"_s);
+        QVERIFY(!run(auth->signIn(u"pilote@example.org"_s, u"nouveau1"_s)).uid.isEmpty());
+    }
+
+    void deletionRefusals_data()
+    {
+        QTest::addColumn<QStringList>("providers");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty password") << QStringList{u"password"_s} << QString() << u"Exception: Veuillez saisir votre mot de passe."_s;
+        QTest::newRow("wrong password") << QStringList{u"password"_s} << u"faux123"_s << u"Exception: Mot de passe incorrect."_s;
+        QTest::newRow("password wins over google") << QStringList{u"google.com"_s, u"password"_s} << u"faux123"_s
+                                                   << u"Exception: Mot de passe incorrect."_s;
+        QTest::newRow("no usable provider") << QStringList{u"phone"_s} << u"secret1"_s
+                                            << u"Exception: Méthode de connexion non prise en charge pour la suppression."_s;
+    }
+    void deletionRefusals()
+    {
+        QFETCH(QStringList, providers);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        const CloudUser user = signUp();
+        cloud->scriptedAuth.providers = providers;
+        cloud->scriptedAuth.calls.clear();
+        QCOMPARE(messageOf([&] { run(auth->deleteAccount(password)); }), message);
+        if (password.isEmpty())
+            QVERIFY(cloud->scriptedAuth.calls.isEmpty());
+        QVERIFY(run(cloud->documents()->get(u"users/"_s + user.uid)).exists);
+        QVERIFY(auth->currentUser());
+    }
+
+    void deletionRemovesEverythingTheUserOwns()
+    {
+        const CloudUser user = signUp();
+        const QString home = u"users/"_s + user.uid;
+        run(cloud->documents()->set(home + u"/exams/e1"_s, QJsonObject{{u"score"_s, 12}}, true));
+        run(cloud->documents()->set(home + u"/bookmarks/b1"_s, QJsonObject{{u"note"_s, u"vent"_s}}, true));
+        run(cloud->documents()->set(home + u"/dossiers/d1"_s, QJsonObject{{u"name"_s, u"GMMN-GMAD"_s}}, true));
+        run(cloud->files()->uploadData(home + u"/dossiers/d1.pdf"_s, QByteArray("%PDF-1.4"), {}));
+        run(cloud->files()->uploadData(u"user_avatars/"_s + user.uid + u"/avatar.jpg"_s, QByteArray("img"), {}));
+        run(theme->setBackground(u"assets/desktop backgrounds options/Dawn runway.jpg"_s));
+
+        run(auth->deleteAccount(u"secret1"_s));
+
+        QVERIFY(!auth->currentUser());
+        QCOMPARE(messageOf([&] { run(auth->signIn(u"pilote@example.org"_s, u"secret1"_s)); }), u"auth:user-not-found"_s);
+        QCOMPARE(prefs->getString(u"selected_background"_s), std::nullopt);
+        // Signed up again under the same address, nothing of the old account is there.
+        const CloudUser again = signUp();
+        QVERIFY(again.uid != user.uid);
+    }
+
+    void deletionGoesOnWhenTheDocumentDeletionHangs()
+    {
+        const CloudUser user = signUp();
+        cloud->scriptedDocuments.hangingRemoves.insert(u"users/"_s + user.uid);
+        run(auth->deleteAccount(u"secret1"_s));
+        QVERIFY(!auth->currentUser());
+    }
+
+    void reauthTimeoutFallsBackToSignIn()
+    {
+        signUp();
+        cloud->scriptedAuth.hanging.insert(u"reauthenticate"_s);
+        run(auth->deleteAccount(u"secret1"_s));
+        QVERIFY(cloud->scriptedAuth.calls.contains(u"signIn"_s));
+        QVERIFY(!auth->currentUser());
+    }
+
+    void reauthTimeoutWithSlowFallback()
+    {
+        signUp();
+        cloud->scriptedAuth.hanging = {u"reauthenticate"_s, u"signIn"_s};
+        QCOMPARE(messageOf([&] { run(auth->deleteAccount(u"secret1"_s)); }),
+                 u"Exception: Connexion lente: impossible de réauthentifier (timeout)."_s);
+    }
+
+    void failedLoginDeletionPutsTheDataBack()
+    {
+        const CloudUser user = signUp();
+        const QString home = u"users/"_s + user.uid;
+        run(cloud->documents()->set(home + u"/exams/e1"_s, QJsonObject{{u"score"_s, 12}}, true));
+        run(cloud->files()->uploadData(u"user_avatars/"_s + user.uid + u"/avatar.jpg"_s, QByteArray("img"), {}));
+        cloud->scriptedAuth.failing.emplace(u"deleteUser"_s, AuthError(u"requires-recent-login"_s, u"Sign in again"_s));
+
+        QCOMPARE(messageOf([&] { run(auth->deleteAccount(u"secret1"_s)); }), u"auth:requires-recent-login"_s);
+
+        QVERIFY(auth->currentUser());
+        const DocumentSnapshot doc = run(cloud->documents()->get(home));
+        QVERIFY(doc.exists);
+        QCOMPARE(doc.data.value(u"name"_s).toString(), u"Pilote"_s);
+        QVERIFY(run(cloud->documents()->get(home + u"/exams/e1"_s)).exists);
+        QCOMPARE(run(cloud->files()->read(u"user_avatars/"_s + user.uid + u"/avatar.jpg"_s)), QByteArray("img"));
+    }
+};
+
+SKYVANE_TEST_MAIN(AuthServiceTest)
+#include "tst_auth_service.moc"

@@ -1,0 +1,1060 @@
+// The video player's behaviour through its screen state, with a fake video facility and a
+// fake window: openings and retries, playlist moves, the controls, full screen, the
+// keyboard and the auto-advance countdown. The player's waits are shortened, in proportion.
+#include "FakeMediaPlayer.h"
+#include "FakeWindowManager.h"
+#include "navigation/Pages.h"
+#include "navigation/RootNavigator.h"
+#include "player/PlayerShellState.h"
+#include "QmlHarness.h"
+#include "TestMain.h"
+#include "ui/MessageBar.h"
+
+#include <QQuickItem>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QUrl kPlayer = Pages::url(Page::Player);
+const QString kNotice = u"Failed to open video. Trying external player."_s;
+using Outcome = FakeVideoController::Outcome;
+
+// A window that does not go full screen at the first request.
+class StubbornWindowManager : public FakeWindowManager {
+public:
+    int ignoreFirst = 1;
+    void setFullScreen(bool on) override
+    {
+        FakeWindowManager::setFullScreen(on);
+        if (on && ignoreFirst-- > 0)
+            fullScreen = false;
+    }
+};
+
+PlayerShellState::Timings fastTimings()
+{
+    PlayerShellState::Timings t;
+    t.startLimit = 400ms;
+    t.hideDelay = 250ms;
+    t.fullScreenRecheck = 20ms;
+    t.countdownSecond = 120ms;
+    t.countdownRing = 5ms;
+    return t;
+}
+
+QStringList videoList(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << u"https://cdn.example.org/v/video%1.mp4"_s.arg(i);
+    return list;
+}
+
+} // namespace
+
+class PlayerStateTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakeMediaPlayer> media;
+    std::unique_ptr<FakeWindowManager> wm;
+    std::unique_ptr<QmlHarness> harness;
+    RootNavigator* nav = nullptr;
+    QStringList notices;
+    QMetaObject::Connection noticeConnection;
+
+    PlayerShellState* open(QVariantMap properties)
+    {
+        if (!properties.contains(u"index"_s))
+            properties.insert(u"index"_s, 0);
+        Route* route = nav->push(kPlayer, properties, {.opaque = true, .animated = false});
+        auto* state = route->item()->findChild<PlayerShellState*>();
+        // Before the first video is opened, which waits for the event loop.
+        if (state)
+            state->setTimings(fastTimings());
+        return state;
+    }
+
+    // Lets `count` seconds of the countdown go by.
+    static void waitCountdownSeconds(int count) { QTest::qWait(int(count * fastTimings().countdownSecond.count())); }
+
+    // Waits until the controller created n-th (from 0) has been asked to play.
+    bool waitPlaying(int n)
+    {
+        return QTest::qWaitFor([&] { return media->created.size() > n && media->created[n]->isPlaying(); });
+    }
+
+    // Waits until every created controller's initialisation has ended and nothing new comes.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            (void)QTest::qWaitFor([&] {
+                return std::none_of(media->created.begin(), media->created.end(),
+                                    [](const auto& c) { return c->isPending() && c->outcome != Outcome::Wait; });
+            });
+            QTest::qWait(30);
+        }
+    }
+
+    // Plays the video to 100 ms before its end.
+    void reachEnd(FakeVideoController* c, qint64 before = 100) { c->moveTo(c->durationMs - before); }
+
+private slots:
+    void init()
+    {
+        media = std::make_unique<FakeMediaPlayer>();
+        wm = std::make_unique<FakeWindowManager>();
+        WindowManager::setInstance(wm.get());
+        harness = std::make_unique<QmlHarness>();
+        nav = harness->showNavigator();
+        QVERIFY(nav);
+        MessageBar::instance()->hide();
+        notices.clear();
+        noticeConnection = connect(MessageBar::instance(), &MessageBar::changed, this, [this] {
+            if (MessageBar::instance()->isVisible())
+                notices << MessageBar::instance()->text();
+        });
+    }
+
+    void cleanup()
+    {
+        disconnect(noticeConnection);
+        const QStringList warnings = harness->warnings;
+        harness.reset();
+        WindowManager::setInstance(nullptr);
+        media.reset();
+        wm.reset();
+        MessageBar::instance()->hide();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    // ---- opening ----
+
+    void opensTheGivenAddressAndPlays()
+    {
+        const QString url = u"https://cdn.example.org/v/intro.mp4"_s;
+        PlayerShellState* s = open({{u"url"_s, url}, {u"title"_s, u"Intro"_s}});
+        QVERIFY(s);
+        QVERIFY(waitPlaying(0));
+        FakeVideoController* c = media->last();
+        QCOMPARE(media->addresses(), QStringList{url});
+        QVERIFY(c->options.mixWithOthers);
+        QVERIFY(!c->options.allowBackgroundPlayback);
+        QCOMPARE(c->calls, (QStringList{u"initialize"_s, u"setVolume(0.7)"_s, u"setLooping(false)"_s, u"play"_s}));
+        QCOMPARE(s->currentAddress(), url);
+        QCOMPARE(s->headerTitle(), u"Intro"_s);
+        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Ready);
+        // The first video to play puts the window in full screen.
+        QVERIFY(s->fullScreen());
+        QTRY_VERIFY(wm->calls.contains(u"focus"_s));
+        QCOMPARE(wm->calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s,
+                                         u"setAlwaysOnTop(true)"_s, u"focus"_s}));
+        QVERIFY(notices.isEmpty());
+    }
+
+    void nothingOpenedWithoutAddress()
+    {
+        PlayerShellState* s = open({});
+        QTest::qWait(50);
+        QVERIFY(media->created.isEmpty());
+        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Empty);
+        QCOMPARE(s->headerTitle(), u"Skyvane Pro Player"_s);
+        QVERIFY(!s->hasNext());
+        QVERIFY(!s->hasPrev());
+        QVERIFY(wm->calls.isEmpty());
+    }
+
+    void codeHostingPageOpensTheRawFile()
+    {
+        open({{u"url"_s, u"https://github.com/owner/repo/blob/main/dir/video.mp4?plain=1"_s}});
+        QVERIFY(waitPlaying(0));
+        QCOMPARE(media->addresses(), QStringList{u"https://raw.githubusercontent.com/owner/repo/main/dir/video.mp4"_s});
+    }
+
+    void retries_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("expected");  // "{bust}" stands for "_=<epoch ms>"
+        QTest::newRow("archive .ia.mp4 then .mp4")
+            << u"https://ia800.us.archive.org/1/items/da40/intro.ia.mp4"_s
+            << QStringList{u"https://ia800.us.archive.org/1/items/da40/intro.ia.mp4"_s,
+                           u"https://ia800.us.archive.org/1/items/da40/intro.mp4"_s};
+        QTest::newRow("archive .mp4 then .ia.mp4, query kept")
+            << u"https://archive.org/download/da40/intro.mp4?x=1"_s
+            << QStringList{u"https://archive.org/download/da40/intro.mp4?x=1"_s,
+                           u"https://archive.org/download/da40/intro.ia.mp4?x=1"_s};
+        QTest::newRow("archive capitals: no variant")
+            << u"https://archive.org/download/da40/INTRO.MP4"_s
+            << QStringList{u"https://archive.org/download/da40/INTRO.MP4"_s};
+        QTest::newRow("other host: no retry")
+            << u"https://cdn.example.org/v/intro.mp4"_s << QStringList{u"https://cdn.example.org/v/intro.mp4"_s};
+        QTest::newRow("raw file: one cache-busting retry, kept as it is")
+            << u"https://raw.githubusercontent.com/o/r/main/v.mp4?token=1"_s
+            << QStringList{u"https://raw.githubusercontent.com/o/r/main/v.mp4?"_s,
+                           u"https://raw.githubusercontent.com/o/r/main/v.mp4?{bust}"_s};
+        QTest::newRow("code-hosting address: one cache-busting retry")
+            << u"https://github.com/o/r/raw/main/v.mp4"_s
+            << QStringList{u"https://github.com/o/r/raw/main/v.mp4"_s, u"https://github.com/o/r/raw/main/v.mp4?{bust}"_s};
+    }
+    void retries()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, expected);
+        media->fallback = Outcome::Fail;
+        media->settleMs = 5;  // each retry is made in a later millisecond than the one before
+        PlayerShellState* s = open({{u"url"_s, address}});
+        QTRY_COMPARE(media->created.size(), expected.size());
+        settle();
+        QTest::qWait(100);
+        const QStringList created = media->addresses();
+        QCOMPARE(created.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QString pattern = QRegularExpression::escape(expected[i]).replace(u"\\{bust\\}"_s, u"_=\\d{13}"_s);
+            QVERIFY2(QRegularExpression(u"^"_s + pattern + u"$"_s).match(created[i]).hasMatch(),
+                     qPrintable(created[i] + u" does not match "_s + expected[i]));
+        }
+        // One notice per failed attempt; the failed video stays with its progress indicator.
+        QCOMPARE(notices, QStringList(expected.size(), kNotice));
+        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Loading);
+        QCOMPARE(s->controller(), media->last());
+        QCOMPARE(s->currentAddress(), address);
+        for (int i = 0; i + 1 < media->created.size(); ++i)
+            QCOMPARE(media->created[i]->releaseCount, 1);
+        QCOMPARE(media->last()->releaseCount, 0);
+        QVERIFY(!s->fullScreen());
+    }
+
+    void triedAddressesOutliveAPlaylistMove()
+    {
+        const QString archived = u"https://archive.org/download/da40/intro.ia.mp4"_s;
+        const QString other = u"https://cdn.example.org/v/next.mp4"_s;
+        media->fallback = Outcome::Fail;
+        media->outcomes.insert(other, Outcome::Succeed);
+        PlayerShellState* s = open({{u"url"_s, archived}, {u"playlistUrls"_s, QStringList{archived, other}}});
+        QTRY_COMPARE(media->created.size(), 2);
+        settle();
+        s->playNextInPlaylist();
+        QVERIFY(waitPlaying(2));
+        s->playPrevInPlaylist();
+        QTRY_COMPARE(media->created.size(), 4);
+        settle();
+        QTest::qWait(100);
+        QCOMPARE(media->addresses(), (QStringList{archived, u"https://archive.org/download/da40/intro.mp4"_s, other, archived}));
+        QCOMPARE(notices.size(), 3);
+        QCOMPARE(s->playlistPosition(), 0);
+        QVERIFY(s->triedAddresses().contains(u"https://archive.org/download/da40/intro.mp4"_s));
+    }
+
+    void startGivesUpAtTheStartLimit()
+    {
+        const QString address = u"https://archive.org/download/da40/slow.mp4"_s;
+        media->fallback = Outcome::Wait;
+        QElapsedTimer clock;
+        clock.start();
+        PlayerShellState* s = open({{u"url"_s, address}});
+        QTRY_COMPARE(media->created.size(), 1);
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Loading);
+        // The limit stops the wait: the archive's other name is tried and plays.
+        QTRY_COMPARE_WITH_TIMEOUT(media->created.size(), 2, 5000);
+        QVERIFY2(clock.elapsed() >= fastTimings().startLimit.count() * 9 / 10, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(notices, QStringList{kNotice});
+        QCOMPARE(media->addresses().last(), u"https://archive.org/download/da40/slow.ia.mp4"_s);
+        // It does not cancel the opening: the slow player is released only when its retry ends.
+        QVERIFY(media->created[0]->isPending());
+        QCOMPARE(media->created[0]->releaseCount, 0);
+        media->created[1]->finishInitialization(true);
+        QVERIFY(waitPlaying(1));
+        QCOMPARE(media->created[0]->releaseCount, 1);
+        QVERIFY(!media->created[0]->calls.contains(u"play"_s));
+    }
+
+    void lateSuccessAfterTheLimitIsNotPlayed()
+    {
+        const QString address = u"https://cdn.example.org/v/slow.mp4"_s;
+        media->fallback = Outcome::Wait;
+        PlayerShellState* s = open({{u"url"_s, address}});
+        QTRY_COMPARE_WITH_TIMEOUT(notices, QStringList{kNotice}, 5000);
+        FakeVideoController* c = media->last();
+        QCOMPARE(media->created.size(), 1);
+        c->finishInitialization(true);
+        QTest::qWait(50);
+        QVERIFY(!c->calls.contains(u"play"_s));
+        QCOMPARE(s->controller(), c);
+        QVERIFY(!s->fullScreen());
+    }
+
+    void failedPlaybackStartIsAFailure()
+    {
+        const QString address = u"https://cdn.example.org/v/broken.mp4"_s;
+        media->fallback = Outcome::Wait;
+        PlayerShellState* s = open({{u"url"_s, address}});
+        QTRY_COMPARE(media->created.size(), 1);
+        media->last()->failing.insert(u"play"_s);
+        media->last()->finishInitialization(true);
+        QTRY_COMPARE(notices, QStringList{kNotice});
+        QVERIFY(!s->fullScreen());
+        QVERIFY(wm->calls.isEmpty());
+    }
+
+    // ---- overlapping openings and releases ----
+
+    void onlyTheLatestOpeningPlays_data()
+    {
+        QTest::addColumn<QList<int>>("finishOrder");
+        QTest::newRow("latest last") << QList<int>{1, 0, 2};
+        QTest::newRow("latest first") << QList<int>{2, 0, 1};
+        QTest::newRow("in order") << QList<int>{0, 1, 2};
+    }
+    void onlyTheLatestOpeningPlays()
+    {
+        QFETCH(QList<int>, finishOrder);
+        media->fallback = Outcome::Wait;
+        const QStringList list = videoList(3);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QTRY_COMPARE(media->created.size(), 1);
+        s->playNextInPlaylist();
+        s->playNextInPlaylist();
+        QCOMPARE(media->addresses(), list);
+        QCOMPARE(s->controller(), media->created[2].get());
+        for (int n : finishOrder) {
+            media->created[n]->finishInitialization(true);
+            QTest::qWait(30);
+        }
+        QVERIFY(waitPlaying(2));
+        QTest::qWait(50);
+        QCOMPARE(s->controller(), media->created[2].get());
+        for (int n : {0, 1}) {
+            QVERIFY2(!media->created[n]->calls.contains(u"play"_s), qPrintable(list[n]));
+            QCOMPARE(media->created[n]->releaseCount, 1);
+        }
+        QCOMPARE(media->created[2]->releaseCount, 0);
+        QCOMPARE(s->playlistPosition(), 2);
+        QVERIFY(notices.isEmpty());
+    }
+
+    void previousVideoPlaysOnUntilTheNextOneEnds_data()
+    {
+        QTest::addColumn<bool>("nextOpens");
+        QTest::newRow("next opens") << true;
+        QTest::newRow("next fails") << false;
+    }
+    void previousVideoPlaysOnUntilTheNextOneEnds()
+    {
+        QFETCH(bool, nextOpens);
+        const QStringList list = videoList(2);
+        media->outcomes.insert(list[1], Outcome::Wait);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        FakeVideoController* first = media->created[0].get();
+        s->playNextInPlaylist();
+        QCOMPARE(media->created.size(), 2);
+        // The new video's progress indicator shows at once; the old one is still heard.
+        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Loading);
+        QTest::qWait(100);
+        QVERIFY(first->isPlaying());
+        QCOMPARE(first->releaseCount, 0);
+        QVERIFY(!first->calls.contains(u"pause"_s));
+        media->created[1]->finishInitialization(nextOpens);
+        QTRY_COMPARE(first->releaseCount, 1);
+        QVERIFY(!first->isPlaying());
+        QCOMPARE(media->created[1]->isPlaying(), nextOpens);
+        QCOMPARE(s->videoArea(), nextOpens ? PlayerShellState::VideoArea::Ready : PlayerShellState::VideoArea::Loading);
+    }
+
+    void closingReleasesEveryPlayer()
+    {
+        const QStringList list{u"https://cdn.example.org/v/a.mp4"_s, u"https://archive.org/download/x/b.mp4"_s};
+        media->outcomes.insert(list[1], Outcome::Wait);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        s->playNextInPlaylist();
+        reachEnd(media->created[0].get());
+        QPointer<PlayerShellState> state(s);
+        nav->pop();
+        QVERIFY(s->isClosed());
+        for (const auto& c : media->created)
+            QCOMPARE(c->releaseCount, 1);
+        QVERIFY(!s->countdownRunning());
+        // The attempt still waiting fails after the close: no notice, no retry.
+        media->created[1]->finishInitialization(false);
+        QTest::qWait(100);
+        QCOMPARE(media->created.size(), 2);
+        QVERIFY(notices.isEmpty());
+        QTRY_VERIFY(!state);
+        for (const auto& c : media->created)
+            QCOMPARE(c->releaseCount, 1);
+    }
+
+    void replacedVideoIsReleasedOnce()
+    {
+        const QStringList list = videoList(3);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        s->playNextInPlaylist();
+        QVERIFY(waitPlaying(1));
+        s->openFromDialog(list[2], u"Source"_s);
+        QVERIFY(waitPlaying(2));
+        QCOMPARE(media->created[0]->releaseCount, 1);
+        QCOMPARE(media->created[1]->releaseCount, 1);
+        QCOMPARE(media->created[2]->releaseCount, 0);
+        // The dialog's video leaves the playlist position where it was.
+        QCOMPARE(s->playlistPosition(), 1);
+        QCOMPARE(s->currentAddress(), list[2]);
+    }
+
+    // ---- playlist ----
+
+    void playlistMoves_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("next") << 0 << QStringList{u"next"_s} << 1;
+        QTest::newRow("next on the last opens the first") << 2 << QStringList{u"next"_s} << 0;
+        QTest::newRow("previous on the first opens the last") << 0 << QStringList{u"prev"_s} << 2;
+        QTest::newRow("there and back") << 1 << QStringList{u"next"_s, u"prev"_s, u"prev"_s} << 0;
+        QTest::newRow("index -1") << 1 << QStringList{u"-1"_s} << 2;
+        QTest::newRow("index n") << 1 << QStringList{u"3"_s} << 0;
+    }
+    void playlistMoves()
+    {
+        QFETCH(int, start);
+        QFETCH(QStringList, moves);
+        QFETCH(int, expected);
+        const QStringList list = videoList(3);
+        const QStringList titles{u"Zero"_s, u"One"_s, u"Two"_s};
+        PlayerShellState* s = open({{u"url"_s, list[start]},
+                                    {u"playlistUrls"_s, list},
+                                    {u"playlistTitles"_s, titles},
+                                    {u"index"_s, start}});
+        QVERIFY(waitPlaying(0));
+        QCOMPARE(s->headerTitle(), titles[start]);
+        for (const QString& move : moves) {
+            if (move == u"next"_s)
+                s->playNextInPlaylist();
+            else if (move == u"prev"_s)
+                s->playPrevInPlaylist();
+            else
+                s->playFromPlaylistIndex(move.toInt());
+        }
+        QCOMPARE(media->created.size(), moves.size() + 1);
+        QCOMPARE(media->addresses().last(), list[expected]);
+        QCOMPARE(s->playlistPosition(), expected);
+        QCOMPARE(s->currentAddress(), list[expected]);
+        QCOMPARE(s->headerTitle(), titles[expected]);
+        QCOMPARE(s->nextLabel(), titles[(expected + 1) % 3]);
+    }
+
+    void titles_data()
+    {
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<QString>("expected");
+        const QStringList list = videoList(3);
+        QTest::newRow("playlist title")
+            << QVariantMap{{u"url"_s, list[1]}, {u"title"_s, u"Given"_s}, {u"playlistUrls"_s, list},
+                           {u"playlistTitles"_s, QStringList{u"A"_s, u"B"_s}}, {u"index"_s, 1}}
+            << u"B"_s;
+        QTest::newRow("past the titles: the given title")
+            << QVariantMap{{u"url"_s, list[2]}, {u"title"_s, u"Given"_s}, {u"playlistUrls"_s, list},
+                           {u"playlistTitles"_s, QStringList{u"A"_s, u"B"_s}}, {u"index"_s, 2}}
+            << u"Given"_s;
+        QTest::newRow("past the titles, no title: the address")
+            << QVariantMap{{u"url"_s, list[2]}, {u"playlistUrls"_s, list},
+                           {u"playlistTitles"_s, QStringList{u"A"_s}}, {u"index"_s, 2}}
+            << list[2];
+    }
+    void titles()
+    {
+        QFETCH(QVariantMap, properties);
+        QFETCH(QString, expected);
+        PlayerShellState* s = open(properties);
+        QVERIFY(waitPlaying(0));
+        QCOMPARE(s->headerTitle(), expected);
+    }
+
+    void badAddressChangesNothing()
+    {
+        const QStringList list{u"https://cdn.example.org/v/a.mp4"_s, u"http://[broken/b.mp4"_s,
+                               u"file:///etc/passwd"_s};
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        s->playNextInPlaylist();
+        s->playFromPlaylistIndex(2);
+        QCOMPARE(media->created.size(), 1);
+        QCOMPARE(s->playlistPosition(), 0);
+        QCOMPARE(s->currentAddress(), list[0]);
+        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Ready);
+        QVERIFY(notices.isEmpty());
+    }
+
+    void unplayableStartAddressOpensNothing_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << u"file:///etc/passwd"_s;
+        QTest::newRow("ftp") << u"ftp://cdn.example.org/v.mp4"_s;
+        QTest::newRow("javascript") << u"javascript:alert(1)"_s;
+        QTest::newRow("not an address") << u"http://[broken/v.mp4"_s;
+    }
+    void unplayableStartAddressOpensNothing()
+    {
+        QFETCH(QString, url);
+        PlayerShellState* s = open({{u"url"_s, url}});
+        QTest::qWait(50);
+        QVERIFY(media->created.isEmpty());
+        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Empty);
+        QCOMPARE(s->currentAddress(), QString());
+        QVERIFY(notices.isEmpty());
+    }
+
+    // ---- dialog ----
+
+    void openUrlDialogAnswer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");  // empty: nothing is opened
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("empty") << QString() << QString() << QString();
+        QTest::newRow("blank") << u"   "_s << QString() << QString();
+        QTest::newRow("trimmed") << u"  https://cdn.example.org/v/typed.mp4 "_s << u"https://cdn.example.org/v/typed.mp4"_s
+                                 << QString();
+        QTest::newRow("ftp refused") << u"ftp://cdn.example.org/v.mp4"_s << QString()
+                                     << u"Erreur: Only http:// and https:// video addresses can be opened."_s;
+        QTest::newRow("file refused") << u"file:///home/me/v.mp4"_s << QString()
+                                      << u"Erreur: Only http:// and https:// video addresses can be opened."_s;
+    }
+    void openUrlDialogAnswer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        QFETCH(QString, notice);
+        PlayerShellState* s = open({});
+        QTest::qWait(20);
+        s->openFromDialog(typed, u" 1080p "_s);
+        QCOMPARE(media->addresses(), opened.isEmpty() ? QStringList() : QStringList{opened});
+        QCOMPARE(s->currentAddress(), opened);
+        QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList{notice});
+        QCOMPARE(s->videoArea(), opened.isEmpty() ? PlayerShellState::VideoArea::Empty : PlayerShellState::VideoArea::Loading);
+    }
+
+    // ---- controls ----
+
+    void volumeCarriesOverSpeedResets()
+    {
+        const QStringList list = videoList(2);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        s->setVolume(0.4);
+        s->setSpeed(1.5);
+        QCOMPARE(media->created[0]->speedSet, 1.5);
+        QCOMPARE(s->playbackSpeed(), 1.5);
+        s->playNextInPlaylist();
+        QVERIFY(waitPlaying(1));
+        QVERIFY(media->created[1]->calls.contains(u"setVolume(0.4)"_s));
+        QCOMPARE(s->volume(), 0.4);
+        QCOMPARE(s->playbackSpeed(), 1.0);
+    }
+
+    void mute()
+    {
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        s->setVolume(0.6);
+        QVERIFY(s->handleKey(Qt::Key_M, 0));
+        QCOMPARE(s->volume(), 0.0);
+        QVERIFY(s->handleKey(Qt::Key_M, 0));
+        QCOMPARE(s->volume(), 0.6);
+        // Muted by the slider, unmuting has no level to go back to.
+        s->setVolume(0.0);
+        s->toggleMute();
+        QCOMPARE(s->volume(), 0.5);
+        QCOMPARE(s->volumePercent(), 50);
+    }
+
+    void shortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<QString>("call");  // the controller call expected; empty: not a shortcut
+        QTest::newRow("space pauses") << int(Qt::Key_Space) << 0 << qint64(10000) << u"pause"_s;
+        QTest::newRow("K pauses") << int(Qt::Key_K) << 0 << qint64(10000) << u"pause"_s;
+        QTest::newRow("left -5 s") << int(Qt::Key_Left) << 0 << qint64(10000) << u"seekTo(5000)"_s;
+        QTest::newRow("J at 3 s seeks to 0") << int(Qt::Key_J) << 0 << qint64(3000) << u"seekTo(0)"_s;
+        QTest::newRow("right +5 s") << int(Qt::Key_Right) << 0 << qint64(10000) << u"seekTo(15000)"_s;
+        QTest::newRow("L near the end seeks to the end") << int(Qt::Key_L) << 0 << qint64(58000) << u"seekTo(60000)"_s;
+        QTest::newRow("keypad right") << int(Qt::Key_Right) << int(Qt::KeypadModifier) << qint64(1000)
+                                      << u"seekTo(6000)"_s;
+        QTest::newRow("M mutes") << int(Qt::Key_M) << 0 << qint64(0) << u"setVolume(0)"_s;
+        QTest::newRow("= speeds up") << int(Qt::Key_Equal) << 0 << qint64(0) << u"setPlaybackSpeed(1.25)"_s;
+        QTest::newRow("- slows down") << int(Qt::Key_Minus) << 0 << qint64(0) << u"setPlaybackSpeed(0.75)"_s;
+        QTest::newRow("shift K") << int(Qt::Key_K) << int(Qt::ShiftModifier) << qint64(0) << QString();
+        QTest::newRow("ctrl L") << int(Qt::Key_L) << int(Qt::ControlModifier) << qint64(0) << QString();
+        QTest::newRow("keypad minus") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << qint64(0) << QString();
+        QTest::newRow("plus") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << qint64(0) << QString();
+        QTest::newRow("X") << int(Qt::Key_X) << 0 << qint64(0) << QString();
+    }
+    void shortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(qint64, position);
+        QFETCH(QString, call);
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        FakeVideoController* c = media->last();
+        c->moveTo(position);
+        const qsizetype before = c->calls.size();
+        QCOMPARE(s->handleKey(key, modifiers), !call.isEmpty());
+        const QStringList made = c->calls.mid(before);
+        QCOMPARE(made, call.isEmpty() ? QStringList() : QStringList{call});
+    }
+
+    void speedLimits_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("= at 2.0") << 2.0 << int(Qt::Key_Equal) << 2.0;
+        QTest::newRow("- at 0.5") << 0.5 << int(Qt::Key_Minus) << 0.5;
+        QTest::newRow("= at 1.0") << 1.0 << int(Qt::Key_Equal) << 1.25;
+        QTest::newRow("- at 1.25") << 1.25 << int(Qt::Key_Minus) << 1.0;
+    }
+    void speedLimits()
+    {
+        QFETCH(double, speed);
+        QFETCH(int, key);
+        QFETCH(double, expected);
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        s->setSpeed(speed);
+        QVERIFY(s->handleKey(key, 0));
+        QCOMPARE(s->playbackSpeed(), expected);
+        QCOMPARE(media->last()->speedSet, expected);
+    }
+
+    void seekBarReleaseRounds()
+    {
+        media->durationMs = 61000;
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        s->seekToFraction(0.5);
+        QCOMPARE(media->last()->calls.last(), u"seekTo(30500)"_s);
+        media->last()->moveTo(30500);
+        QCOMPARE(s->positionText(), u"00:30"_s);
+        QCOMPARE(s->durationText(), u"01:01"_s);
+        QCOMPARE(s->timeText(), u"-00:30"_s);
+        s->toggleRemainingTime();
+        QCOMPARE(s->timeText(), u"01:01"_s);
+    }
+
+    void timeFormat_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << u"00:00"_s;
+        QTest::newRow("65 s") << qint64(65900) << u"01:05"_s;
+        QTest::newRow("59:59") << qint64(3599000) << u"59:59"_s;
+        QTest::newRow("one hour") << qint64(3600000) << u"01:00:00"_s;
+        QTest::newRow("1:02:03") << qint64(3723000) << u"01:02:03"_s;
+    }
+    void timeFormat()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, text);
+        QCOMPARE(PlayerShellState::fmt(ms), text);
+    }
+
+    void withoutControllerControlsDoNothing()
+    {
+        PlayerShellState* s = open({});
+        QTest::qWait(20);
+        for (int key : {Qt::Key_Space, Qt::Key_L, Qt::Key_M, Qt::Key_Equal})
+            QVERIFY(s->handleKey(key, 0));
+        QCOMPARE(s->playbackSpeed(), 1.0);
+        QVERIFY(s->controlsVisible());
+    }
+
+    void controlsHideAfterTheLastAction()
+    {
+        const qint64 delay = fastTimings().hideDelay.count();
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        QTRY_VERIFY(wm->calls.contains(u"focus"_s));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 hiddenAt = -1;
+        QObject watch;
+        connect(s, &PlayerShellState::changed, &watch, [&] {
+            if (!s->controlsVisible() && hiddenAt < 0)
+                hiddenAt = clock.elapsed();
+        });
+        QVERIFY(s->handleKey(Qt::Key_Space, 0));  // paused
+        QVERIFY(!s->playing());
+        QVERIFY(s->controlsVisible());
+        QTest::qWait(int(delay * 3 / 5));
+        // A second action starts the wait again.
+        QVERIFY(s->handleKey(Qt::Key_Left, 0));
+        QVERIFY(s->controlsVisible());
+        const qint64 lastAction = clock.elapsed();
+        hiddenAt = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(hiddenAt >= 0, 5000);
+        QVERIFY2(hiddenAt - lastAction >= delay * 9 / 10, qPrintable(QString::number(hiddenAt - lastAction)));
+        QVERIFY(!s->controlsVisible());
+        s->showNowAndAutoHide();
+        QVERIFY(s->controlsVisible());
+    }
+
+    void controlsStayUntilTheFirstAction()
+    {
+        PlayerShellState* s = open({});
+        QTest::qWait(int(fastTimings().hideDelay.count() * 2));
+        QVERIFY(s->controlsVisible());
+    }
+
+    // ---- full screen ----
+
+    void fullScreenKeys()
+    {
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        QTRY_VERIFY(wm->calls.contains(u"focus"_s));
+        wm->calls.clear();
+        QVERIFY(s->handleKey(Qt::Key_F, 0));  // already in full screen
+        QTest::qWait(60);
+        QVERIFY(wm->calls.isEmpty());
+        QVERIFY(s->handleKey(Qt::Key_Escape, 0));
+        QVERIFY(!s->fullScreen());
+        QCOMPARE(wm->calls, (QStringList{u"setFullScreen(false)"_s, u"setAlwaysOnTop(false)"_s, u"setResizable(true)"_s}));
+        wm->calls.clear();
+        QVERIFY(s->handleKey(Qt::Key_Escape, 0));  // already out
+        QVERIFY(wm->calls.isEmpty());
+        QVERIFY(s->controlsVisible());
+        s->toggleFullScreen();
+        QVERIFY(s->fullScreen());
+        QTRY_COMPARE(wm->calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s,
+                                             u"setAlwaysOnTop(true)"_s, u"focus"_s}));
+    }
+
+    void leavingDuringTheRecheckWins()
+    {
+        PlayerShellState* s = open({});
+        QTest::qWait(20);
+        s->enterFullScreen();
+        s->exitFullScreen();
+        QTest::qWait(80);
+        QVERIFY(!wm->fullScreen);
+        QVERIFY(!wm->alwaysOnTop);
+        QVERIFY(wm->resizable);
+        QVERIFY(!wm->calls.contains(u"focus"_s));
+    }
+
+    void fullScreenIsCheckedAgainAfterAPause()
+    {
+        StubbornWindowManager stubborn;
+        WindowManager::setInstance(&stubborn);
+        PlayerShellState* s = open({});
+        QTest::qWait(20);
+        QElapsedTimer clock;
+        clock.start();
+        s->enterFullScreen();
+        QCOMPARE(stubborn.calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s}));
+        QTRY_VERIFY(stubborn.calls.contains(u"focus"_s));
+        QVERIFY(clock.elapsed() >= fastTimings().fullScreenRecheck.count() * 9 / 10);
+        QCOMPARE(stubborn.calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s, u"setFullScreen(true)"_s,
+                                              u"setAlwaysOnTop(true)"_s, u"focus"_s}));
+        QVERIFY(stubborn.fullScreen);
+        nav->pop();
+        WindowManager::setInstance(wm.get());
+    }
+
+    void fullScreenFallbacks_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("enter: full screen fails, maximise")
+            << u"setFullScreen"_s << false
+            << QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s, u"maximize"_s};
+        QTest::newRow("enter: focus fails, maximise")
+            << u"focus"_s << false
+            << QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s, u"setAlwaysOnTop(true)"_s, u"focus"_s,
+                           u"maximize"_s};
+        QTest::newRow("enter: always on top fails, ignored")
+            << u"setAlwaysOnTop"_s << false
+            << QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s, u"setAlwaysOnTop(true)"_s, u"focus"_s};
+        QTest::newRow("leave: full screen fails, un-maximise")
+            << u"setFullScreen(false)"_s << true << QStringList{u"setFullScreen(false)"_s, u"unmaximize"_s};
+    }
+    void fullScreenFallbacks()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, leave);
+        QFETCH(QStringList, calls);
+        PlayerShellState* s = open({});
+        QTest::qWait(20);
+        wm->failing.insert(failing);
+        s->enterFullScreen();
+        QTest::qWait(80);
+        QVERIFY(s->fullScreen());
+        if (leave) {
+            wm->calls.clear();
+            s->exitFullScreen();
+            QVERIFY(!s->fullScreen());
+        }
+        QCOMPARE(wm->calls, calls);
+        QVERIFY(s->controlsVisible());
+    }
+
+    void windowIsPutBackOnLeaving_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<bool>("leaveFullScreenFirst");
+        QTest::newRow("started full screen") << true << false << false;
+        QTest::newRow("windowed") << false << false << false;
+        QTest::newRow("kept on top") << false << true << false;
+        QTest::newRow("full screen left inside the player") << true << false << true;
+    }
+    void windowIsPutBackOnLeaving()
+    {
+        QFETCH(bool, fullScreen);
+        QFETCH(bool, onTop);
+        QFETCH(bool, leaveFullScreenFirst);
+        wm->fullScreen = fullScreen;
+        wm->alwaysOnTop = onTop;
+        wm->resizable = true;
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        QTRY_VERIFY(wm->calls.contains(u"focus"_s));
+        QVERIFY(wm->fullScreen);
+        QVERIFY(wm->alwaysOnTop);
+        QVERIFY(!wm->resizable);
+        if (leaveFullScreenFirst) {
+            s->exitFullScreen();
+            QVERIFY(!wm->fullScreen);
+        }
+        nav->pop();
+        QCOMPARE(wm->fullScreen, fullScreen);
+        QCOMPARE(wm->alwaysOnTop, onTop);
+        QVERIFY(wm->resizable);
+    }
+
+    void windowLeftAloneWhenThePlayerDidNotTouchIt()
+    {
+        media->fallback = Outcome::Fail;
+        wm->resizable = false;
+        open({{u"url"_s, videoList(1)[0]}});
+        QTRY_COMPARE(notices.size(), 1);
+        wm->resizable = true;  // changed by someone else meanwhile
+        nav->pop();
+        QVERIFY(wm->calls.isEmpty());
+        QVERIFY(wm->resizable);
+    }
+
+    // ---- auto-advance countdown ----
+
+    void countdownOpensTheNextVideo()
+    {
+        const QStringList list = videoList(3);
+        PlayerShellState* s = open({{u"url"_s, list[2]}, {u"playlistUrls"_s, list}, {u"index"_s, 2}});
+        QVERIFY(waitPlaying(0));
+        QCOMPARE(s->nextLabel(), u"video0.mp4"_s);
+        FakeVideoController* c = media->last();
+        c->moveTo(10000);
+        QVERIFY(!s->countdownRunning());
+
+        // What the ring shows while each number is shown, and when the next video opens.
+        QList<int> shown;
+        QSet<double> rings;
+        QStringList faults;
+        QObject watch;
+        connect(s, &PlayerShellState::changed, &watch, [&] {
+            if (!s->countdownRunning())
+                return;
+            const int left = s->secondsLeft();
+            if (shown.isEmpty() || shown.last() != left)
+                shown << left;
+            // The ring moves on with the tenths; a new second may not have reached it yet.
+            const double ring = s->ringProgress();
+            rings.insert(ring);
+            if (ring < (5.0 - left) / 6 - 1e-9 || ring >= (7.0 - left) / 6)
+                faults << u"%1 at %2"_s.arg(ring).arg(left);
+            if (media->created.size() != 1)
+                faults << u"opened while %1 was shown"_s.arg(left);
+        });
+        reachEnd(c, 200);
+        QVERIFY(s->countdownRunning());
+        QCOMPARE(s->secondsLeft(), 6);
+        QCOMPARE(s->ringProgress(), 0.0);
+        QTRY_VERIFY(s->countdownRunning() && s->secondsLeft() < 6);
+        // More change notifications near the end start nothing new.
+        const int left = s->secondsLeft();
+        reachEnd(c, 20);
+        QVERIFY(s->secondsLeft() <= left);
+        // After 1, the last video hands over to the first.
+        QTRY_COMPARE(media->created.size(), 2);
+        QCOMPARE(shown, (QList<int>{6, 5, 4, 3, 2, 1}));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
+        QVERIFY2(rings.size() >= 3, qPrintable(QString::number(rings.size())));
+        QVERIFY(!s->countdownRunning());
+        QCOMPARE(s->ringProgress(), 1.0);
+        QCOMPARE(media->addresses().last(), list[0]);
+        QVERIFY(waitPlaying(1));
+        QCOMPARE(s->playlistPosition(), 0);
+        QCOMPARE(s->headerTitle(), list[0]);
+        // The new video's countdown is a new one.
+        QVERIFY(!s->autoAdvanceDone());
+        QCOMPARE(c->releaseCount, 1);
+    }
+
+    void countdownAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancel") << u"cancel"_s;
+        QTest::newRow("play now") << u"play now"_s;
+    }
+    void countdownAnswers()
+    {
+        QFETCH(QString, answer);
+        const QStringList list = videoList(3);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        FakeVideoController* c = media->last();
+        // Answered while 4 is shown.
+        QObject watch;
+        connect(s, &PlayerShellState::changed, &watch, [&] {
+            if (!s->countdownRunning() || s->secondsLeft() != 4)
+                return;
+            if (answer == u"cancel"_s)
+                s->cancelAutoAdvanceCountdown();
+            else
+                s->playNow();
+        });
+        reachEnd(c);
+        QTRY_VERIFY(!s->countdownRunning());
+        if (answer == u"cancel"_s) {
+            // The overlay goes; the finished video stays at its end.
+            QCOMPARE(s->secondsLeft(), 0);
+            QCOMPARE(s->ringProgress(), 0.0);
+            QVERIFY(!s->autoAdvanceDone());
+            QCOMPARE(media->created.size(), 1);
+            QVERIFY(!c->calls.join(u' ').contains(u"seekTo"_s));
+            QCOMPARE(s->controller(), c);
+        } else {
+            // The next video opens at once, and no second move follows.
+            QCOMPARE(media->created.size(), 2);
+            QCOMPARE(media->addresses().last(), list[1]);
+            QCOMPARE(s->ringProgress(), 1.0);
+            QVERIFY(waitPlaying(1));
+            QCOMPARE(s->playlistPosition(), 1);
+        }
+        waitCountdownSeconds(10);
+        QCOMPARE(media->created.size(), answer == u"cancel"_s ? 1 : 2);
+        QVERIFY(!s->countdownRunning());
+    }
+
+    void cancelledCountdownWaitsForTheVideoToLeaveItsEnd()
+    {
+        const QStringList list = videoList(2);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        FakeVideoController* c = media->last();
+        reachEnd(c);
+        QVERIFY(s->countdownRunning());
+        s->cancelAutoAdvanceCountdown();
+        QVERIFY(!s->countdownRunning());
+        // The finished video keeps notifying from its end: no new countdown.
+        reachEnd(c, 50);
+        c->moveTo(c->durationMs);
+        waitCountdownSeconds(10);
+        c->moveTo(c->durationMs);
+        QVERIFY(!s->countdownRunning());
+        QCOMPARE(media->created.size(), 1);
+        // Sought back and played to the end again: a new countdown from 6.
+        c->moveTo(20000);
+        QVERIFY(!s->countdownRunning());
+        reachEnd(c);
+        QVERIFY(s->countdownRunning());
+        QCOMPARE(s->secondsLeft(), 6);
+        // Sought into the last 200 ms after a cancel: it also counts as leaving and coming back.
+        s->cancelAutoAdvanceCountdown();
+        c->moveTo(c->durationMs - 500);
+        QVERIFY(!s->countdownRunning());
+        c->moveTo(c->durationMs - 150);
+        QVERIFY(s->countdownRunning());
+        // A cancel does not carry over to the next video.
+        s->cancelAutoAdvanceCountdown();
+        s->playNextInPlaylist();
+        QVERIFY(waitPlaying(1));
+        reachEnd(media->last());
+        QVERIFY(s->countdownRunning());
+    }
+
+    void countdownWithoutPlaylistEndsAndStaysDone()
+    {
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        QCOMPARE(s->nextLabel(), u"Next"_s);
+        reachEnd(media->last());
+        QVERIFY(s->countdownRunning());
+        QTRY_VERIFY(!s->countdownRunning());
+        QVERIFY(s->autoAdvanceDone());
+        QCOMPARE(media->created.size(), 1);
+        reachEnd(media->last(), 10);
+        QVERIFY(!s->countdownRunning());
+        // Sought back, it still does not come again for this video.
+        media->last()->moveTo(1000);
+        reachEnd(media->last());
+        QVERIFY(!s->countdownRunning());
+    }
+
+    void zeroDurationNeverCountsDown()
+    {
+        media->durationMs = 0;
+        PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
+        QVERIFY(waitPlaying(0));
+        media->last()->moveTo(0);
+        QVERIFY(!s->countdownRunning());
+    }
+
+    void countdownStopsWhenThePageCloses()
+    {
+        const QStringList list = videoList(2);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        reachEnd(media->last());
+        QVERIFY(s->countdownRunning());
+        nav->pop();
+        QVERIFY(!s->countdownRunning());
+        waitCountdownSeconds(10);
+        QCOMPARE(media->created.size(), 1);
+    }
+
+    void nextLabel_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("label");
+        const QStringList none;
+        QTest::newRow("title of the next") << QStringList{u"A"_s, u"B"_s} << 0 << u"B"_s;
+        QTest::newRow("wraps to the first") << QStringList{u"A"_s, u"B"_s} << 1 << u"A"_s;
+        QTest::newRow("decoded file name") << none << 0 << u"12 POWER PLANT GENERAL INFORMATION.mp4"_s;
+    }
+    void nextLabel()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(int, position);
+        QFETCH(QString, label);
+        const QStringList list{u"https://archive.org/download/da40/11%20ENGINE.mp4"_s,
+                               u"https://archive.org/download/da40/12%20POWER%20PLANT%20GENERAL%20INFORMATION.mp4"_s};
+        PlayerShellState* s = open({{u"playlistUrls"_s, list}, {u"playlistTitles"_s, titles}, {u"index"_s, position}});
+        QTest::qWait(20);
+        QCOMPARE(s->nextLabel(), label);
+    }
+};
+
+SKYVANE_TEST_MAIN(PlayerStateTest)
+#include "tst_player_state.moc"
