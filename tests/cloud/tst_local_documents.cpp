@@ -418,6 +418,33 @@ private slots:
         QCOMPARE(auth()->currentUser()->uid, m_uids.value(u"alice"_qs));
     }
 
+    void operationsOfAClosedCloud()
+    {
+        const QString folder = m_dir.filePath(u"closing/cloud"_qs);
+        std::unique_ptr<CloudBackend> cloud = createLocalCloud(folder);
+        const QString uid = awaitTask(cloud->auth()->createUser(u"carol@example.com"_qs, u"secret-carol"_qs)).uid;
+        const QString path = u"users/"_qs + uid;
+        const QString avatar = u"user_avatars/"_qs + uid + u"/a.jpg"_qs;
+        QCoro::Task<> write = cloud->documents()->set(path, json(R"({"n":1})"), false);
+        QCoro::Task<qint64> upload = cloud->files()->uploadData(avatar, "xy", {});
+        QCoro::Task<QJsonValue> call = cloud->functions()->call(u"adminGetUserAdminRole"_qs, QJsonObject{{u"uid"_qs, uid}});
+        QCoro::Task<> signOut = cloud->auth()->signOut();
+        QCoro::Task<QString> token = cloud->auth()->idToken(false);
+        cloud.reset();
+        // The account calls end with their cloud; the others run as the user signed in at the call.
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(std::move(signOut)); }), u"internal-error"_qs);
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(std::move(token)); }), u"internal-error"_qs);
+        awaitTask(std::move(write));
+        QCOMPARE(awaitTask(std::move(upload)), 2);
+        QCOMPARE(errorCode<FunctionError>([&] { awaitTask(std::move(call)); }), u"permission-denied"_qs);
+
+        cloud = createLocalCloud(folder);
+        QVERIFY(cloud->auth()->currentUser());
+        QCOMPARE(cloud->auth()->currentUser()->uid, uid);
+        QCOMPARE(awaitTask(cloud->documents()->get(path)).data, json(R"({"n":1})"));
+        QCOMPARE(awaitTask(cloud->files()->read(avatar)), QByteArray("xy"));
+    }
+
     void documentListenerFollowsEveryChange()
     {
         signInAs(u"alice"_qs);

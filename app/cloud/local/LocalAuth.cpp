@@ -1,13 +1,11 @@
 #include "LocalAuth.h"
 
-#include "LocalAsync.h"
 #include "LocalCrypto.h"
+#include "LocalOperation.h"
 #include "LocalStore.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QLocale>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -157,9 +155,13 @@ std::optional<CloudUser> LocalAuth::currentUser() const
     return CloudUser{m_session->uid, m_session->email, {u"password"_qs}};
 }
 
-QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(QString email, QString password)
+LocalOperation<AuthError> LocalAuth::operation()
 {
-    QPointer<LocalAuth> self(this);
+    return LocalOperation<AuthError>(m_store, this, fromStore).ownedBy(this, closed);
+}
+
+QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(LocalOperation<AuthError> op, QString email, QString password)
+{
     if (!isEmail(email))
         throw invalidEmail();
     if (password.isEmpty())
@@ -169,9 +171,7 @@ QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(QString email, QString 
         throw userNotFound();
     if (!LocalCrypto::isPasswordHash(account->passwordHash))
         throw unreadableCredential();
-    const bool ok = co_await LocalCrypto::verifyPassword(account->passwordHash, password);
-    if (!self)
-        throw closed();
+    const bool ok = co_await op.live(LocalCrypto::verifyPassword(account->passwordHash, password));
     if (!ok)
         throw wrongPassword();
     co_return Account{account->uid, account->email};
@@ -179,26 +179,16 @@ QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(QString email, QString 
 
 QCoro::Task<CloudUser> LocalAuth::signIn(QString email, QString password)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
-        const Account account = co_await checkPassword(email, password);
+    return operation().run([this, email, password](LocalOperation<AuthError> op) -> QCoro::Task<CloudUser> {
+        const Account account = co_await checkPassword(op, email, password);
         startSession(account.uid, account.email);
         co_return *currentUser();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, email, password](LocalOperation<AuthError> op) -> QCoro::Task<CloudUser> {
         if (!isEmail(email))
             throw invalidEmail();
         if (password.size() < 6)
@@ -206,9 +196,7 @@ QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
         const AuthError inUse(u"email-already-in-use"_qs, u"The email address is already in use by another account."_qs);
         if (m_store->accountByEmail(email))
             throw inUse;
-        const QString hash = co_await LocalCrypto::hashPassword(password);
-        if (!self)
-            throw closed();
+        const QString hash = co_await op.live(LocalCrypto::hashPassword(password));
         if (hash.isEmpty())
             throw AuthError(u"internal-error"_qs, u"The password could not be hashed."_qs);
         LocalStore::Account account{LocalCrypto::randomId(28), email, hash};
@@ -216,32 +204,20 @@ QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
             throw inUse;
         startSession(account.uid, account.email);
         co_return *currentUser();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::signOut()
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this](LocalOperation<AuthError>) {
         if (m_session)
             endSession();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, email](LocalOperation<AuthError>) {
         if (!isEmail(email))
             throw invalidEmail();
         const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
@@ -261,20 +237,14 @@ QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
             throw AuthError(u"internal-error"_qs,
                             u"The password-reset message cannot be written to "_qs + folder + u": "_qs + file.errorString());
         qInfo("[LocalCloud] Password-reset message left in %s", qPrintable(folder));
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::reauthenticate(QString email, QString password)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, email, password](LocalOperation<AuthError> op) -> QCoro::Task<> {
         const QString uid = requireSession().uid;
-        const Account account = co_await checkPassword(email, password);
+        const Account account = co_await checkPassword(op, email, password);
         if (!m_session || m_session->uid != uid)
             throw noCurrentUser();
         if (account.uid != uid)
@@ -285,25 +255,17 @@ QCoro::Task<> LocalAuth::reauthenticate(QString email, QString password)
         m_session->authTime = now;
         m_session->token = LocalCrypto::randomToken();
         emit idTokenChanged();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::updatePassword(QString newPassword)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, newPassword](LocalOperation<AuthError> op) -> QCoro::Task<> {
         const QString uid = requireSession().uid;
         if (newPassword.size() < 6)
             throw weakPassword();
         requireRecentLogin();
-        const QString hash = co_await LocalCrypto::hashPassword(newPassword);
-        if (!self)
-            throw closed();
+        const QString hash = co_await op.live(LocalCrypto::hashPassword(newPassword));
         if (hash.isEmpty())
             throw AuthError(u"internal-error"_qs, u"The password could not be hashed."_qs);
         m_store->setPasswordHash(uid, hash);
@@ -311,18 +273,12 @@ QCoro::Task<> LocalAuth::updatePassword(QString newPassword)
             m_session->token = LocalCrypto::randomToken();
             emit idTokenChanged();
         }
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::deleteUser()
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this](LocalOperation<AuthError>) {
         const QString uid = requireSession().uid;
         requireRecentLogin();
         LocalStore::Transaction t(*m_store);
@@ -335,18 +291,12 @@ QCoro::Task<> LocalAuth::deleteUser()
         emit idTokenChanged();
         if (!existed)
             throw userNotFound();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<QString> LocalAuth::idToken(bool forceRefresh)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, forceRefresh](LocalOperation<AuthError>) {
         const QString uid = requireSession().uid;
         if (forceRefresh) {
             if (!m_store->account(uid)) {
@@ -357,20 +307,13 @@ QCoro::Task<QString> LocalAuth::idToken(bool forceRefresh)
             m_session->token = LocalCrypto::randomToken();
             emit idTokenChanged();
         }
-        // A copy: QCoro moves from an lvalue given to co_return.
-        co_return QString(m_session->token);
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+        return m_session->token;
+    });
 }
 
 QCoro::Task<QJsonObject> LocalAuth::idTokenClaims()
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this](LocalOperation<AuthError>) {
         const Session& session = requireSession();
         QJsonObject claims{{u"user_id"_qs, session.uid}, {u"email"_qs, session.email}};
         QJsonValue roles;
@@ -384,10 +327,8 @@ QCoro::Task<QJsonObject> LocalAuth::idTokenClaims()
         claims.insert(u"admin"_qs, roles.isObject() && roles.toObject().value(u"admin"_qs) == QJsonValue(true));
         if (roles.isObject())
             claims.insert(u"roles"_qs, roles);
-        co_return claims;
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+        return claims;
+    });
 }
 
 void LocalAuth::accountRemoved(const QString& uid)
