@@ -1,16 +1,12 @@
 // The account guard, the sign-in card and the home hub, on the real local cloud.
+#include "AccountServices.h"
 #include "AwaitTask.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
-#include "cloud/local/LocalCloud.h"
-#include "platform/PreferenceStore.h"
 #include "platform/ProcessControl.h"
 #include "screens/AuthCardState.h"
 #include "screens/AuthWrapperState.h"
 #include "screens/HomeScreenState.h"
-#include "services/AppServices.h"
-#include "services/AuthService.h"
-#include "services/ThemeService.h"
 #include "views/RootNavigator.h"
 
 #include <QQuickItem>
@@ -24,24 +20,18 @@ public:
 };
 } // namespace
 
-class AccountScreensTest : public QObject {
+class AccountScreensTest : public QObject, AccountServices {
     Q_OBJECT
     QTemporaryDir dir;
     int n = 0;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<ThemeService> theme;
-    std::unique_ptr<AuthService> auth;
 
 private slots:
-    void cleanupTestCase() { CloudApp::install(nullptr); }
+    void cleanupTestCase() { stopServices(); }
 
     void init()
     {
-        CloudApp::install(createLocalCloud(dir.filePath(u"cloud%1"_qs.arg(++n))));
-        prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs%1.json"_qs.arg(n)));
-        theme = std::make_unique<ThemeService>(prefs.get());
-        auth = std::make_unique<AuthService>(theme.get());
-        AppServices::instance()->provide(theme.get(), auth.get());
+        ++n;
+        startServices(dir.filePath(u"cloud%1"_qs.arg(n)), dir.filePath(u"prefs%1.json"_qs.arg(n)));
     }
 
     void guardFollowsTheAccountAndItsDocument()

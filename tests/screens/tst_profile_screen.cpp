@@ -1,15 +1,10 @@
 // The profile page against the local cloud: the live document, the settings it opens and the
 // sign-out.
+#include "AccountServices.h"
 #include "QmlHarness.h"
 #include "TestUsers.h"
 #include "TestMain.h"
-#include "cloud/CloudApp.h"
-#include "cloud/local/LocalCloud.h"
-#include "platform/PreferenceStore.h"
 #include "screens/ProfileScreenState.h"
-#include "services/AppServices.h"
-#include "services/AuthService.h"
-#include "services/ThemeService.h"
 #include "views/MessageBar.h"
 #include "views/RootNavigator.h"
 
@@ -23,13 +18,10 @@ const QUrl kProfile(u"qrc:/qt/qml/Skyvane/screens/ProfileScreen.qml"_qs);
 
 } // namespace
 
-class ProfileScreenTest : public QObject {
+class ProfileScreenTest : public QObject, AccountServices {
     Q_OBJECT
     QTemporaryDir work;
     QUrl basePage;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<ThemeService> theme;
-    std::unique_ptr<AuthService> auth;
     std::unique_ptr<QmlHarness> harness;
     RootNavigator* nav = nullptr;
     AppUser user;
@@ -68,19 +60,10 @@ private slots:
         page.close();
         basePage = QUrl::fromLocalFile(page.fileName());
 
-        CloudApp::install(createLocalCloud(work.filePath(u"cloud"_qs)));
-        prefs = std::make_unique<PreferenceStore>(prefsPath());
-        theme = std::make_unique<ThemeService>(prefs.get());
-        auth = std::make_unique<AuthService>(theme.get());
-        AppServices::instance()->provide(theme.get(), auth.get());
+        startServices(work.filePath(u"cloud"_qs), prefsPath());
     }
 
-    void cleanupTestCase()
-    {
-        AppServices::instance()->provide(theme.get(), nullptr);
-        auth.reset();
-        CloudApp::install(nullptr);
-    }
+    void cleanupTestCase() { stopServices(); }
 
     void init()
     {

@@ -1,15 +1,10 @@
 // The settings page against the local cloud: name, password and deletion dialogs, the
 // background strip and the page of a missing document.
+#include "AccountServices.h"
 #include "QmlHarness.h"
 #include "TestUsers.h"
 #include "TestMain.h"
-#include "cloud/CloudApp.h"
-#include "cloud/local/LocalCloud.h"
-#include "platform/PreferenceStore.h"
 #include "screens/SettingsScreenState.h"
-#include "services/AppServices.h"
-#include "services/AuthService.h"
-#include "services/ThemeService.h"
 #include "views/MessageBar.h"
 #include "views/RootNavigator.h"
 
@@ -34,13 +29,10 @@ QByteArray manifest()
 
 } // namespace
 
-class SettingsScreenTest : public QObject {
+class SettingsScreenTest : public QObject, AccountServices {
     Q_OBJECT
     QTemporaryDir work;
     QUrl basePage;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<ThemeService> theme;
-    std::unique_ptr<AuthService> auth;
     std::unique_ptr<QmlHarness> harness;
     RootNavigator* nav = nullptr;
     AppUser user;
@@ -92,19 +84,10 @@ private slots:
         page.close();
         basePage = QUrl::fromLocalFile(page.fileName());
 
-        CloudApp::install(createLocalCloud(work.filePath(u"cloud"_qs)));
-        prefs = std::make_unique<PreferenceStore>(work.filePath(u"prefs.json"_qs));
-        theme = std::make_unique<ThemeService>(prefs.get(), [] { return manifest(); });
-        auth = std::make_unique<AuthService>(theme.get());
-        AppServices::instance()->provide(theme.get(), auth.get());
+        startServices(work.filePath(u"cloud"_qs), work.filePath(u"prefs.json"_qs), [] { return manifest(); });
     }
 
-    void cleanupTestCase()
-    {
-        AppServices::instance()->provide(theme.get(), nullptr);
-        auth.reset();
-        CloudApp::install(nullptr);
-    }
+    void cleanupTestCase() { stopServices(); }
 
     void init()
     {
