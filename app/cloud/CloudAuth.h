@@ -1,4 +1,6 @@
 #pragma once
+#include "CloudError.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
@@ -18,18 +20,9 @@ struct CloudUser {
 // "invalid-email", "weak-password", "user-not-found", "invalid-credential", "user-mismatch",
 // "requires-recent-login", "network-request-failed", "operation-not-allowed") and a message
 // (may be empty).
-class AuthError : public std::exception {
+class AuthError : public CloudError {
 public:
-    AuthError(QString code, QString message)
-        : m_code(std::move(code)), m_message(std::move(message)), m_what(("[" + m_code + "] " + m_message).toUtf8()) {}
-    const QString& code() const { return m_code; }
-    const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QString m_message;
-    QByteArray m_what;
+    using CloudError::CloudError;
 };
 
 // The cloud's authentication client. Signals are the streams: whoever subscribes reads the

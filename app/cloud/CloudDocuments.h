@@ -1,4 +1,6 @@
 #pragma once
+#include "CloudError.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -17,20 +19,11 @@ struct DocumentSnapshot {
 
 // A refusal or failure of the document store: a code ("permission-denied", "not-found",
 // "invalid-argument", "unavailable") and a message.
-class DocumentError : public std::exception {
+class DocumentError : public CloudError {
 public:
-    DocumentError(QString code, QString message)
-        : m_code(std::move(code)), m_message(std::move(message)), m_what(("[" + m_code + "] " + m_message).toUtf8()) {}
-    const QString& code() const { return m_code; }
-    const QString& message() const { return m_message; }
+    using CloudError::CloudError;
     // Passing failures (the store is unreachable) are worth retrying; refusals are not.
-    bool isTransient() const { return m_code == QStringLiteral("unavailable"); }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QString m_message;
-    QByteArray m_what;
+    bool isTransient() const { return code() == QStringLiteral("unavailable"); }
 };
 
 // The documents of a collection, with the filter and limit the screens use.

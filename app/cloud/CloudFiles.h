@@ -1,4 +1,6 @@
 #pragma once
+#include "CloudError.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -7,18 +9,9 @@
 
 // A failure of the file store: a code ("object-not-found", "unauthorized", "unavailable",
 // "invalid-argument") and a message.
-class FileError : public std::exception {
+class FileError : public CloudError {
 public:
-    FileError(QString code, QString message)
-        : m_code(std::move(code)), m_message(std::move(message)), m_what(("[" + m_code + "] " + m_message).toUtf8()) {}
-    const QString& code() const { return m_code; }
-    const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QString m_message;
-    QByteArray m_what;
+    using CloudError::CloudError;
 };
 
 // The cloud's file storage. Paths are like "user_avatars/<uid>/avatar.jpg".

@@ -1,4 +1,6 @@
 #pragma once
+#include "CloudError.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -6,18 +8,9 @@
 
 // The cloud's callable functions: a name and a JSON map in, a JSON value out. Failures throw
 // DocumentError-like FunctionError with a code.
-class FunctionError : public std::exception {
+class FunctionError : public CloudError {
 public:
-    FunctionError(QString code, QString message)
-        : m_code(std::move(code)), m_message(std::move(message)), m_what(("[" + m_code + "] " + m_message).toUtf8()) {}
-    const QString& code() const { return m_code; }
-    const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QString m_message;
-    QByteArray m_what;
+    using CloudError::CloudError;
 };
 
 class CloudFunctions {

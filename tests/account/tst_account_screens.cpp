@@ -1,18 +1,14 @@
 // The account guard, the sign-in card and the home hub, on the real local cloud.
 #include "account/AuthCardState.h"
-#include "account/AuthService.h"
 #include "account/AuthWrapperState.h"
+#include "AccountServices.h"
 #include "AwaitTask.h"
-#include "cloud/local/LocalCloud.h"
-#include "core/AppServices.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
-#include "platform/PreferenceStore.h"
 #include "platform/ProcessControl.h"
 #include "QmlHarness.h"
 #include "shell/HomeScreenState.h"
 #include "TestMain.h"
-#include "ui/ThemeService.h"
 
 #include <QQuickItem>
 
@@ -27,24 +23,18 @@ public:
 };
 } // namespace
 
-class AccountScreensTest : public QObject {
+class AccountScreensTest : public QObject, AccountServices {
     Q_OBJECT
     QTemporaryDir dir;
     int n = 0;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<ThemeService> theme;
-    std::unique_ptr<AuthService> auth;
 
 private slots:
-    void cleanupTestCase() { CloudApp::install(nullptr); }
+    void cleanupTestCase() { stopServices(); }
 
     void init()
     {
-        CloudApp::install(createLocalCloud(dir.filePath(u"cloud%1"_s.arg(++n))));
-        prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs%1.json"_s.arg(n)));
-        theme = std::make_unique<ThemeService>(prefs.get());
-        auth = std::make_unique<AuthService>(theme.get());
-        AppServices::instance()->provide(theme.get(), auth.get());
+        ++n;
+        startServices(dir.filePath(u"cloud%1"_s.arg(n)), dir.filePath(u"prefs%1.json"_s.arg(n)));
     }
 
     void guardFollowsTheAccountAndItsDocument()

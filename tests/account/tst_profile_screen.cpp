@@ -1,18 +1,13 @@
 // The profile page against the local cloud: the live document, the settings it opens and the
 // sign-out.
-#include "account/AuthService.h"
 #include "account/ProfileScreenState.h"
-#include "cloud/CloudApp.h"
-#include "cloud/local/LocalCloud.h"
-#include "core/AppServices.h"
+#include "AccountServices.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
-#include "platform/PreferenceStore.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
 #include "TestUsers.h"
 #include "ui/MessageBar.h"
-#include "ui/ThemeService.h"
 
 #include <QCoroTask>
 #include <QQuickItem>
@@ -26,13 +21,10 @@ const QUrl kProfile = Pages::url(Page::Profile);
 
 } // namespace
 
-class ProfileScreenTest : public QObject {
+class ProfileScreenTest : public QObject, AccountServices {
     Q_OBJECT
     QTemporaryDir work;
     QUrl basePage;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<ThemeService> theme;
-    std::unique_ptr<AuthService> auth;
     std::unique_ptr<QmlHarness> harness;
     RootNavigator* nav = nullptr;
     AppUser user;
@@ -71,19 +63,10 @@ private slots:
         page.close();
         basePage = QUrl::fromLocalFile(page.fileName());
 
-        CloudApp::install(createLocalCloud(work.filePath(u"cloud"_s)));
-        prefs = std::make_unique<PreferenceStore>(prefsPath());
-        theme = std::make_unique<ThemeService>(prefs.get());
-        auth = std::make_unique<AuthService>(theme.get());
-        AppServices::instance()->provide(theme.get(), auth.get());
+        startServices(work.filePath(u"cloud"_s), prefsPath());
     }
 
-    void cleanupTestCase()
-    {
-        AppServices::instance()->provide(theme.get(), nullptr);
-        auth.reset();
-        CloudApp::install(nullptr);
-    }
+    void cleanupTestCase() { stopServices(); }
 
     void init()
     {

@@ -1,20 +1,15 @@
 // The settings page against the local cloud: name, password and deletion dialogs, the
 // background strip and the page of a missing document.
-#include "account/AuthService.h"
 #include "account/settings/ChangePasswordDialogState.h"
 #include "account/settings/DeleteAccountDialogState.h"
 #include "account/settings/SettingsScreenState.h"
-#include "cloud/CloudApp.h"
-#include "cloud/local/LocalCloud.h"
-#include "core/AppServices.h"
+#include "AccountServices.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
-#include "platform/PreferenceStore.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
 #include "TestUsers.h"
 #include "ui/MessageBar.h"
-#include "ui/ThemeService.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -39,13 +34,10 @@ QByteArray manifest()
 
 } // namespace
 
-class SettingsScreenTest : public QObject {
+class SettingsScreenTest : public QObject, AccountServices {
     Q_OBJECT
     QTemporaryDir work;
     QUrl basePage;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<ThemeService> theme;
-    std::unique_ptr<AuthService> auth;
     std::unique_ptr<QmlHarness> harness;
     RootNavigator* nav = nullptr;
     AppUser user;
@@ -97,19 +89,10 @@ private slots:
         page.close();
         basePage = QUrl::fromLocalFile(page.fileName());
 
-        CloudApp::install(createLocalCloud(work.filePath(u"cloud"_s)));
-        prefs = std::make_unique<PreferenceStore>(work.filePath(u"prefs.json"_s));
-        theme = std::make_unique<ThemeService>(prefs.get(), [] { return manifest(); });
-        auth = std::make_unique<AuthService>(theme.get());
-        AppServices::instance()->provide(theme.get(), auth.get());
+        startServices(work.filePath(u"cloud"_s), work.filePath(u"prefs.json"_s), [] { return manifest(); });
     }
 
-    void cleanupTestCase()
-    {
-        AppServices::instance()->provide(theme.get(), nullptr);
-        auth.reset();
-        CloudApp::install(nullptr);
-    }
+    void cleanupTestCase() { stopServices(); }
 
     void init()
     {

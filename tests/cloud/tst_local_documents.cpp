@@ -420,6 +420,33 @@ private slots:
         QCOMPARE(auth()->currentUser()->uid, m_uids.value(u"alice"_s));
     }
 
+    void operationsOfAClosedCloud()
+    {
+        const QString folder = m_dir.filePath(u"closing/cloud"_s);
+        std::unique_ptr<CloudBackend> cloud = createLocalCloud(folder);
+        const QString uid = awaitTask(cloud->auth()->createUser(u"carol@example.com"_s, u"secret-carol"_s)).uid;
+        const QString path = u"users/"_s + uid;
+        const QString avatar = u"user_avatars/"_s + uid + u"/a.jpg"_s;
+        QCoro::Task<> write = cloud->documents()->set(path, json(R"({"n":1})"), false);
+        QCoro::Task<qint64> upload = cloud->files()->uploadData(avatar, "xy", {});
+        QCoro::Task<QJsonValue> call = cloud->functions()->call(u"adminGetUserAdminRole"_s, QJsonObject{{u"uid"_s, uid}});
+        QCoro::Task<> signOut = cloud->auth()->signOut();
+        QCoro::Task<QString> token = cloud->auth()->idToken(false);
+        cloud.reset();
+        // The account calls end with their cloud; the others run as the user signed in at the call.
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(std::move(signOut)); }), u"internal-error"_s);
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(std::move(token)); }), u"internal-error"_s);
+        awaitTask(std::move(write));
+        QCOMPARE(awaitTask(std::move(upload)), 2);
+        QCOMPARE(errorCode<FunctionError>([&] { awaitTask(std::move(call)); }), u"permission-denied"_s);
+
+        cloud = createLocalCloud(folder);
+        QVERIFY(cloud->auth()->currentUser());
+        QCOMPARE(cloud->auth()->currentUser()->uid, uid);
+        QCOMPARE(awaitTask(cloud->documents()->get(path)).data, json(R"({"n":1})"));
+        QCOMPARE(awaitTask(cloud->files()->read(avatar)), QByteArray("xy"));
+    }
+
     void documentListenerFollowsEveryChange()
     {
         signInAs(u"alice"_s);

@@ -1,14 +1,12 @@
+#include "core/Logging.h"
 #include "LocalAuth.h"
 
-#include "core/Logging.h"
-#include "LocalAsync.h"
 #include "LocalCrypto.h"
+#include "LocalOperation.h"
 #include "LocalStore.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QLocale>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -160,9 +158,13 @@ std::optional<CloudUser> LocalAuth::currentUser() const
     return CloudUser{m_session->uid, m_session->email, {u"password"_s}};
 }
 
-QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(QString email, QString password)
+LocalOperation<AuthError> LocalAuth::operation()
 {
-    QPointer<LocalAuth> self(this);
+    return LocalOperation<AuthError>(m_store, this, fromStore).ownedBy(this, closed);
+}
+
+QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(LocalOperation<AuthError> op, QString email, QString password)
+{
     if (!isEmail(email))
         throw invalidEmail();
     if (password.isEmpty())
@@ -172,9 +174,7 @@ QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(QString email, QString 
         throw userNotFound();
     if (!LocalCrypto::isPasswordHash(account->passwordHash))
         throw unreadableCredential();
-    const bool ok = co_await LocalCrypto::verifyPassword(account->passwordHash, password);
-    if (!self)
-        throw closed();
+    const bool ok = co_await op.live(LocalCrypto::verifyPassword(account->passwordHash, password));
     if (!ok)
         throw wrongPassword();
     co_return Account{account->uid, account->email};
@@ -182,26 +182,16 @@ QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(QString email, QString 
 
 QCoro::Task<CloudUser> LocalAuth::signIn(QString email, QString password)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
-        const Account account = co_await checkPassword(email, password);
+    return operation().run([this, email, password](LocalOperation<AuthError> op) -> QCoro::Task<CloudUser> {
+        const Account account = co_await checkPassword(op, email, password);
         startSession(account.uid, account.email);
         co_return *currentUser();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, email, password](LocalOperation<AuthError> op) -> QCoro::Task<CloudUser> {
         if (!isEmail(email))
             throw invalidEmail();
         if (password.size() < 6)
@@ -209,9 +199,7 @@ QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
         const AuthError inUse(u"email-already-in-use"_s, u"The email address is already in use by another account."_s);
         if (m_store->accountByEmail(email))
             throw inUse;
-        const QString hash = co_await LocalCrypto::hashPassword(password);
-        if (!self)
-            throw closed();
+        const QString hash = co_await op.live(LocalCrypto::hashPassword(password));
         if (hash.isEmpty())
             throw AuthError(u"internal-error"_s, u"The password could not be hashed."_s);
         LocalStore::Account account{LocalCrypto::randomId(28), email, hash};
@@ -219,32 +207,20 @@ QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
             throw inUse;
         startSession(account.uid, account.email);
         co_return *currentUser();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::signOut()
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this](LocalOperation<AuthError>) {
         if (m_session)
             endSession();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, email](LocalOperation<AuthError>) {
         if (!isEmail(email))
             throw invalidEmail();
         const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
@@ -264,20 +240,14 @@ QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
             throw AuthError(u"internal-error"_s,
                             u"The password-reset message cannot be written to "_s + folder + u": "_s + file.errorString());
         qCInfo(lcCloud, "Password-reset message left in %s", qPrintable(folder));
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::reauthenticate(QString email, QString password)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, email, password](LocalOperation<AuthError> op) -> QCoro::Task<> {
         const QString uid = requireSession().uid;
-        const Account account = co_await checkPassword(email, password);
+        const Account account = co_await checkPassword(op, email, password);
         if (!m_session || m_session->uid != uid)
             throw noCurrentUser();
         if (account.uid != uid)
@@ -288,25 +258,17 @@ QCoro::Task<> LocalAuth::reauthenticate(QString email, QString password)
         m_session->authTime = now;
         m_session->token = LocalCrypto::randomToken();
         emit idTokenChanged();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::updatePassword(QString newPassword)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, newPassword](LocalOperation<AuthError> op) -> QCoro::Task<> {
         const QString uid = requireSession().uid;
         if (newPassword.size() < 6)
             throw weakPassword();
         requireRecentLogin();
-        const QString hash = co_await LocalCrypto::hashPassword(newPassword);
-        if (!self)
-            throw closed();
+        const QString hash = co_await op.live(LocalCrypto::hashPassword(newPassword));
         if (hash.isEmpty())
             throw AuthError(u"internal-error"_s, u"The password could not be hashed."_s);
         m_store->setPasswordHash(uid, hash);
@@ -314,18 +276,12 @@ QCoro::Task<> LocalAuth::updatePassword(QString newPassword)
             m_session->token = LocalCrypto::randomToken();
             emit idTokenChanged();
         }
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<> LocalAuth::deleteUser()
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this](LocalOperation<AuthError>) {
         const QString uid = requireSession().uid;
         requireRecentLogin();
         LocalStore::Transaction t(*m_store);
@@ -338,18 +294,12 @@ QCoro::Task<> LocalAuth::deleteUser()
         emit idTokenChanged();
         if (!existed)
             throw userNotFound();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    });
 }
 
 QCoro::Task<QString> LocalAuth::idToken(bool forceRefresh)
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this, forceRefresh](LocalOperation<AuthError>) {
         const QString uid = requireSession().uid;
         if (forceRefresh) {
             if (!m_store->account(uid)) {
@@ -360,20 +310,13 @@ QCoro::Task<QString> LocalAuth::idToken(bool forceRefresh)
             m_session->token = LocalCrypto::randomToken();
             emit idTokenChanged();
         }
-        // A copy: QCoro moves from an lvalue given to co_return.
-        co_return QString(m_session->token);
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+        return m_session->token;
+    });
 }
 
 QCoro::Task<QJsonObject> LocalAuth::idTokenClaims()
 {
-    QPointer<LocalAuth> self(this);
-    co_await LocalAsync::nextTurn();
-    if (!self)
-        throw closed();
-    try {
+    return operation().run([this](LocalOperation<AuthError>) {
         const Session& session = requireSession();
         QJsonObject claims{{u"user_id"_s, session.uid}, {u"email"_s, session.email}};
         QJsonValue roles;
@@ -387,10 +330,8 @@ QCoro::Task<QJsonObject> LocalAuth::idTokenClaims()
         claims.insert(u"admin"_s, roles.isObject() && roles.toObject().value(u"admin"_s) == QJsonValue(true));
         if (roles.isObject())
             claims.insert(u"roles"_s, roles);
-        co_return claims;
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+        return claims;
+    });
 }
 
 void LocalAuth::accountRemoved(const QString& uid)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class LocalStore;
+template <typename Error> class LocalOperation;
 
 // E-mail and password accounts of the local cloud. The signed-in user is kept in the database,
 // so a new LocalAuth on the same folder starts signed in. Every call runs one event-loop turn
@@ -49,8 +50,10 @@ private:
         QString uid;
         QString email;
     };
+    // An operation of this object (LocalOperation), run as the user signed in now.
+    LocalOperation<AuthError> operation();
     // The account whose password this is; refusals as for signIn. Throws StoreError.
-    QCoro::Task<Account> checkPassword(QString email, QString password);
+    QCoro::Task<Account> checkPassword(LocalOperation<AuthError> operation, QString email, QString password);
 
     void restoreSession();
     void startSession(const QString& uid, const QString& email);

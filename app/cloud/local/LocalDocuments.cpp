@@ -1,8 +1,8 @@
 #include "LocalDocuments.h"
 
-#include "LocalAsync.h"
 #include "LocalAuth.h"
 #include "LocalJson.h"
+#include "LocalOperation.h"
 #include "LocalPaths.h"
 #include "LocalRules.h"
 #include "LocalStore.h"
@@ -14,6 +14,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using DocumentOperation = LocalOperation<DocumentError>;
 
 DocumentError denied()
 {
@@ -66,146 +68,118 @@ void checkList(LocalStore& store, const QString& uid, const QStringList& segment
 
 DocumentSnapshot readDocument(LocalStore& store, const QString& uid, const QString& path)
 {
-    try {
-        const QStringList segments = documentSegments(path);
-        checkRead(store, uid, segments);
-        DocumentSnapshot snapshot{path, segments.last(), false, {}};
-        if (std::optional<QJsonObject> data = store.document(path)) {
-            snapshot.exists = true;
-            snapshot.data = std::move(*data);
-        }
-        return snapshot;
-    } catch (const StoreError& e) {
-        throw fromStore(e);
+    const QStringList segments = documentSegments(path);
+    checkRead(store, uid, segments);
+    DocumentSnapshot snapshot{path, segments.last(), false, {}};
+    if (std::optional<QJsonObject> data = store.document(path)) {
+        snapshot.exists = true;
+        snapshot.data = std::move(*data);
     }
+    return snapshot;
 }
 
 void checkDocumentAccess(LocalStore& store, const QString& uid, const QString& path)
 {
-    try {
-        checkRead(store, uid, documentSegments(path));
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    checkRead(store, uid, documentSegments(path));
 }
 
 QList<DocumentSnapshot> runQuery(LocalStore& store, const QString& uid, const QString& collection,
                                  const CollectionQuery& query)
 {
-    try {
-        checkList(store, uid, collectionSegments(collection));
-        struct Row {
-            DocumentSnapshot snapshot;
-            QJsonValue key;
-        };
-        QList<Row> rows;
-        for (LocalStore::StoredDocument& doc : store.collection(collection)) {
-            const QString id = doc.path.section(u'/', -1);
-            const QJsonValue key = query.orderBy.isEmpty() ? QJsonValue(id) : LocalJson::field(doc.data, query.orderBy);
-            if (key.isUndefined())
+    checkList(store, uid, collectionSegments(collection));
+    struct Row {
+        DocumentSnapshot snapshot;
+        QJsonValue key;
+    };
+    QList<Row> rows;
+    for (LocalStore::StoredDocument& doc : store.collection(collection)) {
+        const QString id = doc.path.section(u'/', -1);
+        const QJsonValue key = query.orderBy.isEmpty() ? QJsonValue(id) : LocalJson::field(doc.data, query.orderBy);
+        if (key.isUndefined())
+            continue;
+        if (query.startAt || query.endAt) {
+            if (!key.isString())
                 continue;
-            if (query.startAt || query.endAt) {
-                if (!key.isString())
-                    continue;
-                if (query.startAt && LocalJson::compareText(key.toString(), *query.startAt) < 0)
-                    continue;
-                if (query.endAt && LocalJson::compareText(key.toString(), *query.endAt) > 0)
-                    continue;
-            }
-            rows.append({DocumentSnapshot{doc.path, id, true, std::move(doc.data)}, key});
+            if (query.startAt && LocalJson::compareText(key.toString(), *query.startAt) < 0)
+                continue;
+            if (query.endAt && LocalJson::compareText(key.toString(), *query.endAt) > 0)
+                continue;
         }
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-            int c = LocalJson::compare(a.key, b.key);
-            if (c == 0)
-                c = LocalJson::compareText(a.snapshot.id, b.snapshot.id);
-            return query.descending ? c > 0 : c < 0;
-        });
-        if (query.limit > 0 && rows.size() > query.limit)
-            rows.resize(query.limit);
-        QList<DocumentSnapshot> result;
-        result.reserve(rows.size());
-        for (Row& row : rows)
-            result.append(std::move(row.snapshot));
-        return result;
-    } catch (const StoreError& e) {
-        throw fromStore(e);
+        rows.append({DocumentSnapshot{doc.path, id, true, std::move(doc.data)}, key});
     }
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        int c = LocalJson::compare(a.key, b.key);
+        if (c == 0)
+            c = LocalJson::compareText(a.snapshot.id, b.snapshot.id);
+        return query.descending ? c > 0 : c < 0;
+    });
+    if (query.limit > 0 && rows.size() > query.limit)
+        rows.resize(query.limit);
+    QList<DocumentSnapshot> result;
+    result.reserve(rows.size());
+    for (Row& row : rows)
+        result.append(std::move(row.snapshot));
+    return result;
 }
 
 void checkCollectionAccess(LocalStore& store, const QString& uid, const QString& collection)
 {
-    try {
-        checkList(store, uid, collectionSegments(collection));
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    checkList(store, uid, collectionSegments(collection));
 }
 
 void setDocument(LocalStore& store, const QString& uid, const QString& path, const QJsonObject& data, bool merge)
 {
-    try {
-        const QStringList segments = documentSegments(path);
-        if (!LocalRules::canWriteDocument(uid, segments))
-            throw denied();
-        const bool userDocument = LocalRules::isUserDocument(segments);
-        if (userDocument && data.contains(u"roles"_s))
-            throw denied();
-        LocalStore::Transaction t(store);
-        QJsonObject next;
-        if (merge) {
-            next = LocalJson::deepMerge(store.document(path).value_or(QJsonObject()), data);
-        } else {
-            next = data;
-            if (userDocument) {
-                const std::optional<QJsonObject> old = store.document(path);
-                if (old && old->contains(u"roles"_s))
-                    next.insert(u"roles"_s, old->value(u"roles"_s));
-            }
+    const QStringList segments = documentSegments(path);
+    if (!LocalRules::canWriteDocument(uid, segments))
+        throw denied();
+    const bool userDocument = LocalRules::isUserDocument(segments);
+    if (userDocument && data.contains(u"roles"_s))
+        throw denied();
+    LocalStore::Transaction t(store);
+    QJsonObject next;
+    if (merge) {
+        next = LocalJson::deepMerge(store.document(path).value_or(QJsonObject()), data);
+    } else {
+        next = data;
+        if (userDocument) {
+            const std::optional<QJsonObject> old = store.document(path);
+            if (old && old->contains(u"roles"_s))
+                next.insert(u"roles"_s, old->value(u"roles"_s));
         }
-        store.putDocument(path, next);
-        t.commit();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
     }
+    store.putDocument(path, next);
+    t.commit();
 }
 
 void updateDocument(LocalStore& store, const QString& uid, const QString& path, const QJsonObject& fields)
 {
-    try {
-        const QStringList segments = documentSegments(path);
-        if (!LocalRules::canWriteDocument(uid, segments))
+    const QStringList segments = documentSegments(path);
+    if (!LocalRules::canWriteDocument(uid, segments))
+        throw denied();
+    const bool userDocument = LocalRules::isUserDocument(segments);
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.key().split(u'.').contains(QString()))
+            throw DocumentError(u"invalid-argument"_s, u"Invalid field path: \""_s + it.key() + u"\""_s);
+        if (userDocument && LocalRules::isProtectedUserField(it.key()))
             throw denied();
-        const bool userDocument = LocalRules::isUserDocument(segments);
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            if (it.key().split(u'.').contains(QString()))
-                throw DocumentError(u"invalid-argument"_s, u"Invalid field path: \""_s + it.key() + u"\""_s);
-            if (userDocument && LocalRules::isProtectedUserField(it.key()))
-                throw denied();
-        }
-        LocalStore::Transaction t(store);
-        std::optional<QJsonObject> data = store.document(path);
-        if (!data)
-            throw DocumentError(u"not-found"_s, u"No document to update: "_s + path);
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            LocalJson::setField(*data, it.key(), *it);
-        store.putDocument(path, *data);
-        t.commit();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
     }
+    LocalStore::Transaction t(store);
+    std::optional<QJsonObject> data = store.document(path);
+    if (!data)
+        throw DocumentError(u"not-found"_s, u"No document to update: "_s + path);
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        LocalJson::setField(*data, it.key(), *it);
+    store.putDocument(path, *data);
+    t.commit();
 }
 
 void removeDocument(LocalStore& store, const QString& uid, const QString& path)
 {
-    try {
-        if (!LocalRules::canWriteDocument(uid, documentSegments(path)))
-            throw denied();
-        LocalStore::Transaction t(store);
-        store.removeDocument(path);
-        t.commit();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    if (!LocalRules::canWriteDocument(uid, documentSegments(path)))
+        throw denied();
+    LocalStore::Transaction t(store);
+    store.removeDocument(path);
+    t.commit();
 }
 
 // One live read: run soon after it is made (never inside the listen call), again after every
@@ -246,6 +220,8 @@ private:
             emit this->snapshot(result);
         } catch (const DocumentError& e) {
             handle(e);
+        } catch (const StoreError& e) {
+            handle(fromStore(e));
         }
     }
 
@@ -257,6 +233,8 @@ private:
             m_check();
         } catch (const DocumentError& e) {
             handle(e);
+        } catch (const StoreError& e) {
+            handle(fromStore(e));
         }
     }
 
@@ -285,42 +263,37 @@ LocalDocuments::LocalDocuments(std::shared_ptr<LocalStore> store, LocalAuth* aut
 
 QCoro::Task<DocumentSnapshot> LocalDocuments::get(QString path)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = uidOf(m_auth);
-    co_await LocalAsync::nextTurn();
-    co_return readDocument(*store, uid, path);
+    return DocumentOperation(m_store, m_auth, fromStore).run([path](DocumentOperation op) {
+        return readDocument(op.store(), op.uid(), path);
+    });
 }
 
 QCoro::Task<> LocalDocuments::set(QString path, QJsonObject data, bool merge)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = uidOf(m_auth);
-    co_await LocalAsync::nextTurn();
-    setDocument(*store, uid, path, data, merge);
+    return DocumentOperation(m_store, m_auth, fromStore).run([path, data, merge](DocumentOperation op) {
+        setDocument(op.store(), op.uid(), path, data, merge);
+    });
 }
 
 QCoro::Task<> LocalDocuments::update(QString path, QJsonObject fields)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = uidOf(m_auth);
-    co_await LocalAsync::nextTurn();
-    updateDocument(*store, uid, path, fields);
+    return DocumentOperation(m_store, m_auth, fromStore).run([path, fields](DocumentOperation op) {
+        updateDocument(op.store(), op.uid(), path, fields);
+    });
 }
 
 QCoro::Task<> LocalDocuments::remove(QString path)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = uidOf(m_auth);
-    co_await LocalAsync::nextTurn();
-    removeDocument(*store, uid, path);
+    return DocumentOperation(m_store, m_auth, fromStore).run([path](DocumentOperation op) {
+        removeDocument(op.store(), op.uid(), path);
+    });
 }
 
 QCoro::Task<QList<DocumentSnapshot>> LocalDocuments::query(QString collection, CollectionQuery query)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = uidOf(m_auth);
-    co_await LocalAsync::nextTurn();
-    co_return runQuery(*store, uid, collection, query);
+    return DocumentOperation(m_store, m_auth, fromStore).run([collection, query](DocumentOperation op) {
+        return runQuery(op.store(), op.uid(), collection, query);
+    });
 }
 
 std::unique_ptr<DocumentListener> LocalDocuments::listenDocument(QString path)

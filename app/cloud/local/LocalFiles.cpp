@@ -1,9 +1,9 @@
+#include "core/Logging.h"
 #include "LocalFiles.h"
 
-#include "core/Logging.h"
-#include "LocalAsync.h"
 #include "LocalAuth.h"
 #include "LocalCrypto.h"
+#include "LocalOperation.h"
 #include "LocalPaths.h"
 #include "LocalRules.h"
 #include "LocalStore.h"
@@ -18,6 +18,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using FileOperation = LocalOperation<FileError>;
 
 FileError fromStore(const StoreError& e)
 {
@@ -69,16 +71,12 @@ qint64 storeFile(LocalStore& store, const QString& uid, const QString& path, QIO
         if (progress && done < total)
             progress(done, total);
     }
-    try {
-        LocalStore::Transaction t(store);
-        const std::optional<LocalStore::StoredFile> old = store.file(path);
-        store.putFile({path, old ? old->token : LocalCrypto::randomToken(), done});
-        if (!out.commit())
-            throw FileError(u"unknown"_s, u"Cannot store \""_s + path + u"\": "_s + out.errorString());
-        t.commit();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
+    LocalStore::Transaction t(store);
+    const std::optional<LocalStore::StoredFile> old = store.file(path);
+    store.putFile({path, old ? old->token : LocalCrypto::randomToken(), done});
+    if (!out.commit())
+        throw FileError(u"unknown"_s, u"Cannot store \""_s + path + u"\": "_s + out.errorString());
+    t.commit();
     if (progress)
         progress(done, done);
     return done;
@@ -90,112 +88,91 @@ LocalFiles::LocalFiles(std::shared_ptr<LocalStore> store, LocalAuth* auth) : m_s
 
 QCoro::Task<qint64> LocalFiles::upload(QString path, QString localFile, Progress progress)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = m_auth ? m_auth->uid() : QString();
-    co_await LocalAsync::nextTurn();
-    QFile source(localFile);
-    if (!source.open(QIODevice::ReadOnly))
-        throw FileError(u"invalid-argument"_s, u"Cannot read "_s + localFile + u": "_s + source.errorString());
-    co_return storeFile(*store, uid, path, source, source.size(), progress);
+    return FileOperation(m_store, m_auth, fromStore).run([path, localFile, progress](FileOperation op) {
+        QFile source(localFile);
+        if (!source.open(QIODevice::ReadOnly))
+            throw FileError(u"invalid-argument"_s, u"Cannot read "_s + localFile + u": "_s + source.errorString());
+        return storeFile(op.store(), op.uid(), path, source, source.size(), progress);
+    });
 }
 
 QCoro::Task<qint64> LocalFiles::uploadData(QString path, QByteArray data, Progress progress)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = m_auth ? m_auth->uid() : QString();
-    co_await LocalAsync::nextTurn();
-    QBuffer source(&data);
-    source.open(QIODevice::ReadOnly);
-    co_return storeFile(*store, uid, path, source, data.size(), progress);
+    return FileOperation(m_store, m_auth, fromStore).run([path, data, progress](FileOperation op) {
+        QBuffer source;
+        source.setData(data);
+        source.open(QIODevice::ReadOnly);
+        return storeFile(op.store(), op.uid(), path, source, data.size(), progress);
+    });
 }
 
 QCoro::Task<QUrl> LocalFiles::downloadUrl(QString path)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = m_auth ? m_auth->uid() : QString();
-    co_await LocalAsync::nextTurn();
-    const QStringList segments = checkedPath(uid, path);
-    std::optional<LocalStore::StoredFile> file;
-    try {
-        file = store->file(path);
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
-    if (!file)
-        throw notFound(path);
-    QUrl url = QUrl::fromLocalFile(store->diskPath(segments));
-    QUrlQuery query;
-    query.addQueryItem(u"token"_s, file->token);
-    url.setQuery(query);
-    co_return url;
+    return FileOperation(m_store, m_auth, fromStore).run([path](FileOperation op) {
+        const QStringList segments = checkedPath(op.uid(), path);
+        const std::optional<LocalStore::StoredFile> file = op.store().file(path);
+        if (!file)
+            throw notFound(path);
+        QUrl url = QUrl::fromLocalFile(op.store().diskPath(segments));
+        QUrlQuery query;
+        query.addQueryItem(u"token"_s, file->token);
+        url.setQuery(query);
+        return url;
+    });
 }
 
 QCoro::Task<QByteArray> LocalFiles::read(QString path)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = m_auth ? m_auth->uid() : QString();
-    co_await LocalAsync::nextTurn();
-    const QStringList segments = checkedPath(uid, path);
-    std::optional<LocalStore::StoredFile> file;
-    try {
-        file = store->file(path);
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
-    QFile disk(store->diskPath(segments));
-    if (!file || !disk.open(QIODevice::ReadOnly))
-        throw notFound(path);
-    co_return disk.readAll();
+    return FileOperation(m_store, m_auth, fromStore).run([path](FileOperation op) {
+        const QStringList segments = checkedPath(op.uid(), path);
+        const std::optional<LocalStore::StoredFile> file = op.store().file(path);
+        QFile disk(op.store().diskPath(segments));
+        if (!file || !disk.open(QIODevice::ReadOnly))
+            throw notFound(path);
+        return disk.readAll();
+    });
 }
 
 QCoro::Task<> LocalFiles::remove(QString path)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    const QString uid = m_auth ? m_auth->uid() : QString();
-    co_await LocalAsync::nextTurn();
-    const QStringList segments = checkedPath(uid, path);
-    try {
-        LocalStore::Transaction t(*store);
-        if (!store->removeFile(path))
+    return FileOperation(m_store, m_auth, fromStore).run([path](FileOperation op) {
+        const QStringList segments = checkedPath(op.uid(), path);
+        LocalStore::Transaction t(op.store());
+        if (!op.store().removeFile(path))
             throw notFound(path);
         t.commit();
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
-    if (!QFile::remove(store->diskPath(segments)))
-        qCWarning(lcCloud, "A removed file could not be deleted from disk");
+        if (!QFile::remove(op.store().diskPath(segments)))
+            qCWarning(lcCloud, "A removed file could not be deleted from disk");
+    });
 }
 
 QCoro::Task<QByteArray> LocalFiles::readUrl(QUrl url)
 {
-    std::shared_ptr<LocalStore> store = m_store;
-    co_await LocalAsync::nextTurn();
-    const FileError foreign(u"invalid-argument"_s, u"Not a download address of this cloud"_s);
-    if (!url.isLocalFile())
-        throw foreign;
-    const QString local = QDir::cleanPath(url.toLocalFile());
-    const QString base = QDir::cleanPath(store->filesFolder()) + u"/"_s;
-    if (!local.startsWith(base))
-        throw foreign;
-    QStringList segments;
-    for (const QString& name : local.mid(base.size()).split(u'/'))
-        segments.append(LocalPaths::segmentOfDiskName(name));
-    const QString path = segments.join(u'/');
-    const std::optional<QStringList> checked = LocalPaths::segments(path);
-    if (!checked || *checked != segments || store->diskPath(segments) != local)
-        throw foreign;
-    std::optional<LocalStore::StoredFile> file;
-    try {
-        file = store->file(path);
-    } catch (const StoreError& e) {
-        throw fromStore(e);
-    }
-    if (!file)
-        throw notFound(path);
-    if (!LocalCrypto::sameSecret(QUrlQuery(url).queryItemValue(u"token"_s, QUrl::FullyDecoded), file->token))
-        throw FileError(u"unauthorized"_s, u"The download address does not grant access to '"_s + path + u"'."_s);
-    QFile disk(local);
-    if (!disk.open(QIODevice::ReadOnly))
-        throw notFound(path);
-    co_return disk.readAll();
+    // A download address needs no signed-in user.
+    return FileOperation(m_store, nullptr, fromStore).run([url](FileOperation op) {
+        LocalStore& store = op.store();
+        const FileError foreign(u"invalid-argument"_s, u"Not a download address of this cloud"_s);
+        if (!url.isLocalFile())
+            throw foreign;
+        const QString local = QDir::cleanPath(url.toLocalFile());
+        const QString base = QDir::cleanPath(store.filesFolder()) + u"/"_s;
+        if (!local.startsWith(base))
+            throw foreign;
+        QStringList segments;
+        for (const QString& name : local.mid(base.size()).split(u'/'))
+            segments.append(LocalPaths::segmentOfDiskName(name));
+        const QString path = segments.join(u'/');
+        const std::optional<QStringList> checked = LocalPaths::segments(path);
+        if (!checked || *checked != segments || store.diskPath(segments) != local)
+            throw foreign;
+        const std::optional<LocalStore::StoredFile> file = store.file(path);
+        if (!file)
+            throw notFound(path);
+        if (!LocalCrypto::sameSecret(QUrlQuery(url).queryItemValue(u"token"_s, QUrl::FullyDecoded), file->token))
+            throw FileError(u"unauthorized"_s, u"The download address does not grant access to '"_s + path + u"'."_s);
+        QFile disk(local);
+        if (!disk.open(QIODevice::ReadOnly))
+            throw notFound(path);
+        return disk.readAll();
+    });
 }

@@ -1,12 +1,21 @@
 #include "LocalFunctions.h"
 
-#include "LocalAsync.h"
 #include "LocalAuth.h"
+#include "LocalOperation.h"
 #include "LocalStore.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using FunctionOperation = LocalOperation<FunctionError>;
+
+// No such user, a busy store and unreadable data keep their codes; the rest is internal.
+FunctionError fromStore(const StoreError& e)
+{
+    const bool kept = e.code() == u"not-found"_s || e.code() == u"unavailable"_s || e.code() == u"data-loss"_s;
+    return FunctionError(kept ? e.code() : u"internal"_s, e.message());
+}
 
 FunctionError invalid(const QString& message)
 {
@@ -61,16 +70,8 @@ LocalFunctions::LocalFunctions(std::shared_ptr<LocalStore> store, LocalAuth* aut
 
 QCoro::Task<QJsonValue> LocalFunctions::call(QString name, QJsonObject arguments)
 {
-    std::shared_ptr<LocalStore> store = m_store;
     QPointer<LocalAuth> auth = m_auth;
-    const QString caller = auth ? auth->uid() : QString();
-    co_await LocalAsync::nextTurn();
-    try {
-        co_return run(*store, auth, caller, name, arguments);
-    } catch (const StoreError& e) {
-        if (e.code() == u"not-found"_s)
-            throw FunctionError(e.code(), e.message());
-        throw FunctionError(e.code() == u"unavailable"_s || e.code() == u"data-loss"_s ? e.code() : u"internal"_s,
-                            e.message());
-    }
+    return FunctionOperation(m_store, auth, fromStore).run([auth, name, arguments](FunctionOperation op) {
+        return run(op.store(), auth, op.uid(), name, arguments);
+    });
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "cloud/CloudError.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
@@ -14,18 +16,9 @@
 // A failure of the local store. Codes: "unavailable" (the database is busy: worth retrying),
 // "not-found" (the account to change does not exist),
 // "data-loss" (stored data cannot be read) and "internal" (anything else).
-class StoreError : public std::exception {
+class StoreError : public CloudError {
 public:
-    StoreError(QString code, QString message)
-        : m_code(std::move(code)), m_message(std::move(message)), m_what(("[" + m_code + "] " + m_message).toUtf8()) {}
-    const QString& code() const { return m_code; }
-    const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QString m_message;
-    QByteArray m_what;
+    using CloudError::CloudError;
 };
 
 // The database <folder>/cloud.db of the local cloud and its folders (files, outbox), shared
