@@ -39,7 +39,7 @@ BackgroundContainer {
                         width: parent.width
                         text: "Skyvane"
                         color: "white"
-                        font.family: "Montserrat"
+                        font.family: Tokens.titleFont
                         font.pixelSize: page.wide ? 56 : 42
                         font.bold: true
                         style: Text.Raised
@@ -53,7 +53,7 @@ BackgroundContainer {
                         width: parent.width
                         text: "All You Need To Fly 😉"
                         color: "#DDFFFFFF"
-                        font.family: "Montserrat"
+                        font.family: Tokens.titleFont
                         font.pixelSize: page.wide ? 32 : 26
                         font.weight: Font.Light
                         horizontalAlignment: Text.AlignHCenter
@@ -76,8 +76,8 @@ BackgroundContainer {
                 anchors.bottomMargin: 8
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: account.creditText
-                color: "#B3FFFFFF"
-                font.pixelSize: 13
+                color: Tokens.textSecondary
+                font.pixelSize: Tokens.labelSize
 
                 MouseArea {
                     anchors.fill: parent

@@ -36,8 +36,8 @@ GlassPanel {
             Layout.alignment: Qt.AlignHCenter
             text: card.isLogin ? "Content de vous revoir" : "Créer un compte"
             color: "white"
-            font.family: "Montserrat"
-            font.pixelSize: 24
+            font.family: Tokens.titleFont
+            font.pixelSize: Tokens.screenTitleSize
             font.bold: true
         }
 

@@ -75,8 +75,8 @@ BackgroundContainer {
             Layout.fillWidth: true
             Layout.topMargin: 6
             text: profile.email
-            color: "#B3FFFFFF"
-            font.pixelSize: 16
+            color: Tokens.textSecondary
+            font.pixelSize: Tokens.bodyLargeSize
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
@@ -92,7 +92,7 @@ BackgroundContainer {
 
             background: Rectangle {
                 radius: 12
-                color: logout.pressed ? "#C62828" : "#E53935"
+                color: logout.pressed ? "#C62828" : Tokens.danger
                 opacity: logout.enabled ? 1 : 0.7
             }
 
@@ -124,7 +124,7 @@ BackgroundContainer {
                         anchors.verticalCenter: parent.verticalCenter
                         text: profile.signingOut ? "DÉCONNEXION…" : "DÉCONNEXION"
                         color: "white"
-                        font.pixelSize: 16
+                        font.pixelSize: Tokens.buttonTextSize
                         font.bold: true
                         font.letterSpacing: 1.2
                     }

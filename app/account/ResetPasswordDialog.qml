@@ -16,7 +16,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#8A000000"
+        color: Tokens.scrim
     }
 
     Rectangle {
@@ -25,8 +25,8 @@ Item {
         width: Math.min(dialog.width >= 800 ? 520 : 420, dialog.width - 48)
         height: column.implicitHeight + 48
         radius: 16
-        color: "#FF1E1E1E"
-        border.color: "#33FFFFFF"
+        color: Tokens.dialogSurface
+        border.color: Tokens.glassBorder
 
         MouseArea {
             anchors.fill: parent
@@ -42,15 +42,15 @@ Item {
             Text {
                 text: "Mot de passe oublié"
                 color: "white"
-                font.pixelSize: 20
+                font.pixelSize: Tokens.dialogTitleSize
                 font.bold: true
             }
 
             Text {
                 Layout.fillWidth: true
                 text: "Entrez votre email pour recevoir un lien de réinitialisation."
-                color: "#DDFFFFFF"
-                font.pixelSize: 14
+                color: Tokens.dialogText
+                font.pixelSize: Tokens.bodySize
                 wrapMode: Text.Wrap
             }
 
@@ -71,8 +71,8 @@ Item {
 
             Text {
                 text: "Nous vous enverrons un lien sécurisé"
-                color: "#99FFFFFF"
-                font.pixelSize: 12
+                color: Tokens.textTertiary
+                font.pixelSize: Tokens.captionSize
             }
 
             RowLayout {

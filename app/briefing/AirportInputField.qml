@@ -16,7 +16,7 @@ Column {
     Text {
         text: root.label
         color: "white"
-        font.pixelSize: 13
+        font.pixelSize: Tokens.labelSize
         font.bold: true
         font.letterSpacing: 1.2
     }
@@ -35,7 +35,7 @@ Column {
             x: 14
             anchors.verticalCenter: parent.verticalCenter
             text: "\uf5b0"
-            color: "#B3FFFFFF"
+            color: Tokens.textSecondary
             font.pixelSize: 16
         }
     }
@@ -67,7 +67,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         text: chip.modelData.icaoCode
                         color: "white"
-                        font.pixelSize: 14
+                        font.pixelSize: Tokens.bodySize
                         font.bold: true
                     }
 
@@ -75,7 +75,7 @@ Column {
                         objectName: "chipDelete"
                         anchors.verticalCenter: parent.verticalCenter
                         text: "\uf057"
-                        color: deleteArea.containsMouse ? "white" : "#B3FFFFFF"
+                        color: deleteArea.containsMouse ? "white" : Tokens.textSecondary
                         font.pixelSize: 15
 
                         MouseArea {
@@ -104,7 +104,7 @@ Column {
         background: Rectangle {
             radius: 8
             color: "#F2212121"
-            border.color: "#33FFFFFF"
+            border.color: Tokens.glassBorder
         }
 
         ListView {
@@ -129,7 +129,7 @@ Column {
                     FaIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "\uf072"
-                        color: "#B3FFFFFF"
+                        color: Tokens.textSecondary
                         font.pixelSize: 16
                     }
 
@@ -141,14 +141,14 @@ Column {
                             width: parent.width
                             text: row.modelData.name
                             color: "white"
-                            font.pixelSize: 14
+                            font.pixelSize: Tokens.bodySize
                             elide: Text.ElideRight
                         }
 
                         Text {
                             text: row.modelData.icaoCode
-                            color: "#B3FFFFFF"
-                            font.pixelSize: 12
+                            color: Tokens.textSecondary
+                            font.pixelSize: Tokens.captionSize
                         }
                     }
                 }

@@ -8,17 +8,17 @@ Button {
 
     property string glyph
     property bool outlined: false
-    property color fill: "#1976D2"
+    property color fill: Tokens.briefingAccent
 
     implicitHeight: 54
     hoverEnabled: true
 
     background: Rectangle {
         radius: 12
-        color: button.outlined ? (button.pressed ? "#26FFFFFF" : button.hovered ? "#14FFFFFF" : "transparent")
+        color: button.outlined ? (button.pressed ? Tokens.pressedTint : button.hovered ? Tokens.hoverTint : "transparent")
                                : (button.pressed ? Qt.darker(button.fill, 1.2) : button.hovered ? Qt.lighter(button.fill, 1.1) : button.fill)
         border.width: button.outlined ? 1.5 : 0
-        border.color: "#B3FFFFFF"
+        border.color: Tokens.outlinedButtonBorder
     }
 
     contentItem: Item {
@@ -39,7 +39,7 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 color: "white"
-                font.pixelSize: 16
+                font.pixelSize: Tokens.buttonTextSize
                 font.bold: true
             }
         }

@@ -44,8 +44,8 @@ BackgroundContainer {
                     anchors.centerIn: parent
                     text: "DOSSIER DE VOL"
                     color: "white"
-                    font.family: "Montserrat"
-                    font.pixelSize: 24
+                    font.family: Tokens.titleFont
+                    font.pixelSize: Tokens.screenTitleSize
                     font.bold: true
                     font.letterSpacing: 1.5
                 }
@@ -113,7 +113,7 @@ BackgroundContainer {
                 topPadding: 8
                 text: "OPTIONS DU DOSSIER"
                 color: "white"
-                font.pixelSize: 16
+                font.pixelSize: Tokens.bodyLargeSize
                 font.bold: true
                 font.letterSpacing: 1.2
             }
@@ -123,7 +123,7 @@ BackgroundContainer {
                 height: options.implicitHeight + 16
                 radius: 16
                 color: "#59000000"
-                border.color: "#33FFFFFF"
+                border.color: Tokens.glassBorder
 
                 Column {
                     id: options
@@ -158,7 +158,7 @@ BackgroundContainer {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: option.modelData.title
                                 color: "white"
-                                font.pixelSize: 15
+                                font.pixelSize: Tokens.itemSize
                                 elide: Text.ElideRight
                             }
 
@@ -205,8 +205,8 @@ BackgroundContainer {
                 anchors.horizontalCenter: parent.horizontalCenter
                 topPadding: 8
                 text: briefing.creditText
-                color: "#B3FFFFFF"
-                font.pixelSize: 14
+                color: Tokens.textSecondary
+                font.pixelSize: Tokens.bodySize
                 font.weight: Font.Medium
                 font.letterSpacing: 1.2
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Skyvane
 
 // One heading of the dossier summary and its lines (or a word when there are none).
 Column {
@@ -13,7 +14,7 @@ Column {
     Text {
         text: section.title
         color: "#80CBC4"
-        font.family: "Montserrat"
+        font.family: Tokens.titleFont
         font.pixelSize: 15
         font.bold: true
         font.letterSpacing: 1
@@ -22,8 +23,8 @@ Column {
     Text {
         visible: section.lines.length === 0
         text: section.emptyText
-        color: "#B3FFFFFF"
-        font.pixelSize: 15
+        color: Tokens.textSecondary
+        font.pixelSize: Tokens.itemSize
     }
 
     Repeater {
@@ -34,7 +35,7 @@ Column {
             width: parent ? parent.width : 0
             text: modelData
             color: "white"
-            font.pixelSize: 15
+            font.pixelSize: Tokens.itemSize
             wrapMode: Text.Wrap
         }
     }

@@ -46,8 +46,8 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             text: "Dossier de vol"
             color: "white"
-            font.family: "Montserrat"
-            font.pixelSize: 24
+            font.family: Tokens.titleFont
+            font.pixelSize: Tokens.screenTitleSize
             font.bold: true
         }
 
@@ -112,7 +112,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: Math.min(320, page.width - 48)
             text: "Quitter"
-            fill: "#1976D2"
+            fill: Tokens.briefingAccent
             textColor: "white"
             onClicked: Navigation.popToFirst()
         }

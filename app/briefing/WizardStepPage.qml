@@ -13,7 +13,7 @@ Rectangle {
     // The carried wizard data.
     property var wizard
 
-    color: "#F4F6F8"
+    color: Tokens.lightPageBackground
     Material.theme: Material.Light
 
     PlaceholderStepState {
@@ -49,16 +49,16 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: "\uf060"
                 size: 18
-                color: "#212121"
+                color: Tokens.lightPageText
                 onClicked: Navigation.popRoute()
             }
 
             Text {
                 anchors.centerIn: parent
                 text: page.stepTitle
-                color: "#212121"
-                font.family: "Montserrat"
-                font.pixelSize: 22
+                color: Tokens.lightPageText
+                font.family: Tokens.titleFont
+                font.pixelSize: Tokens.pageTitleSize
                 font.bold: true
             }
         }
@@ -78,8 +78,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "Quitter"
-                fill: "#E0E0E0"
-                textColor: "#212121"
+                fill: Tokens.lightPageSecondaryFill
+                textColor: Tokens.lightPageText
                 onClicked: Navigation.popToFirst()
             }
 
@@ -88,7 +88,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: step.forwardLabel
-                fill: "#1976D2"
+                fill: Tokens.briefingAccent
                 textColor: "white"
                 onClicked: step.goForward()
             }

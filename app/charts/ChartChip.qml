@@ -23,7 +23,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             color: "#0D47A1"
-            font.pixelSize: 14
+            font.pixelSize: Tokens.bodySize
             font.weight: Font.Medium
         }
 

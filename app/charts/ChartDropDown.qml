@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Skyvane
 
 // A drop-down of names on a light page: the chosen name, or the hint while none is chosen.
 // The choice belongs to the screen's state; `chosen` reports the row picked.
@@ -14,13 +15,13 @@ ComboBox {
     implicitHeight: 52
     displayText: box.chosenText !== "" ? box.chosenText : box.hint
     Material.theme: Material.Light
-    Material.accent: "#1976D2"
+    Material.accent: Tokens.briefingAccent
     onActivated: (index) => box.chosen(index)
 
     background: Rectangle {
         radius: 10
         color: "white"
-        border.color: box.activeFocus ? "#1976D2" : "#DADCE0"
+        border.color: box.activeFocus ? Tokens.briefingAccent : Tokens.lightOutline
     }
 
     // The state's choice wins over the box's own.

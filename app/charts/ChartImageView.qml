@@ -48,7 +48,7 @@ Item {
         anchors.centerIn: parent
         visible: image.status === ChartImage.Loading && !image.progressKnown
         running: visible
-        Material.accent: "#1976D2"
+        Material.accent: Tokens.briefingAccent
     }
 
     Shape {
@@ -59,7 +59,7 @@ Item {
         visible: image.status === ChartImage.Loading && image.progressKnown
 
         ShapePath {
-            strokeColor: "#1976D2"
+            strokeColor: Tokens.briefingAccent
             strokeWidth: 4
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
@@ -80,7 +80,7 @@ Item {
         anchors.centerIn: parent
         visible: image.status === ChartImage.Error
         text: "\uf06a"
-        color: "#9E9E9E"
+        color: Tokens.placeholderIcon
         font.pixelSize: 48
     }
 

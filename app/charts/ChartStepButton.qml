@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Skyvane
 
 // A button of a wizard step's bottom row, in its own colours.
 Button {
@@ -19,7 +20,7 @@ Button {
     contentItem: Text {
         text: button.text
         color: button.textColor
-        font.pixelSize: 16
+        font.pixelSize: Tokens.buttonTextSize
         font.bold: true
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

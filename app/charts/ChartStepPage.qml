@@ -16,14 +16,14 @@ Rectangle {
     property var chips: []
     property string forwardLabel
     property bool forwardEnabled: false
-    property color forwardColor: "#1976D2"
+    property color forwardColor: Tokens.briefingAccent
     default property alias tabs: stack.data
     signal tabChosen(int index)
     signal forward
 
-    color: "#F4F6F8"
+    color: Tokens.lightPageBackground
     Material.theme: Material.Light
-    Material.accent: "#1976D2"
+    Material.accent: Tokens.briefingAccent
 
     AppWindowBar {
         id: windowBar
@@ -51,16 +51,16 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: "\uf060"
                 size: 18
-                color: "#212121"
+                color: Tokens.lightPageText
                 onClicked: Navigation.popRoute()
             }
 
             Text {
                 anchors.centerIn: parent
                 text: page.title
-                color: "#212121"
-                font.family: "Montserrat"
-                font.pixelSize: 22
+                color: Tokens.lightPageText
+                font.family: Tokens.titleFont
+                font.pixelSize: Tokens.pageTitleSize
                 font.bold: true
             }
         }
@@ -129,8 +129,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "Quitter"
-                fill: "#E0E0E0"
-                textColor: "#212121"
+                fill: Tokens.lightPageSecondaryFill
+                textColor: Tokens.lightPageText
                 onClicked: Navigation.popToFirst()
             }
 

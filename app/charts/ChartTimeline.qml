@@ -12,7 +12,7 @@ Rectangle {
     implicitHeight: 52
     radius: 10
     color: "white"
-    border.color: "#DADCE0"
+    border.color: Tokens.lightOutline
 
     RowLayout {
         anchors.fill: parent
@@ -58,8 +58,8 @@ Rectangle {
                             id: labelText
                             anchors.centerIn: parent
                             text: label.modelData.label
-                            color: label.current ? "#1976D2" : "#757575"
-                            font.pixelSize: 15
+                            color: label.current ? Tokens.briefingAccent : "#757575"
+                            font.pixelSize: Tokens.itemSize
                             font.bold: label.current
                         }
 

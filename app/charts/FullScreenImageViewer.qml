@@ -126,7 +126,7 @@ Rectangle {
         anchors.centerIn: body
         visible: image.status === ChartImage.Error
         text: "\uf06a"
-        color: "#9E9E9E"
+        color: Tokens.placeholderIcon
         font.pixelSize: 48
     }
 

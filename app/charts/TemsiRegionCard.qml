@@ -15,7 +15,7 @@ Rectangle {
     implicitHeight: column.implicitHeight + 32
     radius: 14
     color: "white"
-    border.color: "#E3E6EA"
+    border.color: Tokens.lightCardBorder
 
     TemsiRegionCardState {
         id: cardState
@@ -32,8 +32,8 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             text: cardState.name
-            color: "#212121"
-            font.family: "Montserrat"
+            color: Tokens.lightPageText
+            font.family: Tokens.titleFont
             font.pixelSize: 18
             font.bold: true
             elide: Text.ElideRight

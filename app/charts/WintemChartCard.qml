@@ -18,7 +18,7 @@ Rectangle {
     implicitHeight: column.implicitHeight + 32
     radius: 14
     color: "white"
-    border.color: "#E3E6EA"
+    border.color: Tokens.lightCardBorder
 
     WintemChartCardState {
         id: cardState

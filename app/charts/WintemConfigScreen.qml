@@ -17,7 +17,7 @@ ChartStepPage {
     chips: screenState.chips
     forwardLabel: screenState.forwardLabel
     forwardEnabled: screenState.hasSelection
-    forwardColor: screenState.isLast ? "#2E7D32" : "#1976D2"
+    forwardColor: screenState.isLast ? "#2E7D32" : Tokens.briefingAccent
     onTabChosen: (index) => screenState.currentTab = index
     onForward: screenState.goForward()
 
@@ -79,7 +79,7 @@ ChartStepPage {
             visible: !screenState.marocAvailable
             text: "No charts available."
             color: "#616161"
-            font.pixelSize: 16
+            font.pixelSize: Tokens.bodyLargeSize
             horizontalAlignment: Text.AlignHCenter
         }
 

@@ -31,6 +31,6 @@ Item {
         visible: app.status === SkyvaneAppState.Failed
         text: "Init error"
         color: "white"
-        font.pixelSize: 14
+        font.pixelSize: Tokens.bodySize
     }
 }

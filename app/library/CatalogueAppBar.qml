@@ -34,12 +34,12 @@ Item {
         visible: bar.searchMode
         text: bar.searchText
         color: "white"
-        font.pixelSize: 16
+        font.pixelSize: Tokens.fieldTextSize
         topPadding: 12
         bottomPadding: 12
         verticalAlignment: TextInput.AlignVCenter
         placeholderText: bar.hint
-        placeholderTextColor: "#99FFFFFF"
+        placeholderTextColor: Tokens.placeholderText
         selectByMouse: true
         background: Item {}
         onTextEdited: bar.searchEdited(text)

@@ -38,8 +38,8 @@ Item {
         anchors.fill: parent
         radius: 16
         blurSigma: 5
-        gradientStart: card.highlighted ? "#4DFFFFFF" : "#33FFFFFF"
-        gradientEnd: card.highlighted ? "#33FFFFFF" : "#1AFFFFFF"
+        gradientStart: card.highlighted ? "#4DFFFFFF" : Tokens.glassGradientStart
+        gradientEnd: card.highlighted ? "#33FFFFFF" : Tokens.glassGradientEnd
         borderColor: "transparent"
 
         Behavior on gradientStart {
@@ -60,7 +60,7 @@ Item {
         radius: 16
         color: "transparent"
         border.width: 1.5
-        border.color: card.highlighted ? "#80FFFFFF" : "#4DFFFFFF"
+        border.color: card.highlighted ? "#80FFFFFF" : Tokens.glassCardBorder
 
         Behavior on border.color {
             ColorAnimation {
@@ -94,7 +94,7 @@ Item {
             width: parent.width
             text: card.title
             color: "white"
-            font.family: "Montserrat"
+            font.family: Tokens.titleFont
             font.bold: true
             font.pixelSize: 20
             elide: Text.ElideRight
@@ -104,7 +104,7 @@ Item {
             width: parent.width
             text: card.description
             color: "#CCFFFFFF"
-            font.pixelSize: 14
+            font.pixelSize: Tokens.bodySize
             wrapMode: Text.Wrap
         }
     }

@@ -65,8 +65,8 @@ BackgroundContainer {
         width: body.width
         visible: page.emptyText !== "" && page.catalogue !== null && page.catalogue.tiles.length === 0
         text: page.emptyText
-        color: "#B3FFFFFF"
-        font.pixelSize: 16
+        color: Tokens.textSecondary
+        font.pixelSize: Tokens.bodyLargeSize
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
     }

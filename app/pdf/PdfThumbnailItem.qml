@@ -1,4 +1,5 @@
 import QtQuick
+import Skyvane
 
 // A document tile: the PDF poster over the title, a little larger under the pointer.
 Item {
@@ -42,9 +43,9 @@ Item {
         height: 40
         text: tile.title
         color: "white"
-        font.family: "Lato"
+        font.family: Tokens.bodyFont
         font.bold: true
-        font.pixelSize: 14
+        font.pixelSize: Tokens.bodySize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap

@@ -50,7 +50,7 @@ Rectangle {
             visible: !screenState.searchMode
             text: page.title
             color: "white"
-            font.pixelSize: 16
+            font.pixelSize: Tokens.bodyLargeSize
             elide: Text.ElideRight
         }
 
@@ -69,9 +69,9 @@ Rectangle {
             bottomPadding: 0
             verticalAlignment: TextInput.AlignVCenter
             placeholderText: "Search..."
-            placeholderTextColor: "#99FFFFFF"
+            placeholderTextColor: Tokens.placeholderText
             color: "white"
-            font.pixelSize: 16
+            font.pixelSize: Tokens.fieldTextSize
             background: null
             selectByMouse: true
             onTextEdited: screenState.searchText = text
@@ -114,7 +114,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: (screenState.currentMatchPosition + 1) + " / " + screenState.matchCount
                     color: "white"
-                    font.pixelSize: 14
+                    font.pixelSize: Tokens.bodySize
                 }
                 IconButton {
                     objectName: "nextMatchButton"
@@ -145,7 +145,7 @@ Rectangle {
             visible: !screenState.hasSource
             text: "No PDF source provided"
             color: "white"
-            font.pixelSize: 14
+            font.pixelSize: Tokens.bodySize
         }
 
         BusyIndicator {
@@ -181,7 +181,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: screenState.currentPage + " / " + screenState.pageCount
                 color: "white"
-                font.pixelSize: 13
+                font.pixelSize: Tokens.labelSize
                 font.weight: Font.DemiBold
             }
         }

@@ -16,8 +16,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: button.filled ? (area.pressed ? "#D9FFFFFF" : "white") : (area.pressed ? "#26FFFFFF" : "transparent")
-        border.color: button.filled ? "transparent" : "#B3FFFFFF"
+        color: button.filled ? (area.pressed ? Tokens.filledButtonPressed : "white") : (area.pressed ? Tokens.pressedTint : "transparent")
+        border.color: button.filled ? "transparent" : Tokens.outlinedButtonBorder
         border.width: 1
     }
 

@@ -247,7 +247,7 @@ PlayerGlassBar {
             Text {
                 text: panel.positionText
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Tokens.captionSize
             }
             Slider {
                 id: compactSeek
@@ -266,7 +266,7 @@ PlayerGlassBar {
                 objectName: "timeText"
                 text: panel.timeText
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Tokens.captionSize
 
                 MouseArea {
                     anchors.fill: parent

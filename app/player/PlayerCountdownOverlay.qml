@@ -129,7 +129,7 @@ Item {
                     width: parent.width
                     text: overlay.label
                     color: "white"
-                    font.pixelSize: 16
+                    font.pixelSize: Tokens.bodyLargeSize
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -13,7 +13,7 @@ Column {
     FaIcon {
         anchors.horizontalCenter: parent.horizontalCenter
         text: "\uf03d"
-        color: "#B3FFFFFF"
+        color: Tokens.textSecondary
         font.pixelSize: 72
     }
 
@@ -46,14 +46,14 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Open URL"
                 color: "white"
-                font.pixelSize: 14
+                font.pixelSize: Tokens.bodySize
                 font.weight: Font.DemiBold
             }
         }
         background: Rectangle {
             implicitHeight: 40
             radius: 20
-            color: openButton.down ? "#26FFFFFF" : "transparent"
+            color: openButton.down ? Tokens.pressedTint : "transparent"
             border.color: "#99FFFFFF"
             border.width: 1
         }
@@ -63,8 +63,8 @@ Column {
         width: Math.min(implicitWidth, 560)
         anchors.horizontalCenter: parent.horizontalCenter
         text: "Shortcuts: Space/K Play-Pause • J/L ±5s • F Fullscreen • M Mute • +/- Speed"
-        color: "#99FFFFFF"
-        font.pixelSize: 12
+        color: Tokens.textTertiary
+        font.pixelSize: Tokens.captionSize
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Skyvane
 
 // The player's translucent rounded panel.
 Rectangle {
@@ -8,7 +9,7 @@ Rectangle {
     property real padding: 12
 
     radius: 16
-    border.color: "#33FFFFFF"
+    border.color: Tokens.glassBorder
     border.width: 1
     implicitWidth: inner.childrenRect.width + 2 * padding
     implicitHeight: inner.childrenRect.height + 2 * padding

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Skyvane
 
 // The player's menus and submenus: a dark rounded panel.
 Menu {
@@ -9,7 +10,7 @@ Menu {
         implicitWidth: 200
         radius: 12
         color: "#F2161B26"
-        border.color: "#33FFFFFF"
+        border.color: Tokens.glassBorder
         border.width: 1
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Skyvane
 
 // "Open from URL": the address of a video (pre-filled with a sample) and a quality label.
 Dialog {
@@ -21,7 +22,7 @@ Dialog {
 
         Label {
             text: "Video URL (.mp4, etc.)"
-            font.pixelSize: 12
+            font.pixelSize: Tokens.captionSize
             opacity: 0.8
         }
 
@@ -40,7 +41,7 @@ Dialog {
 
         Label {
             text: "Quality label (e.g., 1080p)"
-            font.pixelSize: 12
+            font.pixelSize: Tokens.captionSize
             opacity: 0.8
         }
 

@@ -18,7 +18,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: area.pressed ? "#40FFFFFF" : area.containsMouse ? "#2EFFFFFF" : "#1AFFFFFF"
+        color: area.pressed ? Tokens.playerButtonPressed : area.containsMouse ? "#2EFFFFFF" : "#1AFFFFFF"
         border.color: "#26FFFFFF"
     }
 
@@ -38,7 +38,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
             color: "white"
-            font.pixelSize: 14
+            font.pixelSize: Tokens.bodySize
             font.weight: Font.DemiBold
         }
     }

@@ -14,7 +14,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed ? "#D9FFFFFF" : "white"
+        color: area.pressed ? Tokens.filledButtonPressed : "white"
     }
 
     FaIcon {

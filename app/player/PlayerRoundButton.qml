@@ -19,7 +19,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed ? "#40FFFFFF" : area.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+        color: area.pressed ? Tokens.playerButtonPressed : area.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
     }
 
     FaIcon {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Skyvane
 
 // The seek bar: follows the video until dragged, follows the pointer while dragged, seeks
 // on release; the position and the duration below it.
@@ -37,7 +38,7 @@ Column {
             anchors.leftMargin: 8
             text: bar.positionText
             color: "#E6FFFFFF"
-            font.pixelSize: 12
+            font.pixelSize: Tokens.captionSize
         }
 
         Text {
@@ -45,7 +46,7 @@ Column {
             anchors.rightMargin: 8
             text: bar.durationText
             color: "#E6FFFFFF"
-            font.pixelSize: 12
+            font.pixelSize: Tokens.captionSize
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Skyvane
 
 // A video tile: the video poster over the title, a little larger under the pointer.
 Item {
@@ -38,9 +39,9 @@ Item {
         height: 40
         text: tile.title
         color: "white"
-        font.family: "Lato"
+        font.family: Tokens.bodyFont
         font.bold: true
-        font.pixelSize: 14
+        font.pixelSize: Tokens.bodySize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap

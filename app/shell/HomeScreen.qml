@@ -37,8 +37,8 @@ BackgroundContainer {
         id: credit
         visible: false
         text: home.creditText
-        color: "#B3FFFFFF"
-        font.pixelSize: 14
+        color: Tokens.textSecondary
+        font.pixelSize: Tokens.bodySize
         font.weight: Font.Medium
         font.letterSpacing: 1.2
     }
@@ -67,7 +67,7 @@ BackgroundContainer {
             height: buttons.implicitHeight + 28
             radius: 50
             color: "#80000000"
-            border.color: "#33FFFFFF"
+            border.color: Tokens.glassBorder
 
             Row {
                 id: buttons
@@ -107,7 +107,7 @@ BackgroundContainer {
                                     width: 56
                                     height: 56
                                     radius: 28
-                                    color: hover.containsMouse ? "#1AFFFFFF" : "transparent"
+                                    color: hover.containsMouse ? Tokens.iconHover : "transparent"
 
                                     FaIcon {
                                         anchors.centerIn: parent
@@ -122,7 +122,7 @@ BackgroundContainer {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: slot.modelData.label
                                     color: "white"
-                                    font.pixelSize: 12
+                                    font.pixelSize: Tokens.captionSize
                                     font.weight: Font.Medium
                                 }
                             }
@@ -201,14 +201,14 @@ BackgroundContainer {
                         width: (tile.parent.width - 20) / 2
                         height: width / 1.2
                         radius: 20
-                        gradientStart: "#33FFFFFF"
-                        gradientEnd: "#1AFFFFFF"
-                        borderColor: "#4DFFFFFF"
+                        gradientStart: Tokens.glassGradientStart
+                        gradientEnd: Tokens.glassGradientEnd
+                        borderColor: Tokens.glassCardBorder
 
                         Rectangle {
                             anchors.fill: parent
                             radius: 20
-                            color: tap.pressed ? "#4DFFFFFF" : tap.containsMouse ? "#1AFFFFFF" : "transparent"
+                            color: tap.pressed ? "#4DFFFFFF" : tap.containsMouse ? Tokens.iconHover : "transparent"
                         }
 
                         Column {
@@ -227,7 +227,7 @@ BackgroundContainer {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: tile.modelData.narrowLabel
                                 color: "white"
-                                font.pixelSize: 16
+                                font.pixelSize: Tokens.bodyLargeSize
                                 font.weight: Font.DemiBold
                             }
                         }

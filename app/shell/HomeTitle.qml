@@ -1,4 +1,5 @@
 import QtQuick
+import Skyvane
 
 // "Sky", the pulsing emoji (the way to the OPMET board), "ane", and the slogan.
 Column {
@@ -24,7 +25,7 @@ Column {
             Text {
                 text: "Sky"
                 color: "white"
-                font.family: "Montserrat"
+                font.family: Tokens.titleFont
                 font.pixelSize: title.wide ? 64 : 48
                 font.bold: true
                 font.letterSpacing: 1.5
@@ -48,7 +49,7 @@ Column {
             Text {
                 text: "ane"
                 color: "white"
-                font.family: "Montserrat"
+                font.family: Tokens.titleFont
                 font.pixelSize: title.wide ? 64 : 48
                 font.bold: true
                 font.letterSpacing: 1.5
@@ -61,8 +62,8 @@ Column {
     Text {
         width: parent.width
         text: "All You Need To Fly"
-        color: "#B3FFFFFF"
-        font.family: "Montserrat"
+        color: Tokens.textSecondary
+        font.family: Tokens.titleFont
         font.pixelSize: title.wide ? 24 : 18
         horizontalAlignment: Text.AlignHCenter
     }

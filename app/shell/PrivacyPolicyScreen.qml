@@ -15,7 +15,7 @@ BackgroundContainer {
         Layout.fillWidth: true
         Layout.topMargin: 16
         color: "white"
-        font.pixelSize: 18
+        font.pixelSize: Tokens.sectionTitleSize
         font.bold: true
         wrapMode: Text.Wrap
     }
@@ -24,7 +24,7 @@ BackgroundContainer {
         Layout.fillWidth: true
         Layout.topMargin: 8
         color: "#F2FFFFFF"
-        font.pixelSize: 14
+        font.pixelSize: Tokens.bodySize
         lineHeight: 1.5
         wrapMode: Text.Wrap
     }
@@ -63,7 +63,7 @@ BackgroundContainer {
                 Layout.fillWidth: true
                 text: "Skyvane Privacy Policy"
                 color: "white"
-                font.pixelSize: 24
+                font.pixelSize: Tokens.screenTitleSize
                 font.bold: true
                 wrapMode: Text.Wrap
             }
@@ -73,8 +73,8 @@ BackgroundContainer {
                 Layout.topMargin: 8
                 Layout.bottomMargin: 8
                 text: "Last updated: September 14, 2025"
-                color: "#B3FFFFFF"
-                font.pixelSize: 12
+                color: Tokens.textSecondary
+                font.pixelSize: Tokens.captionSize
             }
 
             Heading {
@@ -152,8 +152,8 @@ BackgroundContainer {
                 Layout.fillWidth: true
                 Layout.topMargin: 40
                 text: "Thank you for flying with Skyvane."
-                color: "#99FFFFFF"
-                font.pixelSize: 14
+                color: Tokens.textTertiary
+                font.pixelSize: Tokens.bodySize
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }

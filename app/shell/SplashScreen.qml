@@ -55,7 +55,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Skyvane"
                 color: "white"
-                font.family: "Montserrat"
+                font.family: Tokens.titleFont
                 font.pixelSize: 40
                 font.bold: true
                 font.letterSpacing: 0.5
@@ -71,8 +71,8 @@ Rectangle {
                     id: made
                     text: "Made with ❤️ by "
                     color: "#9E9E9E"
-                    font.family: "Lato"
-                    font.pixelSize: 14
+                    font.family: Tokens.bodyFont
+                    font.pixelSize: Tokens.bodySize
                 }
 
                 Text {
@@ -81,8 +81,8 @@ Rectangle {
                     anchors.baseline: made.baseline
                     text: splash.authorName
                     color: "#E0E0E0"
-                    font.family: "Lato"
-                    font.pixelSize: 14
+                    font.family: Tokens.bodyFont
+                    font.pixelSize: Tokens.bodySize
 
                     MouseArea {
                         anchors.fill: parent
@@ -112,8 +112,8 @@ Rectangle {
             width: parent.width
             text: "Initializing Skyvane. Please wait..."
             color: "#BDBDBD"
-            font.family: "Lato"
-            font.pixelSize: 14
+            font.family: Tokens.bodyFont
+            font.pixelSize: Tokens.bodySize
             horizontalAlignment: Text.AlignHCenter
         }
 
@@ -128,7 +128,7 @@ Rectangle {
             text: "Status: " + splash.statusMessage
             color: "#9E9E9E"
             font.family: "DejaVu Sans Mono"
-            font.pixelSize: 13
+            font.pixelSize: Tokens.labelSize
             horizontalAlignment: Text.AlignHCenter
         }
     }

@@ -29,7 +29,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: field.icon
             regular: field.regularIcon
-            color: "#B3FFFFFF"
+            color: Tokens.textSecondary
             font.pixelSize: 16
         }
     }
@@ -39,7 +39,7 @@ Column {
         width: parent.width
         text: field.error
         color: "#FF8A80"
-        font.pixelSize: 12
+        font.pixelSize: Tokens.captionSize
         wrapMode: Text.Wrap
     }
 }

@@ -20,7 +20,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#8A000000"
+        color: Tokens.scrim
     }
 
     GlassPanel {
@@ -51,7 +51,7 @@ Item {
                 FaIcon {
                     anchors.centerIn: parent
                     text: dialog.icon
-                    color: "#E53935"
+                    color: Tokens.danger
                     font.pixelSize: 24
                 }
             }
@@ -69,8 +69,8 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: dialog.message
-                color: "#B3FFFFFF"
-                font.pixelSize: 14
+                color: Tokens.textSecondary
+                font.pixelSize: Tokens.bodySize
                 lineHeight: 1.4
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -90,7 +90,7 @@ Item {
                     background: Rectangle {
                         radius: 20
                         color: "transparent"
-                        border.color: "#80FFFFFF"
+                        border.color: Tokens.cancelButtonBorder
                     }
                     onClicked: Navigation.popFalse()
                 }
@@ -100,7 +100,7 @@ Item {
                     Layout.preferredWidth: 1
                     text: dialog.confirmLabel
                     highlighted: true
-                    Material.accent: "#E53935"
+                    Material.accent: Tokens.danger
                     Material.foreground: "white"
                     onClicked: Navigation.popTrue()
                 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Skyvane
 
 // A round button holding one icon-font glyph.
 Item {
@@ -18,7 +19,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed ? "#33FFFFFF" : area.containsMouse ? "#1AFFFFFF" : "transparent"
+        color: area.pressed ? "#33FFFFFF" : area.containsMouse ? Tokens.iconHover : "transparent"
     }
 
     FaIcon {

@@ -1,10 +1,11 @@
 import QtQuick
+import Skyvane
 
 // An indeterminate progress bar: a segment that runs along a rounded track.
 Item {
     id: progress
 
-    property color color: "#FF1744"
+    property color color: Tokens.accent
     property color trackColor: "#424242"
     property real radius: 4
 

@@ -26,7 +26,7 @@ Rectangle {
         width: parent.width - 32
         text: MessageBar.text
         color: "white"
-        font.pixelSize: 14
+        font.pixelSize: Tokens.bodySize
         wrapMode: Text.Wrap
     }
 

@@ -21,7 +21,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#8A000000"
+        color: Tokens.scrim
     }
 
     Rectangle {
@@ -30,8 +30,8 @@ Item {
         width: Math.min(480, dialog.width - 48)
         height: column.implicitHeight + 48
         radius: 16
-        color: "#FF1E1E1E"
-        border.color: "#33FFFFFF"
+        color: Tokens.dialogSurface
+        border.color: Tokens.glassBorder
 
         MouseArea {
             anchors.fill: parent
@@ -58,7 +58,7 @@ Item {
                     Layout.fillWidth: true
                     text: dialog.title
                     color: "white"
-                    font.pixelSize: 20
+                    font.pixelSize: Tokens.dialogTitleSize
                     font.bold: true
                     wrapMode: Text.Wrap
                 }
@@ -67,8 +67,8 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: dialog.text
-                color: "#DDFFFFFF"
-                font.pixelSize: 14
+                color: Tokens.dialogText
+                font.pixelSize: Tokens.bodySize
                 lineHeight: 1.3
                 wrapMode: Text.Wrap
             }

@@ -48,6 +48,28 @@ class QmlSmokeTest : public QObject {
         return properties;
     }
 
+    // The module's singletons by file, as its qmldir declares them: the engine makes those,
+    // never a component.
+    static QHash<QString, QString> singletons()
+    {
+        QHash<QString, QString> names;
+        QFile qmldir(u":/qt/qml/Skyvane/qmldir"_s);
+        if (!qmldir.open(QIODevice::ReadOnly | QIODevice::Text))
+            return names;
+        while (!qmldir.atEnd()) {
+            const QStringList words = QString::fromUtf8(qmldir.readLine()).simplified().split(u' ');
+            if (words.size() == 4 && words[0] == u"singleton"_s)
+                names.insert(u":/qt/qml/Skyvane/"_s + words[3], words[1]);
+        }
+        return names;
+    }
+
+    static bool declaresSingleton(const QString& file)
+    {
+        QFile qml(file);
+        return qml.open(QIODevice::ReadOnly) && qml.readAll().contains("pragma Singleton");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -88,6 +110,18 @@ private slots:
         AppServices::instance()->provide(&theme);
 
         QmlHarness harness;
+        const QString singleton = singletons().value(file);
+        // qmllint and the views find a singleton only through the qmldir.
+        QCOMPARE(!singleton.isEmpty(), declaresSingleton(file));
+        if (!singleton.isEmpty()) {
+            QObject* user = harness.setContent("import QtQuick\nimport Skyvane\nItem { property QtObject instance: "
+                                               + singleton.toUtf8() + " }\n");
+            QVERIFY2(user, qPrintable(harness.warnings.join(u'\n')));
+            QVERIFY(user->property("instance").value<QObject*>());
+            QVERIFY(harness.waitForFrame());
+            QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+            return;
+        }
         const QUrl url(u"qrc"_s + file);
         QQuickItem* item = nullptr;
         QQmlComponent component(harness.view.engine(), url);

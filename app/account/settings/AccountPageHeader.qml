@@ -26,8 +26,8 @@ Item {
         width: Math.min(implicitWidth, parent.width - 2 * Math.max(backButton.width, actionRow.width) - 16)
         text: header.title
         color: "white"
-        font.family: "Montserrat"
-        font.pixelSize: 22
+        font.family: Tokens.titleFont
+        font.pixelSize: Tokens.pageTitleSize
         font.bold: true
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter

@@ -24,7 +24,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "#8A000000"
+        color: Tokens.scrim
     }
 
     GlassPanel {
@@ -49,7 +49,7 @@ FocusScope {
                 Layout.bottomMargin: 12
                 text: "Changer de mot de passe"
                 color: "white"
-                font.pixelSize: 20
+                font.pixelSize: Tokens.dialogTitleSize
                 font.bold: true
             }
 
@@ -67,8 +67,8 @@ FocusScope {
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: dialogState.currentPasswordError
-                color: "#EF5350"
-                font.pixelSize: 12
+                color: Tokens.error
+                font.pixelSize: Tokens.captionSize
             }
 
             SettingsTextField {
@@ -85,8 +85,8 @@ FocusScope {
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: dialogState.newPasswordError
-                color: "#EF5350"
-                font.pixelSize: 12
+                color: Tokens.error
+                font.pixelSize: Tokens.captionSize
             }
 
             RowLayout {
@@ -106,7 +106,7 @@ FocusScope {
                     objectName: "saveButton"
                     text: "Enregistrer"
                     highlighted: true
-                    Material.accent: "#50E3C2"
+                    Material.accent: Tokens.settingsAccent
                     Material.foreground: "black"
                     onClicked: dialogState.save()
                 }

@@ -25,7 +25,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "#8A000000"
+        color: Tokens.scrim
     }
 
     GlassPanel {
@@ -59,7 +59,7 @@ FocusScope {
                     FaIcon {
                         anchors.centerIn: parent
                         text: "\uf2ed"
-                        color: "#EF5350"
+                        color: Tokens.dangerForeground
                         font.pixelSize: 20
                     }
                 }
@@ -72,7 +72,7 @@ FocusScope {
                         Layout.fillWidth: true
                         text: "Supprimer le compte"
                         color: "white"
-                        font.pixelSize: 20
+                        font.pixelSize: Tokens.dialogTitleSize
                         font.bold: true
                     }
 
@@ -80,7 +80,7 @@ FocusScope {
                         Layout.fillWidth: true
                         text: "Cette action est irréversible et supprimera définitivement vos données associées à ce compte."
                         color: "#CCFFFFFF"
-                        font.pixelSize: 14
+                        font.pixelSize: Tokens.bodySize
                         lineHeight: 1.3
                         wrapMode: Text.Wrap
                     }
@@ -104,7 +104,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: dialogState.passwordHidden ? "\uf070" : "\uf06e"
                     size: 16
-                    color: "#B3FFFFFF"
+                    color: Tokens.textSecondary
                     onClicked: dialogState.togglePasswordHidden()
                 }
             }
@@ -115,7 +115,7 @@ FocusScope {
                 text: "Je comprends que cette action est irréversible"
                 checked: dialogState.confirmed
                 enabled: !dialogState.deleting
-                Material.accent: "#E53935"
+                Material.accent: Tokens.danger
                 Material.foreground: "white"
                 onToggled: dialogState.confirmed = checked
             }
@@ -136,7 +136,7 @@ FocusScope {
                     background: Rectangle {
                         radius: 20
                         color: "transparent"
-                        border.color: "#80FFFFFF"
+                        border.color: Tokens.cancelButtonBorder
                         opacity: cancel.enabled ? 1 : 0.4
                     }
                     onClicked: dialogState.cancel()
@@ -152,7 +152,7 @@ FocusScope {
 
                     background: Rectangle {
                         radius: 20
-                        color: "#E53935"
+                        color: Tokens.danger
                         opacity: confirm.enabled ? 1 : 0.4
                     }
 
@@ -184,7 +184,7 @@ FocusScope {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Supprimer définitivement"
                                 color: "white"
-                                font.pixelSize: 14
+                                font.pixelSize: Tokens.bodySize
                                 font.bold: true
                             }
                         }

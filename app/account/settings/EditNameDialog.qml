@@ -24,7 +24,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "#8A000000"
+        color: Tokens.scrim
     }
 
     GlassPanel {
@@ -48,7 +48,7 @@ FocusScope {
                 Layout.fillWidth: true
                 text: "Changer de nom"
                 color: "white"
-                font.pixelSize: 20
+                font.pixelSize: Tokens.dialogTitleSize
                 font.bold: true
             }
 
@@ -76,7 +76,7 @@ FocusScope {
                     objectName: "saveButton"
                     text: "Enregistrer"
                     highlighted: true
-                    Material.accent: "#50E3C2"
+                    Material.accent: Tokens.settingsAccent
                     Material.foreground: "black"
                     onClicked: dialogState.close(field.text)
                 }

@@ -15,7 +15,7 @@ Column {
     Text {
         text: "Apparence"
         color: "white"
-        font.pixelSize: 18
+        font.pixelSize: Tokens.sectionTitleSize
         font.bold: true
     }
 
@@ -70,7 +70,7 @@ Column {
                     height: Math.round(177 * 9 / 16)
                     radius: 12
                     color: "transparent"
-                    border.color: "#50E3C2"
+                    border.color: Tokens.settingsAccent
                     border.width: 3
                     visible: tile.ListView.isCurrentItem
                 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Skyvane
 
 // A translucent card with rounded corners and a light border; its children are stacked.
 Rectangle {
@@ -8,8 +9,8 @@ Rectangle {
 
     implicitHeight: column.implicitHeight
     radius: 16
-    color: "#1FFFFFFF"
-    border.color: "#33FFFFFF"
+    color: Tokens.settingsSurface
+    border.color: Tokens.glassBorder
     border.width: 1
 
     Column {

@@ -23,7 +23,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 1
         radius: 15
-        color: area.pressed ? "#26FFFFFF" : area.containsMouse ? "#14FFFFFF" : "transparent"
+        color: area.pressed ? Tokens.pressedTint : area.containsMouse ? Tokens.hoverTint : "transparent"
         visible: row.interactive
     }
 
@@ -49,8 +49,8 @@ Item {
         Text {
             width: parent.width
             text: row.title
-            color: row.hasSubtitle ? "#B3FFFFFF" : row.color
-            font.pixelSize: row.hasSubtitle ? 13 : 16
+            color: row.hasSubtitle ? Tokens.textSecondary : row.color
+            font.pixelSize: row.hasSubtitle ? Tokens.labelSize : Tokens.bodyLargeSize
             font.weight: row.hasSubtitle ? Font.Normal : Font.Medium
             elide: Text.ElideRight
         }
@@ -60,7 +60,7 @@ Item {
             visible: row.hasSubtitle
             text: row.subtitle
             color: "white"
-            font.pixelSize: 16
+            font.pixelSize: Tokens.bodyLargeSize
             font.weight: Font.Medium
             elide: Text.ElideRight
         }
@@ -73,7 +73,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.trailingGlyph.length > 0
         text: row.trailingGlyph
-        color: row.color === Qt.color("white") ? "#99FFFFFF" : row.color
+        color: row.color === Qt.color("white") ? Tokens.textTertiary : row.color
         font.pixelSize: row.trailingSize
     }
 

@@ -39,7 +39,7 @@ BackgroundContainer {
             anchors.centerIn: parent
             text: "Error loading user data."
             color: "white"
-            font.pixelSize: 16
+            font.pixelSize: Tokens.bodyLargeSize
         }
     }
 
@@ -109,7 +109,7 @@ BackgroundContainer {
                     topPadding: 8
                     text: "Gestion du compte"
                     color: "white"
-                    font.pixelSize: 18
+                    font.pixelSize: Tokens.sectionTitleSize
                     font.bold: true
                 }
 
@@ -134,7 +134,7 @@ BackgroundContainer {
                         objectName: "deleteRow"
                         glyph: "\uf2ed"
                         title: "Supprimer le compte"
-                        color: "#EF5350"
+                        color: Tokens.dangerForeground
                         onClicked: settings.deleteAccount()
                     }
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Skyvane
 
 // A filled text field of the settings dialogs.
 TextField {
@@ -18,8 +19,8 @@ TextField {
 
     background: Rectangle {
         radius: 10
-        color: "#1FFFFFFF"
+        color: Tokens.settingsSurface
         border.width: field.activeFocus || field.hasError ? 2 : 1
-        border.color: field.hasError ? "#EF5350" : field.activeFocus ? "#50E3C2" : "#33FFFFFF"
+        border.color: field.hasError ? Tokens.error : field.activeFocus ? Tokens.settingsAccent : Tokens.glassBorder
     }
 }
