@@ -1,5 +1,6 @@
-#include "core/Logging.h"
 #include "ImagePicker.h"
+
+#include "core/Logging.h"
 
 #include <QCoroSignal>
 #include <QGuiApplication>

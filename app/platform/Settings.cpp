@@ -1,5 +1,6 @@
-#include "core/Logging.h"
 #include "Settings.h"
+
+#include "core/Logging.h"
 
 #include <QFile>
 #include <QHash>

@@ -47,15 +47,15 @@ Rectangle {
 
         Rectangle {
             anchors.fill: parent
-            visible: shell.videoArea === PlayerShellState.Ready
+            visible: shell.playback.videoArea === PlayerPlayback.Ready
             color: "black"
 
             VideoFrameView {
                 objectName: "videoView"
                 anchors.centerIn: parent
-                width: Math.min(parent.width, parent.height * shell.aspectRatio)
-                height: width / shell.aspectRatio
-                controller: shell.controller
+                width: Math.min(parent.width, parent.height * shell.playback.aspectRatio)
+                height: width / shell.playback.aspectRatio
+                controller: shell.playback.controller
             }
         }
 
@@ -63,12 +63,12 @@ Rectangle {
             objectName: "loadingIndicator"
             anchors.centerIn: parent
             visible: running
-            running: shell.videoArea === PlayerShellState.Loading
+            running: shell.playback.videoArea === PlayerPlayback.Loading
         }
 
         PlayerEmptyState {
             anchors.centerIn: parent
-            visible: shell.videoArea === PlayerShellState.Empty
+            visible: shell.playback.videoArea === PlayerPlayback.Empty
             onOpenUrl: urlDialog.open()
         }
 
@@ -84,8 +84,8 @@ Rectangle {
             x: 12
             y: 48
             width: parent.width - 24
-            visible: !shell.fullScreen && shell.controlsVisible
-            title: shell.headerTitle
+            visible: !shell.fullScreen && shell.controls.visible
+            title: shell.playlist.headerTitle
             onBack: Navigation.maybePopRoute()
         }
 
@@ -96,17 +96,17 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.margins: 12
             anchors.bottomMargin: 5
-            visible: shell.videoArea === PlayerShellState.Ready && shell.controlsVisible
-            playing: shell.playing
-            fraction: shell.seekFraction
-            positionText: shell.positionText
-            durationText: shell.durationText
-            timeText: shell.timeText
-            volume: shell.volume
-            volumePercent: shell.volumePercent
-            hasPlaylist: shell.hasNext
+            visible: shell.playback.videoArea === PlayerPlayback.Ready && shell.controls.visible
+            playing: shell.playback.playing
+            fraction: shell.playback.seekFraction
+            positionText: shell.playback.positionText
+            durationText: shell.playback.durationText
+            timeText: shell.playback.timeText
+            volume: shell.playback.volume
+            volumePercent: shell.playback.volumePercent
+            hasPlaylist: shell.playlist.hasNext
             fullScreen: shell.fullScreen
-            speed: shell.playbackSpeed
+            speed: shell.playback.speed
             onTogglePlay: shell.togglePlay()
             onSeekBy: (ms) => shell.seekBy(ms)
             onSeekToFraction: (fraction) => shell.seekToFraction(fraction)
@@ -124,11 +124,11 @@ Rectangle {
     PlayerCountdownOverlay {
         objectName: "countdownOverlay"
         anchors.fill: parent
-        visible: shell.countdownRunning
+        visible: shell.countdown.running
         source: visible ? scene : null
-        secondsLeft: shell.secondsLeft
-        ringProgress: shell.ringProgress
-        label: shell.nextLabel
+        secondsLeft: shell.countdown.secondsLeft
+        ringProgress: shell.countdown.ringProgress
+        label: shell.playlist.nextLabel
         onCancel: shell.cancelAutoAdvanceCountdown()
         onPlayNow: shell.playNow()
     }

@@ -11,10 +11,14 @@
 #include <optional>
 
 #include "platform/MediaPlayer.h"
+#include "PlayerControls.h"
+#include "PlayerCountdown.h"
+#include "PlayerPlayback.h"
+#include "PlayerPlaylist.h"
 #include "VideoAddress.h"
 
-// The training video player: the video being opened or played, its retries, the playlist,
-// the controls, full screen and the auto-advance countdown.
+// The training video player: its parts (the video and its playback, the playlist, the
+// auto-advance countdown, the controls' visibility), which it drives together, and full screen.
 class PlayerShellState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -27,43 +31,16 @@ class PlayerShellState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QStringList playlistTitles READ playlistTitles WRITE setPlaylistTitles NOTIFY changed)
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY changed)
 
-    Q_PROPERTY(VideoController* controller READ controller NOTIFY valueChanged)
-    Q_PROPERTY(VideoArea videoArea READ videoArea NOTIFY valueChanged)
-    Q_PROPERTY(bool playing READ playing NOTIFY valueChanged)
-    Q_PROPERTY(qint64 positionMs READ positionMs NOTIFY valueChanged)
-    Q_PROPERTY(qint64 durationMs READ durationMs NOTIFY valueChanged)
-    Q_PROPERTY(double volume READ volume NOTIFY valueChanged)
-    Q_PROPERTY(int volumePercent READ volumePercent NOTIFY valueChanged)
-    Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY valueChanged)
-    Q_PROPERTY(double seekFraction READ seekFraction NOTIFY valueChanged)
-    Q_PROPERTY(QString positionText READ positionText NOTIFY valueChanged)
-    Q_PROPERTY(QString durationText READ durationText NOTIFY valueChanged)
-    Q_PROPERTY(QString timeText READ timeText NOTIFY valueChanged)
-
-    Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY changed)
-    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
-    Q_PROPERTY(bool hasPrev READ hasPrev NOTIFY changed)
-    Q_PROPERTY(bool hasNext READ hasNext NOTIFY changed)
-    Q_PROPERTY(int playlistPosition READ playlistPosition NOTIFY changed)
-    Q_PROPERTY(QString currentAddress READ currentAddress NOTIFY changed)
-    Q_PROPERTY(QString lastAttemptedAddress READ lastAttemptedAddress NOTIFY changed)
-    Q_PROPERTY(double volumeLevel READ volumeLevel NOTIFY changed)
-    Q_PROPERTY(double playbackSpeed READ playbackSpeed NOTIFY changed)
-    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY changed)
-    Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY changed)
-    Q_PROPERTY(bool showRemainingTime READ showRemainingTime NOTIFY changed)
-
-    Q_PROPERTY(bool countdownRunning READ countdownRunning NOTIFY changed)
-    Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY changed)
-    Q_PROPERTY(double ringProgress READ ringProgress NOTIFY changed)
-    Q_PROPERTY(QString nextLabel READ nextLabel NOTIFY changed)
+    // The parts of the state, each with its own change signals.
+    Q_PROPERTY(PlayerPlayback* playback READ playback CONSTANT)
+    Q_PROPERTY(PlayerPlaylist* playlist READ playlist CONSTANT)
+    Q_PROPERTY(PlayerCountdown* countdown READ countdown CONSTANT)
+    Q_PROPERTY(PlayerControls* controls READ controls CONSTANT)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
 
     Q_PROPERTY(QString sampleVideoAddress READ sampleVideoAddress CONSTANT)
 
 public:
-    enum class VideoArea { Empty, Loading, Ready };
-    Q_ENUM(VideoArea)
-
     // How long the player waits for things.
     struct Timings {
         std::chrono::milliseconds startLimit{15000};        // a video must open within it
@@ -73,61 +50,30 @@ public:
         std::chrono::milliseconds countdownRing{100};       // one tenth of it, for the ring
     };
 
-    static constexpr int kCountdownSeconds = 6;
-    static constexpr qint64 kEndWindowMs = 200;
-    static const QList<double> kSpeeds;
-
     explicit PlayerShellState(QObject* parent = nullptr);
     ~PlayerShellState() override;
 
     QString url() const { return m_url; }
-    void setUrl(const QString& url) { m_url = url; }
-    QString title() const { return m_title; }
-    void setTitle(const QString& title) { m_title = title; }
-    QStringList playlistUrls() const { return m_playlistUrls; }
-    void setPlaylistUrls(const QStringList& urls) { m_playlistUrls = urls; }
-    QStringList playlistTitles() const { return m_playlistTitles; }
-    void setPlaylistTitles(const QStringList& titles) { m_playlistTitles = titles; }
+    void setUrl(const QString& url);
+    QString title() const { return m_playlist.title(); }
+    void setTitle(const QString& title);
+    QStringList playlistUrls() const { return m_playlist.urls(); }
+    void setPlaylistUrls(const QStringList& urls);
+    QStringList playlistTitles() const { return m_playlist.titles(); }
+    void setPlaylistTitles(const QStringList& titles);
     int index() const { return m_index; }
-    void setIndex(int index) { m_index = index; }
+    void setIndex(int index);
 
-    VideoController* controller() const { return m_current.get(); }
-    VideoArea videoArea() const;
-    bool playing() const { return value().playing; }
-    qint64 positionMs() const { return value().positionMs; }
-    qint64 durationMs() const { return value().durationMs; }
-    double volume() const { return value().volume; }
-    int volumePercent() const;
-    double aspectRatio() const;
-    double seekFraction() const;
-    QString positionText() const { return fmt(positionMs()); }
-    QString durationText() const { return fmt(durationMs()); }
-    QString timeText() const;
-
-    QString currentTitle() const;
-    QString headerTitle() const;
-    bool hasPrev() const { return !m_playlistUrls.isEmpty(); }
-    bool hasNext() const { return !m_playlistUrls.isEmpty(); }
-    int playlistPosition() const { return m_position; }
-    QString currentAddress() const { return m_currentAddress; }
-    QString lastAttemptedAddress() const { return m_lastAttempted; }
-    double volumeLevel() const { return m_volumeLevel; }
-    double playbackSpeed() const { return m_speed; }
+    PlayerPlayback* playback() { return &m_playback; }
+    PlayerPlaylist* playlist() { return &m_playlist; }
+    PlayerCountdown* countdown() { return &m_countdown; }
+    PlayerControls* controls() { return &m_controls; }
     bool fullScreen() const { return m_fullScreen; }
-    bool controlsVisible() const { return m_controlsVisible; }
-    bool showRemainingTime() const { return m_showRemaining; }
-
-    bool countdownRunning() const { return m_countdownRunning; }
-    int secondsLeft() const { return m_secondsLeft; }
-    double ringProgress() const { return m_ringProgress; }
-    bool autoAdvanceDone() const { return m_autoAdvanceDone; }
-    QString nextLabel() const;
 
     QString sampleVideoAddress() const;
     const Timings& timings() const { return m_timings; }
     // Takes effect for the waits started afterwards.
     void setTimings(const Timings& timings);
-    const QSet<QString>& triedAddresses() const { return m_tried; }
     bool isClosed() const { return m_closed; }
 
     // Playback.
@@ -160,9 +106,6 @@ public:
     Q_INVOKABLE void cancelAutoAdvanceCountdown();
     Q_INVOKABLE void playNow();
 
-    // Minutes and seconds, with hours from one hour up: 01:05, 01:02:03.
-    static QString fmt(qint64 ms);
-
     // Leaves the screen: timers stop, every player is released, the window is put back.
     void close();
 
@@ -170,75 +113,38 @@ public:
     void componentComplete() override;
 
 signals:
+    // A construction value changed.
     void changed();
-    void valueChanged();
+    void fullScreenChanged();
 
 private:
-    struct Opening;
     struct WindowSnapshot {
         std::optional<bool> fullScreen;
         std::optional<bool> alwaysOnTop;
         std::optional<bool> resizable;
     };
 
-    VideoValue value() const { return m_current ? m_current->value() : VideoValue(); }
-    // The current controller, when the controls may drive it.
-    bool usable() const { return m_current && !m_currentFailed && !m_closed; }
     void start();
-    void loadControllerFromUrl(const QString& address, std::shared_ptr<Opening> opening, bool normalize = true);
-    QCoro::Task<> initializePlay(std::shared_ptr<VideoController> controller, QString address,
-                                 std::shared_ptr<Opening> opening);
-    void snack();
-    void setCurrent(std::shared_ptr<VideoController> controller);
-    void releaseController(const std::shared_ptr<VideoController>& controller);
-    void releaseReplaced();
-    void attachCompletionListener(VideoController* controller);
-    void detachCompletionListener(VideoController* controller);
-    void onControllerTick();
-    void startAutoAdvanceCountdown();
-    void onRingTick();
-    void onSecondTick();
+    // The playing video moved on: the countdown follows it.
+    void onPlaybackProgress();
+    void setFullScreen(bool fullScreen);
     QCoro::Task<> enterFullScreenWindow();
     void restoreWindow();
     // Runs a playlist move or an opening for a user action; an error goes to the error log.
     template<typename F> void guarded(F&& action);
 
     QString m_url;
-    QString m_title;
-    QStringList m_playlistUrls;
-    QStringList m_playlistTitles;
     int m_index = 0;
-    VideoAddress::Hosts m_hosts;
     Timings m_timings;
 
-    int m_position = 0;
-    QString m_currentAddress;
-    QString m_lastAttempted;
-    QSet<QString> m_tried;
-    std::shared_ptr<VideoController> m_current;
-    bool m_currentFailed = false;  // its last attempt failed: it stays only for the indicator
-    // Every controller created and not yet released, the current one included.
-    QList<std::shared_ptr<VideoController>> m_live;
-    QMetaObject::Connection m_valueConnection;
+    PlayerPlayback m_playback{this};
+    PlayerPlaylist m_playlist{this};
+    PlayerCountdown m_countdown{this};
+    PlayerControls m_controls{this};
 
-    double m_volumeLevel = 0.7;
-    double m_speed = 1.0;
     bool m_fullScreen = false;
     bool m_wasAlwaysOnTop = false;
     bool m_fullScreenAtFirstPlay = true;
-    bool m_controlsVisible = true;
-    bool m_showRemaining = true;
-    QTimer m_hideTimer;
-
-    bool m_autoAdvanceDone = false;
-    bool m_countdownRunning = false;
-    // Set by "Cancel" near the end; cleared once the position leaves the last 200 ms.
-    bool m_countdownHeld = false;
-    int m_secondsLeft = 0;
-    double m_ringProgress = 0.0;
-    int m_ringTicks = 0;
-    QTimer m_secondTimer;
-    QTimer m_ringTimer;
 
     WindowSnapshot m_windowBefore;
     bool m_windowTouched = false;

@@ -1,14 +1,13 @@
 // Real playback: a short clip made at test time with GStreamer, served over loopback HTTP
 // and played by the QtMultimedia player into the page's video view. The tests are skipped
 // only when this machine's multimedia back-end cannot play the clip at all.
-#include "FakeWindowManager.h"
 #include "HttpFixtureServer.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "platform/MediaPlayer.h"
 #include "player/PlayerShellState.h"
 #include "player/VideoFrameView.h"
-#include "QmlHarness.h"
+#include "PlayerFixture.h"
 #include "TestMain.h"
 #include "ui/MessageBar.h"
 
@@ -84,17 +83,12 @@ std::pair<qint64, QString> probe(const QString& path)
 
 } // namespace
 
-class PlayerPlaybackTest : public QObject {
+class PlayerPlaybackTest : public QObject, PlayerFixture {
     Q_OBJECT
     QTemporaryDir dir;
     QByteArray clip;
     std::unique_ptr<HttpFixtureServer> server;
-    std::unique_ptr<FakeWindowManager> wm;
     std::unique_ptr<KeepingMediaPlayer> media;
-    std::unique_ptr<QmlHarness> harness;
-    RootNavigator* nav = nullptr;
-    QStringList notices;
-    QMetaObject::Connection noticeConnection;
 
     PlayerShellState* open(const QUrl& url)
     {
@@ -148,30 +142,16 @@ private slots:
         QVERIFY(server->isListening());
         const QByteArray body = clip;
         server->addHandler(u"/v/clip.mp4"_s, [body](const HttpFixtureServer::Request& r) { return serveRange(body, r); });
-        wm = std::make_unique<FakeWindowManager>();
-        WindowManager::setInstance(wm.get());
         media = std::make_unique<KeepingMediaPlayer>();
-        harness = std::make_unique<QmlHarness>();
-        nav = harness->showNavigator();
+        setUpPlayer();
         QVERIFY(nav);
-        MessageBar::instance()->hide();
-        notices.clear();
-        noticeConnection = connect(MessageBar::instance(), &MessageBar::changed, this, [this] {
-            if (MessageBar::instance()->isVisible())
-                notices << MessageBar::instance()->text();
-        });
     }
 
     void cleanup()
     {
-        disconnect(noticeConnection);
-        QStringList warnings = harness->warnings;
-        harness.reset();
-        WindowManager::setInstance(nullptr);
-        wm.reset();
+        QStringList warnings = tearDownPlayer();
         media.reset();
         server.reset();
-        MessageBar::instance()->hide();
         qunsetenv("SKYVANE_VIDEO_ARCHIVE_DOMAIN");
         // Without a sound server the audio output complains, without a GPU frames are converted
         // on the CPU, and a busy machine keeps the video surface waiting; the video plays all
@@ -187,12 +167,12 @@ private slots:
     void playsAClipToItsEnd()
     {
         PlayerShellState* s = open(server->url(u"/v/clip.mp4"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(s->videoArea(), PlayerShellState::VideoArea::Ready, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->playback()->videoArea(), PlayerPlayback::VideoArea::Ready, 15000);
         QVERIFY(notices.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(s->playing(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(s->durationMs(), 3000, 3000);
-        QCOMPARE(s->aspectRatio(), 16.0 / 9.0);
-        QCOMPARE(s->volume(), 0.7);
+        QTRY_VERIFY_WITH_TIMEOUT(s->playback()->playing(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->playback()->durationMs(), 3000, 3000);
+        QCOMPARE(s->playback()->aspectRatio(), 16.0 / 9.0);
+        QCOMPARE(s->playback()->volume(), 0.7);
         QVERIFY(s->fullScreen());
 
         // Frames reach the page: the bars are drawn in the video's box.
@@ -211,9 +191,9 @@ private slots:
         QVERIFY2(coloured >= 4, qPrintable(QString::number(coloured)));
 
         // At the end the countdown comes; without a playlist it opens nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(s->countdownRunning(), 10000);
-        QCOMPARE(s->nextLabel(), u"Next"_s);
-        QVERIFY(s->positionMs() >= 2800);
+        QTRY_VERIFY_WITH_TIMEOUT(s->countdown()->running(), 10000);
+        QCOMPARE(s->playlist()->nextLabel(), u"Next"_s);
+        QVERIFY(s->playback()->positionMs() >= 2800);
         nav->pop();
         QVERIFY(s->isClosed());
         QCOMPARE(media->created.size(), 1);
@@ -228,7 +208,7 @@ private slots:
         Route* route = nav->push(kPlayer, {{u"url"_s, address}, {u"playlistUrls"_s, list}, {u"index"_s, 0}},
                                  {.opaque = true, .animated = false});
         PlayerShellState* s = route->item()->findChild<PlayerShellState*>();
-        QTRY_VERIFY_WITH_TIMEOUT(s->playing(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(s->playback()->playing(), 15000);
         s->playNextInPlaylist();
         QCOMPARE(media->created.size(), 2);
         // The first one is still heard while the next one opens.
@@ -248,17 +228,19 @@ private slots:
     void seeksWithinTheClip()
     {
         PlayerShellState* s = open(server->url(u"/v/clip.mp4"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(s->playing(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(s->playback()->playing(), 15000);
         QVERIFY(s->handleKey(Qt::Key_Space, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(!s->playing(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->playback()->playing(), 3000);
         // As a user would, seek once the pause has settled: a loaded GStreamer pipeline drops
         // a seek made while it is still pausing.
         QTest::qWait(1000);
         s->seekToFraction(0.5);
         // A loaded machine reports the paused position late, and within a frame or so.
-        QTRY_VERIFY2_WITH_TIMEOUT(std::abs(s->positionMs() - 1500) <= 200,
-                                  qPrintable(u"at %1 ms of %2"_s.arg(s->positionMs()).arg(s->durationMs())), 15000);
-        QVERIFY(!s->countdownRunning());
+        QTRY_VERIFY2_WITH_TIMEOUT(std::abs(s->playback()->positionMs() - 1500) <= 200,
+                                  qPrintable(u"at %1 ms of %2"_s.arg(s->playback()->positionMs())
+                                                 .arg(s->playback()->durationMs())),
+                                  15000);
+        QVERIFY(!s->countdown()->running());
     }
 
     void missingVideoShowsTheNotice()
@@ -268,21 +250,21 @@ private slots:
         QCOMPARE(notices.first(), u"Failed to open video. Trying external player."_s);
         QTest::qWait(500);
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Loading);
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
     }
 
     void archiveVideoFoundUnderItsOtherName()
     {
         qputenv("SKYVANE_VIDEO_ARCHIVE_DOMAIN", "127.0.0.1");
         PlayerShellState* s = open(server->url(u"/v/clip.ia.mp4"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(s->playing(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(s->playback()->playing(), 20000);
         QCOMPARE(notices, QStringList{u"Failed to open video. Trying external player."_s});
         QStringList paths;
         for (const HttpFixtureServer::Request& r : server->requests())
             if (!paths.contains(r.path))
                 paths << r.path;
         QCOMPARE(paths, (QStringList{u"/v/clip.ia.mp4"_s, u"/v/clip.mp4"_s}));
-        QCOMPARE(s->currentAddress(), server->url(u"/v/clip.ia.mp4"_s).toString());
+        QCOMPARE(s->playlist()->currentAddress(), server->url(u"/v/clip.ia.mp4"_s).toString());
     }
 };
 

@@ -2,11 +2,10 @@
 // fake window: openings and retries, playlist moves, the controls, full screen, the
 // keyboard and the auto-advance countdown. The player's waits are shortened, in proportion.
 #include "FakeMediaPlayer.h"
-#include "FakeWindowManager.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "player/PlayerShellState.h"
-#include "QmlHarness.h"
+#include "PlayerFixture.h"
 #include "TestMain.h"
 #include "ui/MessageBar.h"
 
@@ -56,14 +55,9 @@ QStringList videoList(int count)
 
 } // namespace
 
-class PlayerStateTest : public QObject {
+class PlayerStateTest : public QObject, PlayerFixture {
     Q_OBJECT
     std::unique_ptr<FakeMediaPlayer> media;
-    std::unique_ptr<FakeWindowManager> wm;
-    std::unique_ptr<QmlHarness> harness;
-    RootNavigator* nav = nullptr;
-    QStringList notices;
-    QMetaObject::Connection noticeConnection;
 
     PlayerShellState* open(QVariantMap properties)
     {
@@ -105,28 +99,14 @@ private slots:
     void init()
     {
         media = std::make_unique<FakeMediaPlayer>();
-        wm = std::make_unique<FakeWindowManager>();
-        WindowManager::setInstance(wm.get());
-        harness = std::make_unique<QmlHarness>();
-        nav = harness->showNavigator();
+        setUpPlayer();
         QVERIFY(nav);
-        MessageBar::instance()->hide();
-        notices.clear();
-        noticeConnection = connect(MessageBar::instance(), &MessageBar::changed, this, [this] {
-            if (MessageBar::instance()->isVisible())
-                notices << MessageBar::instance()->text();
-        });
     }
 
     void cleanup()
     {
-        disconnect(noticeConnection);
-        const QStringList warnings = harness->warnings;
-        harness.reset();
-        WindowManager::setInstance(nullptr);
+        const QStringList warnings = tearDownPlayer();
         media.reset();
-        wm.reset();
-        MessageBar::instance()->hide();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
@@ -143,9 +123,9 @@ private slots:
         QVERIFY(c->options.mixWithOthers);
         QVERIFY(!c->options.allowBackgroundPlayback);
         QCOMPARE(c->calls, (QStringList{u"initialize"_s, u"setVolume(0.7)"_s, u"setLooping(false)"_s, u"play"_s}));
-        QCOMPARE(s->currentAddress(), url);
-        QCOMPARE(s->headerTitle(), u"Intro"_s);
-        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Ready);
+        QCOMPARE(s->playlist()->currentAddress(), url);
+        QCOMPARE(s->playlist()->headerTitle(), u"Intro"_s);
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Ready);
         // The first video to play puts the window in full screen.
         QVERIFY(s->fullScreen());
         QTRY_VERIFY(wm->calls.contains(u"focus"_s));
@@ -159,10 +139,10 @@ private slots:
         PlayerShellState* s = open({});
         QTest::qWait(50);
         QVERIFY(media->created.isEmpty());
-        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Empty);
-        QCOMPARE(s->headerTitle(), u"Skyvane Pro Player"_s);
-        QVERIFY(!s->hasNext());
-        QVERIFY(!s->hasPrev());
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Empty);
+        QCOMPARE(s->playlist()->headerTitle(), u"Skyvane Pro Player"_s);
+        QVERIFY(!s->playlist()->hasNext());
+        QVERIFY(!s->playlist()->hasPrev());
         QVERIFY(wm->calls.isEmpty());
     }
 
@@ -217,9 +197,9 @@ private slots:
         }
         // One notice per failed attempt; the failed video stays with its progress indicator.
         QCOMPARE(notices, QStringList(expected.size(), kNotice));
-        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Loading);
-        QCOMPARE(s->controller(), media->last());
-        QCOMPARE(s->currentAddress(), address);
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
+        QCOMPARE(s->playback()->controller(), media->last());
+        QCOMPARE(s->playlist()->currentAddress(), address);
         for (int i = 0; i + 1 < media->created.size(); ++i)
             QCOMPARE(media->created[i]->releaseCount, 1);
         QCOMPARE(media->last()->releaseCount, 0);
@@ -243,8 +223,8 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(media->addresses(), (QStringList{archived, u"https://archive.org/download/da40/intro.mp4"_s, other, archived}));
         QCOMPARE(notices.size(), 3);
-        QCOMPARE(s->playlistPosition(), 0);
-        QVERIFY(s->triedAddresses().contains(u"https://archive.org/download/da40/intro.mp4"_s));
+        QCOMPARE(s->playlist()->position(), 0);
+        QVERIFY(s->playback()->triedAddresses().contains(u"https://archive.org/download/da40/intro.mp4"_s));
     }
 
     void startGivesUpAtTheStartLimit()
@@ -256,7 +236,7 @@ private slots:
         PlayerShellState* s = open({{u"url"_s, address}});
         QTRY_COMPARE(media->created.size(), 1);
         QVERIFY(notices.isEmpty());
-        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Loading);
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
         // The limit stops the wait: the archive's other name is tried and plays.
         QTRY_COMPARE_WITH_TIMEOUT(media->created.size(), 2, 5000);
         QVERIFY2(clock.elapsed() >= fastTimings().startLimit.count() * 9 / 10, qPrintable(QString::number(clock.elapsed())));
@@ -282,7 +262,7 @@ private slots:
         c->finishInitialization(true);
         QTest::qWait(50);
         QVERIFY(!c->calls.contains(u"play"_s));
-        QCOMPARE(s->controller(), c);
+        QCOMPARE(s->playback()->controller(), c);
         QVERIFY(!s->fullScreen());
     }
 
@@ -318,20 +298,20 @@ private slots:
         s->playNextInPlaylist();
         s->playNextInPlaylist();
         QCOMPARE(media->addresses(), list);
-        QCOMPARE(s->controller(), media->created[2].get());
+        QCOMPARE(s->playback()->controller(), media->created[2].get());
         for (int n : finishOrder) {
             media->created[n]->finishInitialization(true);
             QTest::qWait(30);
         }
         QVERIFY(waitPlaying(2));
         QTest::qWait(50);
-        QCOMPARE(s->controller(), media->created[2].get());
+        QCOMPARE(s->playback()->controller(), media->created[2].get());
         for (int n : {0, 1}) {
             QVERIFY2(!media->created[n]->calls.contains(u"play"_s), qPrintable(list[n]));
             QCOMPARE(media->created[n]->releaseCount, 1);
         }
         QCOMPARE(media->created[2]->releaseCount, 0);
-        QCOMPARE(s->playlistPosition(), 2);
+        QCOMPARE(s->playlist()->position(), 2);
         QVERIFY(notices.isEmpty());
     }
 
@@ -352,7 +332,7 @@ private slots:
         s->playNextInPlaylist();
         QCOMPARE(media->created.size(), 2);
         // The new video's progress indicator shows at once; the old one is still heard.
-        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Loading);
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
         QTest::qWait(100);
         QVERIFY(first->isPlaying());
         QCOMPARE(first->releaseCount, 0);
@@ -361,7 +341,8 @@ private slots:
         QTRY_COMPARE(first->releaseCount, 1);
         QVERIFY(!first->isPlaying());
         QCOMPARE(media->created[1]->isPlaying(), nextOpens);
-        QCOMPARE(s->videoArea(), nextOpens ? PlayerShellState::VideoArea::Ready : PlayerShellState::VideoArea::Loading);
+        QCOMPARE(s->playback()->videoArea(),
+                 nextOpens ? PlayerPlayback::VideoArea::Ready : PlayerPlayback::VideoArea::Loading);
     }
 
     void closingReleasesEveryPlayer()
@@ -377,7 +358,7 @@ private slots:
         QVERIFY(s->isClosed());
         for (const auto& c : media->created)
             QCOMPARE(c->releaseCount, 1);
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
         // The attempt still waiting fails after the close: no notice, no retry.
         media->created[1]->finishInitialization(false);
         QTest::qWait(100);
@@ -401,8 +382,8 @@ private slots:
         QCOMPARE(media->created[1]->releaseCount, 1);
         QCOMPARE(media->created[2]->releaseCount, 0);
         // The dialog's video leaves the playlist position where it was.
-        QCOMPARE(s->playlistPosition(), 1);
-        QCOMPARE(s->currentAddress(), list[2]);
+        QCOMPARE(s->playlist()->position(), 1);
+        QCOMPARE(s->playlist()->currentAddress(), list[2]);
     }
 
     // ---- playlist ----
@@ -431,7 +412,7 @@ private slots:
                                     {u"playlistTitles"_s, titles},
                                     {u"index"_s, start}});
         QVERIFY(waitPlaying(0));
-        QCOMPARE(s->headerTitle(), titles[start]);
+        QCOMPARE(s->playlist()->headerTitle(), titles[start]);
         for (const QString& move : moves) {
             if (move == u"next"_s)
                 s->playNextInPlaylist();
@@ -442,10 +423,10 @@ private slots:
         }
         QCOMPARE(media->created.size(), moves.size() + 1);
         QCOMPARE(media->addresses().last(), list[expected]);
-        QCOMPARE(s->playlistPosition(), expected);
-        QCOMPARE(s->currentAddress(), list[expected]);
-        QCOMPARE(s->headerTitle(), titles[expected]);
-        QCOMPARE(s->nextLabel(), titles[(expected + 1) % 3]);
+        QCOMPARE(s->playlist()->position(), expected);
+        QCOMPARE(s->playlist()->currentAddress(), list[expected]);
+        QCOMPARE(s->playlist()->headerTitle(), titles[expected]);
+        QCOMPARE(s->playlist()->nextLabel(), titles[(expected + 1) % 3]);
     }
 
     void titles_data()
@@ -472,7 +453,7 @@ private slots:
         QFETCH(QString, expected);
         PlayerShellState* s = open(properties);
         QVERIFY(waitPlaying(0));
-        QCOMPARE(s->headerTitle(), expected);
+        QCOMPARE(s->playlist()->headerTitle(), expected);
     }
 
     void badAddressChangesNothing()
@@ -484,9 +465,9 @@ private slots:
         s->playNextInPlaylist();
         s->playFromPlaylistIndex(2);
         QCOMPARE(media->created.size(), 1);
-        QCOMPARE(s->playlistPosition(), 0);
-        QCOMPARE(s->currentAddress(), list[0]);
-        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Ready);
+        QCOMPARE(s->playlist()->position(), 0);
+        QCOMPARE(s->playlist()->currentAddress(), list[0]);
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Ready);
         QVERIFY(notices.isEmpty());
     }
 
@@ -504,8 +485,8 @@ private slots:
         PlayerShellState* s = open({{u"url"_s, url}});
         QTest::qWait(50);
         QVERIFY(media->created.isEmpty());
-        QCOMPARE(s->videoArea(), PlayerShellState::VideoArea::Empty);
-        QCOMPARE(s->currentAddress(), QString());
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Empty);
+        QCOMPARE(s->playlist()->currentAddress(), QString());
         QVERIFY(notices.isEmpty());
     }
 
@@ -534,9 +515,10 @@ private slots:
         QTest::qWait(20);
         s->openFromDialog(typed, u" 1080p "_s);
         QCOMPARE(media->addresses(), opened.isEmpty() ? QStringList() : QStringList{opened});
-        QCOMPARE(s->currentAddress(), opened);
+        QCOMPARE(s->playlist()->currentAddress(), opened);
         QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList{notice});
-        QCOMPARE(s->videoArea(), opened.isEmpty() ? PlayerShellState::VideoArea::Empty : PlayerShellState::VideoArea::Loading);
+        QCOMPARE(s->playback()->videoArea(),
+                 opened.isEmpty() ? PlayerPlayback::VideoArea::Empty : PlayerPlayback::VideoArea::Loading);
     }
 
     // ---- controls ----
@@ -549,12 +531,12 @@ private slots:
         s->setVolume(0.4);
         s->setSpeed(1.5);
         QCOMPARE(media->created[0]->speedSet, 1.5);
-        QCOMPARE(s->playbackSpeed(), 1.5);
+        QCOMPARE(s->playback()->speed(), 1.5);
         s->playNextInPlaylist();
         QVERIFY(waitPlaying(1));
         QVERIFY(media->created[1]->calls.contains(u"setVolume(0.4)"_s));
-        QCOMPARE(s->volume(), 0.4);
-        QCOMPARE(s->playbackSpeed(), 1.0);
+        QCOMPARE(s->playback()->volume(), 0.4);
+        QCOMPARE(s->playback()->speed(), 1.0);
     }
 
     void mute()
@@ -563,14 +545,14 @@ private slots:
         QVERIFY(waitPlaying(0));
         s->setVolume(0.6);
         QVERIFY(s->handleKey(Qt::Key_M, 0));
-        QCOMPARE(s->volume(), 0.0);
+        QCOMPARE(s->playback()->volume(), 0.0);
         QVERIFY(s->handleKey(Qt::Key_M, 0));
-        QCOMPARE(s->volume(), 0.6);
+        QCOMPARE(s->playback()->volume(), 0.6);
         // Muted by the slider, unmuting has no level to go back to.
         s->setVolume(0.0);
         s->toggleMute();
-        QCOMPARE(s->volume(), 0.5);
-        QCOMPARE(s->volumePercent(), 50);
+        QCOMPARE(s->playback()->volume(), 0.5);
+        QCOMPARE(s->playback()->volumePercent(), 50);
     }
 
     void shortcuts_data()
@@ -631,7 +613,7 @@ private slots:
         QVERIFY(waitPlaying(0));
         s->setSpeed(speed);
         QVERIFY(s->handleKey(key, 0));
-        QCOMPARE(s->playbackSpeed(), expected);
+        QCOMPARE(s->playback()->speed(), expected);
         QCOMPARE(media->last()->speedSet, expected);
     }
 
@@ -643,11 +625,11 @@ private slots:
         s->seekToFraction(0.5);
         QCOMPARE(media->last()->calls.last(), u"seekTo(30500)"_s);
         media->last()->moveTo(30500);
-        QCOMPARE(s->positionText(), u"00:30"_s);
-        QCOMPARE(s->durationText(), u"01:01"_s);
-        QCOMPARE(s->timeText(), u"-00:30"_s);
+        QCOMPARE(s->playback()->positionText(), u"00:30"_s);
+        QCOMPARE(s->playback()->durationText(), u"01:01"_s);
+        QCOMPARE(s->playback()->timeText(), u"-00:30"_s);
         s->toggleRemainingTime();
-        QCOMPARE(s->timeText(), u"01:01"_s);
+        QCOMPARE(s->playback()->timeText(), u"01:01"_s);
     }
 
     void timeFormat_data()
@@ -664,7 +646,7 @@ private slots:
     {
         QFETCH(qint64, ms);
         QFETCH(QString, text);
-        QCOMPARE(PlayerShellState::fmt(ms), text);
+        QCOMPARE(PlayerPlayback::fmt(ms), text);
     }
 
     void withoutControllerControlsDoNothing()
@@ -673,8 +655,8 @@ private slots:
         QTest::qWait(20);
         for (int key : {Qt::Key_Space, Qt::Key_L, Qt::Key_M, Qt::Key_Equal})
             QVERIFY(s->handleKey(key, 0));
-        QCOMPARE(s->playbackSpeed(), 1.0);
-        QVERIFY(s->controlsVisible());
+        QCOMPARE(s->playback()->speed(), 1.0);
+        QVERIFY(s->controls()->visible());
     }
 
     void controlsHideAfterTheLastAction()
@@ -687,31 +669,31 @@ private slots:
         clock.start();
         qint64 hiddenAt = -1;
         QObject watch;
-        connect(s, &PlayerShellState::changed, &watch, [&] {
-            if (!s->controlsVisible() && hiddenAt < 0)
+        connect(s->controls(), &PlayerControls::visibleChanged, &watch, [&] {
+            if (!s->controls()->visible() && hiddenAt < 0)
                 hiddenAt = clock.elapsed();
         });
         QVERIFY(s->handleKey(Qt::Key_Space, 0));  // paused
-        QVERIFY(!s->playing());
-        QVERIFY(s->controlsVisible());
+        QVERIFY(!s->playback()->playing());
+        QVERIFY(s->controls()->visible());
         QTest::qWait(int(delay * 3 / 5));
         // A second action starts the wait again.
         QVERIFY(s->handleKey(Qt::Key_Left, 0));
-        QVERIFY(s->controlsVisible());
+        QVERIFY(s->controls()->visible());
         const qint64 lastAction = clock.elapsed();
         hiddenAt = -1;
         QTRY_VERIFY_WITH_TIMEOUT(hiddenAt >= 0, 5000);
         QVERIFY2(hiddenAt - lastAction >= delay * 9 / 10, qPrintable(QString::number(hiddenAt - lastAction)));
-        QVERIFY(!s->controlsVisible());
+        QVERIFY(!s->controls()->visible());
         s->showNowAndAutoHide();
-        QVERIFY(s->controlsVisible());
+        QVERIFY(s->controls()->visible());
     }
 
     void controlsStayUntilTheFirstAction()
     {
         PlayerShellState* s = open({});
         QTest::qWait(int(fastTimings().hideDelay.count() * 2));
-        QVERIFY(s->controlsVisible());
+        QVERIFY(s->controls()->visible());
     }
 
     // ---- full screen ----
@@ -731,7 +713,7 @@ private slots:
         wm->calls.clear();
         QVERIFY(s->handleKey(Qt::Key_Escape, 0));  // already out
         QVERIFY(wm->calls.isEmpty());
-        QVERIFY(s->controlsVisible());
+        QVERIFY(s->controls()->visible());
         s->toggleFullScreen();
         QVERIFY(s->fullScreen());
         QTRY_COMPARE(wm->calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s,
@@ -805,7 +787,7 @@ private slots:
             QVERIFY(!s->fullScreen());
         }
         QCOMPARE(wm->calls, calls);
-        QVERIFY(s->controlsVisible());
+        QVERIFY(s->controls()->visible());
     }
 
     void windowIsPutBackOnLeaving_data()
@@ -861,52 +843,55 @@ private slots:
         const QStringList list = videoList(3);
         PlayerShellState* s = open({{u"url"_s, list[2]}, {u"playlistUrls"_s, list}, {u"index"_s, 2}});
         QVERIFY(waitPlaying(0));
-        QCOMPARE(s->nextLabel(), u"video0.mp4"_s);
+        QCOMPARE(s->playlist()->nextLabel(), u"video0.mp4"_s);
         FakeVideoController* c = media->last();
         c->moveTo(10000);
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
 
         // What the ring shows while each number is shown, and when the next video opens.
         QList<int> shown;
         QSet<double> rings;
         QStringList faults;
         QObject watch;
-        connect(s, &PlayerShellState::changed, &watch, [&] {
-            if (!s->countdownRunning())
+        const auto check = [&] {
+            if (!s->countdown()->running())
                 return;
-            const int left = s->secondsLeft();
+            const int left = s->countdown()->secondsLeft();
             if (shown.isEmpty() || shown.last() != left)
                 shown << left;
             // The ring moves on with the tenths; a new second may not have reached it yet.
-            const double ring = s->ringProgress();
+            const double ring = s->countdown()->ringProgress();
             rings.insert(ring);
             if (ring < (5.0 - left) / 6 - 1e-9 || ring >= (7.0 - left) / 6)
                 faults << u"%1 at %2"_s.arg(ring).arg(left);
             if (media->created.size() != 1)
                 faults << u"opened while %1 was shown"_s.arg(left);
-        });
+        };
+        for (auto signal : {&PlayerCountdown::runningChanged, &PlayerCountdown::secondsLeftChanged,
+                            &PlayerCountdown::ringProgressChanged})
+            connect(s->countdown(), signal, &watch, check);
         reachEnd(c, 200);
-        QVERIFY(s->countdownRunning());
-        QCOMPARE(s->secondsLeft(), 6);
-        QCOMPARE(s->ringProgress(), 0.0);
-        QTRY_VERIFY(s->countdownRunning() && s->secondsLeft() < 6);
+        QVERIFY(s->countdown()->running());
+        QCOMPARE(s->countdown()->secondsLeft(), 6);
+        QCOMPARE(s->countdown()->ringProgress(), 0.0);
+        QTRY_VERIFY(s->countdown()->running() && s->countdown()->secondsLeft() < 6);
         // More change notifications near the end start nothing new.
-        const int left = s->secondsLeft();
+        const int left = s->countdown()->secondsLeft();
         reachEnd(c, 20);
-        QVERIFY(s->secondsLeft() <= left);
+        QVERIFY(s->countdown()->secondsLeft() <= left);
         // After 1, the last video hands over to the first.
         QTRY_COMPARE(media->created.size(), 2);
         QCOMPARE(shown, (QList<int>{6, 5, 4, 3, 2, 1}));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
         QVERIFY2(rings.size() >= 3, qPrintable(QString::number(rings.size())));
-        QVERIFY(!s->countdownRunning());
-        QCOMPARE(s->ringProgress(), 1.0);
+        QVERIFY(!s->countdown()->running());
+        QCOMPARE(s->countdown()->ringProgress(), 1.0);
         QCOMPARE(media->addresses().last(), list[0]);
         QVERIFY(waitPlaying(1));
-        QCOMPARE(s->playlistPosition(), 0);
-        QCOMPARE(s->headerTitle(), list[0]);
+        QCOMPARE(s->playlist()->position(), 0);
+        QCOMPARE(s->playlist()->headerTitle(), list[0]);
         // The new video's countdown is a new one.
-        QVERIFY(!s->autoAdvanceDone());
+        QVERIFY(!s->countdown()->autoAdvanceDone());
         QCOMPARE(c->releaseCount, 1);
     }
 
@@ -925,8 +910,8 @@ private slots:
         FakeVideoController* c = media->last();
         // Answered while 4 is shown.
         QObject watch;
-        connect(s, &PlayerShellState::changed, &watch, [&] {
-            if (!s->countdownRunning() || s->secondsLeft() != 4)
+        connect(s->countdown(), &PlayerCountdown::secondsLeftChanged, &watch, [&] {
+            if (!s->countdown()->running() || s->countdown()->secondsLeft() != 4)
                 return;
             if (answer == u"cancel"_s)
                 s->cancelAutoAdvanceCountdown();
@@ -934,26 +919,26 @@ private slots:
                 s->playNow();
         });
         reachEnd(c);
-        QTRY_VERIFY(!s->countdownRunning());
+        QTRY_VERIFY(!s->countdown()->running());
         if (answer == u"cancel"_s) {
             // The overlay goes; the finished video stays at its end.
-            QCOMPARE(s->secondsLeft(), 0);
-            QCOMPARE(s->ringProgress(), 0.0);
-            QVERIFY(!s->autoAdvanceDone());
+            QCOMPARE(s->countdown()->secondsLeft(), 0);
+            QCOMPARE(s->countdown()->ringProgress(), 0.0);
+            QVERIFY(!s->countdown()->autoAdvanceDone());
             QCOMPARE(media->created.size(), 1);
             QVERIFY(!c->calls.join(u' ').contains(u"seekTo"_s));
-            QCOMPARE(s->controller(), c);
+            QCOMPARE(s->playback()->controller(), c);
         } else {
             // The next video opens at once, and no second move follows.
             QCOMPARE(media->created.size(), 2);
             QCOMPARE(media->addresses().last(), list[1]);
-            QCOMPARE(s->ringProgress(), 1.0);
+            QCOMPARE(s->countdown()->ringProgress(), 1.0);
             QVERIFY(waitPlaying(1));
-            QCOMPARE(s->playlistPosition(), 1);
+            QCOMPARE(s->playlist()->position(), 1);
         }
         waitCountdownSeconds(10);
         QCOMPARE(media->created.size(), answer == u"cancel"_s ? 1 : 2);
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
     }
 
     void cancelledCountdownWaitsForTheVideoToLeaveItsEnd()
@@ -963,52 +948,52 @@ private slots:
         QVERIFY(waitPlaying(0));
         FakeVideoController* c = media->last();
         reachEnd(c);
-        QVERIFY(s->countdownRunning());
+        QVERIFY(s->countdown()->running());
         s->cancelAutoAdvanceCountdown();
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
         // The finished video keeps notifying from its end: no new countdown.
         reachEnd(c, 50);
         c->moveTo(c->durationMs);
         waitCountdownSeconds(10);
         c->moveTo(c->durationMs);
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
         QCOMPARE(media->created.size(), 1);
         // Sought back and played to the end again: a new countdown from 6.
         c->moveTo(20000);
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
         reachEnd(c);
-        QVERIFY(s->countdownRunning());
-        QCOMPARE(s->secondsLeft(), 6);
+        QVERIFY(s->countdown()->running());
+        QCOMPARE(s->countdown()->secondsLeft(), 6);
         // Sought into the last 200 ms after a cancel: it also counts as leaving and coming back.
         s->cancelAutoAdvanceCountdown();
         c->moveTo(c->durationMs - 500);
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
         c->moveTo(c->durationMs - 150);
-        QVERIFY(s->countdownRunning());
+        QVERIFY(s->countdown()->running());
         // A cancel does not carry over to the next video.
         s->cancelAutoAdvanceCountdown();
         s->playNextInPlaylist();
         QVERIFY(waitPlaying(1));
         reachEnd(media->last());
-        QVERIFY(s->countdownRunning());
+        QVERIFY(s->countdown()->running());
     }
 
     void countdownWithoutPlaylistEndsAndStaysDone()
     {
         PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
         QVERIFY(waitPlaying(0));
-        QCOMPARE(s->nextLabel(), u"Next"_s);
+        QCOMPARE(s->playlist()->nextLabel(), u"Next"_s);
         reachEnd(media->last());
-        QVERIFY(s->countdownRunning());
-        QTRY_VERIFY(!s->countdownRunning());
-        QVERIFY(s->autoAdvanceDone());
+        QVERIFY(s->countdown()->running());
+        QTRY_VERIFY(!s->countdown()->running());
+        QVERIFY(s->countdown()->autoAdvanceDone());
         QCOMPARE(media->created.size(), 1);
         reachEnd(media->last(), 10);
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
         // Sought back, it still does not come again for this video.
         media->last()->moveTo(1000);
         reachEnd(media->last());
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
     }
 
     void zeroDurationNeverCountsDown()
@@ -1017,7 +1002,7 @@ private slots:
         PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
         QVERIFY(waitPlaying(0));
         media->last()->moveTo(0);
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
     }
 
     void countdownStopsWhenThePageCloses()
@@ -1026,9 +1011,9 @@ private slots:
         PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
         QVERIFY(waitPlaying(0));
         reachEnd(media->last());
-        QVERIFY(s->countdownRunning());
+        QVERIFY(s->countdown()->running());
         nav->pop();
-        QVERIFY(!s->countdownRunning());
+        QVERIFY(!s->countdown()->running());
         waitCountdownSeconds(10);
         QCOMPARE(media->created.size(), 1);
     }
@@ -1052,7 +1037,7 @@ private slots:
                                u"https://archive.org/download/da40/12%20POWER%20PLANT%20GENERAL%20INFORMATION.mp4"_s};
         PlayerShellState* s = open({{u"playlistUrls"_s, list}, {u"playlistTitles"_s, titles}, {u"index"_s, position}});
         QTest::qWait(20);
-        QCOMPARE(s->nextLabel(), label);
+        QCOMPARE(s->playlist()->nextLabel(), label);
     }
 };
 

@@ -2,11 +2,10 @@
 // settings menu, the seek bar, the two control rows and the countdown card. Each test saves
 // what the window shows under /tmp/skyvane-player-*.png.
 #include "FakeMediaPlayer.h"
-#include "FakeWindowManager.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "player/PlayerShellState.h"
-#include "QmlHarness.h"
+#include "PlayerFixture.h"
 #include "TestMain.h"
 #include "ui/MessageBar.h"
 
@@ -37,15 +36,12 @@ PlayerShellState::Timings steadyTimings()
 }
 } // namespace
 
-class PlayerViewTest : public QObject {
+class PlayerViewTest : public QObject, PlayerFixture {
     Q_OBJECT
     std::unique_ptr<FakeMediaPlayer> media;
-    std::unique_ptr<FakeWindowManager> wm;
-    std::unique_ptr<QmlHarness> harness;
     QTemporaryDir dir;
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<ThemeService> theme;
-    RootNavigator* nav = nullptr;
     QQuickItem* page = nullptr;
     PlayerShellState* state = nullptr;
 
@@ -87,26 +83,19 @@ private slots:
     void init()
     {
         media = std::make_unique<FakeMediaPlayer>();
-        wm = std::make_unique<FakeWindowManager>();
-        WindowManager::setInstance(wm.get());
         prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs.json"_s));
         theme = std::make_unique<ThemeService>(prefs.get());
         AppServices::instance()->provide(theme.get());
-        harness = std::make_unique<QmlHarness>();
-        nav = harness->showNavigator();
+        setUpPlayer();
         QVERIFY(nav);
         harness->view.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&harness->view));
-        MessageBar::instance()->hide();
     }
 
     void cleanup()
     {
-        const QStringList warnings = harness->warnings;
-        harness.reset();
-        WindowManager::setInstance(nullptr);
+        const QStringList warnings = tearDownPlayer();
         media.reset();
-        wm.reset();
         qunsetenv("SKYVANE_PLAYER_SAMPLE_VIDEO");
         qunsetenv("SKYVANE_VIDEO_ARCHIVE_BASE");
         theme.reset();
@@ -152,7 +141,7 @@ private slots:
         QVERIFY(harness->waitForFrame());
         media->last()->finishInitialization(true);
         QTRY_VERIFY(media->last()->isPlaying());
-        QTRY_COMPARE(state->headerTitle(), u"https://cdn.example.org/f.mp4"_s);
+        QTRY_COMPARE(state->playlist()->headerTitle(), u"https://cdn.example.org/f.mp4"_s);
         // The page has the keys again.
         QTest::keyClick(&harness->view, Qt::Key_Space);
         QVERIFY(!media->last()->isPlaying());
@@ -201,7 +190,7 @@ private slots:
         } else {
             QCOMPARE(made, QStringList{expected});
         }
-        QVERIFY(state->controlsVisible());
+        QVERIFY(state->controls()->visible());
     }
 
     void tapShowsHiddenControls()
@@ -233,11 +222,11 @@ private slots:
         QVERIFY(!c->isPlaying());
         click(child(u"nextButton"_s));
         QCOMPARE(media->created.size(), 2);
-        QCOMPARE(state->headerTitle(), kList[1]);
+        QCOMPARE(state->playlist()->headerTitle(), kList[1]);
         QTRY_VERIFY(media->last()->isPlaying());
         click(child(u"prevButton"_s));
         QCOMPARE(media->created.size(), 3);
-        QCOMPARE(state->headerTitle(), u"Engine start"_s);
+        QCOMPARE(state->playlist()->headerTitle(), u"Engine start"_s);
     }
 
     void playlistButtonsNeedAPlaylist()
@@ -291,13 +280,13 @@ private slots:
         QVERIFY(v75);
         QVERIFY(!v75->property("marked").toBool());
         QMetaObject::invokeMethod(v75, "triggered");
-        QCOMPARE(state->volume(), 0.75);
+        QCOMPARE(state->playback()->volume(), 0.75);
         QVERIFY(v75->property("marked").toBool());
         QVERIFY(!child(u"volume-25"_s)->property("marked").toBool());
         QCOMPARE(child(u"volumeSlider"_s)->property("value").toDouble(), 0.75);
         QCOMPARE(child(u"speed-1.0x"_s)->property("marked").toBool(), true);
         QMetaObject::invokeMethod(child(u"speed-1.75x"_s), "triggered");
-        QCOMPARE(state->playbackSpeed(), 1.75);
+        QCOMPARE(state->playback()->speed(), 1.75);
         QVERIFY(child(u"speed-1.75x"_s)->property("marked").toBool());
         QVERIFY(!child(u"speed-1.0x"_s)->property("marked").toBool());
     }
@@ -311,12 +300,12 @@ private slots:
         QTRY_VERIFY(mute && mute->isVisible());
         QTest::qWait(300);
         click(mute);
-        QTRY_COMPARE(state->volume(), 0.0);
+        QTRY_COMPARE(state->playback()->volume(), 0.0);
         QObject* menu = page->findChild<QObject*>(u"settingsMenu"_s);
         QVERIFY(menu);
         QTRY_VERIFY(!menu->property("visible").toBool());
         QTest::keyClick(&harness->view, Qt::Key_M);
-        QCOMPARE(state->volume(), 0.7);
+        QCOMPARE(state->playback()->volume(), 0.7);
     }
 
     void seekBarSeeksOnRelease()
@@ -399,14 +388,14 @@ private slots:
         QTRY_COMPARE(media->addresses(), QStringList{base + u"14%20POWER%20PLANT%20PROPELLER.mp4"_s});
         QCOMPARE(state->playlistUrls().size(), 7);
         QCOMPARE(state->playlistTitles().size(), 7);
-        QCOMPARE(state->playlistPosition(), 2);
-        QCOMPARE(state->headerTitle(), u"14 POWER PLANT PROPELLER"_s);
-        QCOMPARE(state->nextLabel(), u"15 POWER PLANT FUEL SYSTEM"_s);
+        QCOMPARE(state->playlist()->position(), 2);
+        QCOMPARE(state->playlist()->headerTitle(), u"14 POWER PLANT PROPELLER"_s);
+        QCOMPARE(state->playlist()->nextLabel(), u"15 POWER PLANT FUEL SYSTEM"_s);
         // After the last of the seven comes the first.
         state->playFromPlaylistIndex(6);
-        QCOMPARE(state->headerTitle(), u"18 POWER PLANT OIL SYSTEM"_s);
+        QCOMPARE(state->playlist()->headerTitle(), u"18 POWER PLANT OIL SYSTEM"_s);
         state->playNextInPlaylist();
-        QCOMPARE(state->headerTitle(), u"12 POWER PLANT GENERAL INFORMATION"_s);
+        QCOMPARE(state->playlist()->headerTitle(), u"12 POWER PLANT GENERAL INFORMATION"_s);
         QCOMPARE(media->addresses().last(), base + u"12%20POWER%20PLANT%20GENERAL%20INFORMATION.mp4"_s);
         // Back on the playlist, its search is as it was; no player is left.
         nav->pop();

@@ -1,6 +1,6 @@
-#include "core/Logging.h"
 #include "LocalAuth.h"
 
+#include "core/Logging.h"
 #include "LocalCrypto.h"
 #include "LocalOperation.h"
 #include "LocalStore.h"

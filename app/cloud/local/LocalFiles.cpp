@@ -1,6 +1,6 @@
-#include "core/Logging.h"
 #include "LocalFiles.h"
 
+#include "core/Logging.h"
 #include "LocalAuth.h"
 #include "LocalCrypto.h"
 #include "LocalOperation.h"
