@@ -2,44 +2,20 @@
 
 #include <QVariantList>
 
-namespace {
-
-template <typename Time> QVariantList timesToList(const QList<Time>& times)
+QVariantMap ChartSeries::toVariantMap() const
 {
     QVariantList list;
-    for (const Time& t : times)
+    for (const ChartTime& t : times)
         list.append(QVariantMap{{u"time"_qs, t.time}, {u"imageUrl"_qs, t.imageUrl}});
-    return list;
+    return {{u"name"_qs, name}, {u"times"_qs, list}};
 }
 
-template <typename Time> QList<Time> timesFromList(const QVariant& value)
+ChartSeries ChartSeries::fromVariantMap(const QVariantMap& map)
 {
-    QList<Time> times;
-    for (const QVariant& entry : value.toList()) {
-        const QVariantMap map = entry.toMap();
-        times.append({map.value(u"time"_qs).toString(), map.value(u"imageUrl"_qs).toString()});
+    ChartSeries series{map.value(u"name"_qs).toString(), {}};
+    for (const QVariant& entry : map.value(u"times"_qs).toList()) {
+        const QVariantMap time = entry.toMap();
+        series.times.append({time.value(u"time"_qs).toString(), time.value(u"imageUrl"_qs).toString()});
     }
-    return times;
-}
-
-} // namespace
-
-QVariantMap TemsiChartRegion::toVariantMap() const
-{
-    return {{u"name"_qs, name}, {u"times"_qs, timesToList(times)}};
-}
-
-TemsiChartRegion TemsiChartRegion::fromVariantMap(const QVariantMap& map)
-{
-    return {map.value(u"name"_qs).toString(), timesFromList<TemsiChartTime>(map.value(u"times"_qs))};
-}
-
-QVariantMap WintemFlightLevel::toVariantMap() const
-{
-    return {{u"label"_qs, label}, {u"times"_qs, timesToList(times)}};
-}
-
-WintemFlightLevel WintemFlightLevel::fromVariantMap(const QVariantMap& map)
-{
-    return {map.value(u"label"_qs).toString(), timesFromList<WintemChartTime>(map.value(u"times"_qs))};
+    return series;
 }

@@ -1,5 +1,6 @@
 #include "ChartCardState.h"
 
+#include "screens/ChartStep.h"
 #include "services/AppException.h"
 #include "views/MessageBar.h"
 #include "views/RootNavigator.h"
@@ -7,6 +8,46 @@
 #include <QDebug>
 
 const QUrl ChartCardState::kViewerPage(u"qrc:/qt/qml/Skyvane/views/FullScreenImageViewer.qml"_qs);
+
+bool ChartCardState::setSeries(const ChartSeries& series, bool restart)
+{
+    if (series == m_series)
+        return false;
+    m_series = series;
+    QStringList labels;
+    QStringList urls;
+    for (const ChartTime& time : series.times) {
+        labels.append(time.time);
+        urls.append(time.imageUrl);
+    }
+    setTimes(labels, urls, restart);
+    return true;
+}
+
+ChartSeries ChartCardState::seriesFrom(const QVariant& value)
+{
+    return ChartSeries::fromVariantMap(ChartStep::mapFrom(value));
+}
+
+std::optional<ChartTime> ChartCardState::currentChart() const
+{
+    if (m_index < 0 || m_index >= m_series.times.size())
+        return std::nullopt;
+    return m_series.times.at(m_index);
+}
+
+void ChartCardState::setStep(ChartStepState* step)
+{
+    if (step == m_step)
+        return;
+    if (m_step)
+        disconnect(m_step, nullptr, this, nullptr);
+    m_step = step;
+    if (m_step)
+        connect(m_step, &ChartStepState::selectionChanged, this, &ChartCardState::includedChanged);
+    emit stepChanged();
+    emit includedChanged();
+}
 
 void ChartCardState::setTimes(const QStringList& labels, const QStringList& urls, bool restart)
 {
