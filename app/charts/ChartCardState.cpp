@@ -1,15 +1,56 @@
 #include "ChartCardState.h"
 
+#include "ChartStep.h"
 #include "core/AppException.h"
 #include "core/Logging.h"
+#include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
+#include "navigation/ScreenGuard.h"
 #include "ui/MessageBar.h"
 
 #include <QDebug>
 
 using namespace Qt::StringLiterals;
 
-const QUrl ChartCardState::kViewerPage(u"qrc:/qt/qml/Skyvane/charts/FullScreenImageViewer.qml"_s);
+bool ChartCardState::setSeries(const ChartSeries& series, bool restart)
+{
+    if (series == m_series)
+        return false;
+    m_series = series;
+    QStringList labels;
+    QStringList urls;
+    for (const ChartTime& time : series.times) {
+        labels.append(time.time);
+        urls.append(time.imageUrl);
+    }
+    setTimes(labels, urls, restart);
+    return true;
+}
+
+ChartSeries ChartCardState::seriesFrom(const QVariant& value)
+{
+    return ChartSeries::fromVariantMap(ChartStep::mapFrom(value));
+}
+
+std::optional<ChartTime> ChartCardState::currentChart() const
+{
+    if (m_index < 0 || m_index >= m_series.times.size())
+        return std::nullopt;
+    return m_series.times.at(m_index);
+}
+
+void ChartCardState::setStep(ChartStepState* step)
+{
+    if (step == m_step)
+        return;
+    if (m_step)
+        disconnect(m_step, nullptr, this, nullptr);
+    m_step = step;
+    if (m_step)
+        connect(m_step, &ChartStepState::selectionChanged, this, &ChartCardState::includedChanged);
+    emit stepChanged();
+    emit includedChanged();
+}
 
 void ChartCardState::setTimes(const QStringList& labels, const QStringList& urls, bool restart)
 {
@@ -64,11 +105,11 @@ void ChartCardState::selectTime(int index)
 
 void ChartCardState::openViewer(const QRectF& origin)
 {
-    RootNavigator* nav = RootNavigator::root();
+    RootNavigator* nav = ScreenGuard::navigatorOf(this);
     if (!nav || currentImageUrl().isEmpty())
         return;
     try {
-        nav->push(kViewerPage, {{u"imageUrl"_s, currentImageUrl()}, {u"originRect"_s, origin}});
+        nav->push(Pages::url(Page::FullScreenImageViewer), {{u"imageUrl"_s, currentImageUrl()}, {u"originRect"_s, origin}});
     } catch (const AppException& e) {
         qCWarning(lcCharts).noquote() << e.message();
         MessageBar::instance()->showError(e.message());

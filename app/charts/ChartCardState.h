@@ -1,12 +1,18 @@
 #pragma once
+#include "ChartCatalogue.h"
+#include "ChartStepState.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
-// What the TEMSI and WINTEM chart cards share: the time line (the current time moved by the
-// arrows or by a tap on its label), the current image and the full-screen viewer.
+// What the TEMSI and WINTEM chart cards share: the series shown, its time line (the current
+// time moved by the arrows or by a tap on its label), the current image, the full-screen
+// viewer, and the step whose selection the check box edits.
 class ChartCardState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,8 +27,8 @@ class ChartCardState : public QObject {
     Q_PROPERTY(QVariantList timeline READ timeline NOTIFY timesChanged)
     // The check box "Include in dossier".
     Q_PROPERTY(bool included READ included NOTIFY includedChanged)
+    Q_PROPERTY(ChartStepState* step READ step WRITE setStep NOTIFY stepChanged)
 public:
-    static const QUrl kViewerPage;
 
     using QObject::QObject;
 
@@ -34,6 +40,9 @@ public:
     bool canGoForward() const { return m_index < m_labels.size() - 1; }
     QVariantList timeline() const;
     virtual bool included() const { return false; }
+
+    ChartStepState* step() const { return m_step; }
+    void setStep(ChartStepState* step);
 
     // One step back (-1) or forward (+1), kept within the times.
     Q_INVOKABLE void navigateTime(int delta);
@@ -49,15 +58,26 @@ signals:
     void timesChanged();
     void currentChanged();
     void includedChanged();
+    void stepChanged();
 
 protected:
-    // New times for the card; the current index goes back to the first time when asked, and
-    // stays within the times otherwise.
-    void setTimes(const QStringList& labels, const QStringList& urls, bool restart);
+    // Shows `series`: the current index goes back to the first time when asked, and stays
+    // within the times otherwise. False, and nothing changes, when the series shown is equal.
+    bool setSeries(const ChartSeries& series, bool restart);
+    const ChartSeries& series() const { return m_series; }
+    // A value from QML, as ChartSeries::toVariantMap gives it.
+    static ChartSeries seriesFrom(const QVariant& value);
+    // The chart at the current time; none while the series has no times.
+    std::optional<ChartTime> currentChart() const;
+    // The step as the card's own kind of step; null while it has none or another kind.
+    template <typename Step> Step* stepAs() const { return qobject_cast<Step*>(m_step.data()); }
 
 private:
+    void setTimes(const QStringList& labels, const QStringList& urls, bool restart);
     void setIndex(int index);
 
+    ChartSeries m_series;
+    QPointer<ChartStepState> m_step;
     QStringList m_labels;
     QStringList m_urls;
     int m_index = 0;

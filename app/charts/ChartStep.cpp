@@ -4,6 +4,7 @@
 #include "core/AppException.h"
 #include "core/Logging.h"
 #include "navigation/RootNavigator.h"
+#include "navigation/ScreenGuard.h"
 #include "ui/MessageBar.h"
 
 #include <QDebug>
@@ -11,10 +12,10 @@
 
 namespace ChartStep {
 
-void pushNextStep(const QString& step, const WizardData& next)
+void pushNextStep(const QObject* from, const QString& step, const WizardData& next)
 {
     const std::optional<PageRoute> route = NavigationService::getNextScreenRoute(step, next);
-    RootNavigator* nav = RootNavigator::root();
+    RootNavigator* nav = ScreenGuard::navigatorOf(from);
     if (!route || !nav)
         return;
     try {

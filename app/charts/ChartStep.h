@@ -7,9 +7,9 @@
 // What the two chart steps share.
 namespace ChartStep {
 
-// Asks the sequencer for the step after `step` and pushes it on the root navigator; nothing
+// Asks the sequencer for the step after `step` and pushes it on the navigator of `from`; nothing
 // happens when no route comes back. A page that cannot be opened shows a red message.
-void pushNextStep(const QString& step, const WizardData& next);
+void pushNextStep(const QObject* from, const QString& step, const WizardData& next);
 
 // A QVariant holding WizardData, or an empty WizardData for anything else.
 WizardData wizardFrom(const QVariant& value);

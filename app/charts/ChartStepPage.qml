@@ -11,15 +11,15 @@ Rectangle {
 
     property string title
     property var tabTitles: []
-    property int currentTab: 0
+    // The step's state: its current tab, the chips of its chosen charts and the way on.
+    property ChartStepState stepState
+    readonly property int currentTab: page.stepState ? page.stepState.currentTab : 0
     // {"label", "index", "step"}: the delete mark calls step.removeChartAt(index).
-    property var chips: []
-    property string forwardLabel
-    property bool forwardEnabled: false
+    readonly property var chips: page.stepState ? page.stepState.chips : []
+    readonly property string forwardLabel: page.stepState ? page.stepState.forwardLabel : ""
+    readonly property bool forwardEnabled: page.stepState ? page.stepState.hasSelection : false
     property color forwardColor: Tokens.briefingAccent
     default property alias tabs: stack.data
-    signal tabChosen(int index)
-    signal forward
 
     color: Tokens.lightPageBackground
     Material.theme: Material.Light
@@ -70,7 +70,7 @@ Rectangle {
             objectName: "tabBar"
             Layout.fillWidth: true
             Material.background: "white"
-            onCurrentIndexChanged: page.tabChosen(currentIndex)
+            onCurrentIndexChanged: if (page.stepState) page.stepState.currentTab = currentIndex
 
             Repeater {
                 model: page.tabTitles
@@ -142,7 +142,7 @@ Rectangle {
                 enabled: page.forwardEnabled
                 fill: page.forwardEnabled ? page.forwardColor : "#BDBDBD"
                 textColor: "white"
-                onClicked: page.forward()
+                onClicked: page.stepState.goForward()
             }
         }
     }

@@ -12,12 +12,7 @@ ChartStepPage {
 
     title: "Carte TEMSI"
     tabTitles: ["TEMSI En Route", "TEMSI Basses Couches"]
-    currentTab: screenState.currentTab
-    chips: screenState.chips
-    forwardLabel: screenState.forwardLabel
-    forwardEnabled: screenState.hasSelection
-    onTabChosen: (index) => screenState.currentTab = index
-    onForward: screenState.goForward()
+    stepState: screenState
 
     TemsiConfigScreenState {
         id: screenState

@@ -1,10 +1,10 @@
 #include "TemsiDataService.h"
 
-#include "ChartServer.h"
-
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using Code = ChartDataService::Code;
 
 struct EnRouteRegion {
     const char16_t* name;
@@ -26,17 +26,14 @@ constexpr EnRouteRegion kEnRoute[] = {
     {u"Indochine", u"PGDE05", u"20250715175849"},
 };
 
-constexpr const char16_t* kEnRouteHours[] = {u"00", u"06", u"12", u"18"};
+// (time, hour in the file name)
+constexpr Code kEnRouteHours[] = {{u"00:00", u"00"}, {u"06:00", u"06"}, {u"12:00", u"12"}, {u"18:00", u"18"}};
 
-struct LowLevelChart {
-    const char16_t* time;
-    const char16_t* file;
-};
-
+// (time, file name) of each chart
 struct LowLevelSeries {
     const char16_t* name;
     const char16_t* stamp;
-    LowLevelChart charts[4];
+    Code charts[4];
 };
 
 // The file names of the low-level series are fixed per time and follow no rule.
@@ -49,36 +46,26 @@ constexpr LowLevelSeries kLowLevel[] = {
       {u"15:00", u"QGAN60GMMC.jpg"}, {u"21:00", u"QGAH60GMMC.jpg"}}},
 };
 
-QString text(const char16_t* s)
-{
-    return QString::fromUtf16(s);
-}
-
 } // namespace
 
 QList<TemsiChartRegion> TemsiDataService::getEnRouteCharts() const
 {
-    const QString folder = ChartServer::archiveAddress() + u"otemsi/"_s;
+    const QString folder = archived(u"otemsi/");
     QList<TemsiChartRegion> regions;
-    for (const EnRouteRegion& row : kEnRoute) {
-        TemsiChartRegion region{text(row.name), {}};
-        for (const char16_t* hour : kEnRouteHours)
-            region.times.append({text(hour) + u":00"_s,
-                                 folder + text(row.prefix) + text(hour) + u"GM.jpg?"_s + text(row.stamp)});
-        regions.append(region);
-    }
+    for (const EnRouteRegion& row : kEnRoute)
+        regions.append(series(row.name, kEnRouteHours, [&](const QString& hour) {
+            return folder + text(row.prefix) + hour + u"GM.jpg?"_s + text(row.stamp);
+        }));
     return regions;
 }
 
 QList<TemsiChartRegion> TemsiDataService::getBassesCouchesCharts() const
 {
-    const QString folder = ChartServer::archiveAddress() + u"mtemsi/"_s;
+    const QString folder = archived(u"mtemsi/");
     QList<TemsiChartRegion> regions;
-    for (const LowLevelSeries& row : kLowLevel) {
-        TemsiChartRegion region{text(row.name), {}};
-        for (const LowLevelChart& chart : row.charts)
-            region.times.append({text(chart.time), folder + text(chart.file) + u'?' + text(row.stamp)});
-        regions.append(region);
-    }
+    for (const LowLevelSeries& row : kLowLevel)
+        regions.append(series(row.name, row.charts, [&](const QString& file) {
+            return folder + file + u'?' + text(row.stamp);
+        }));
     return regions;
 }

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Skyvane
 
 // The card of one TEMSI region: its name, the time line, the current chart (a tap opens it
@@ -23,14 +21,14 @@ Rectangle {
         step: card.step
     }
 
-    ColumnLayout {
+    Column {
         id: column
         anchors.fill: parent
         anchors.margins: 16
         spacing: 14
 
         Text {
-            Layout.fillWidth: true
+            width: parent.width
             text: cardState.name
             color: Tokens.lightPageText
             font.family: Tokens.titleFont
@@ -39,27 +37,9 @@ Rectangle {
             elide: Text.ElideRight
         }
 
-        ChartTimeline {
-            Layout.fillWidth: true
-            card: cardState
-        }
-
-        ChartImageView {
-            id: imageView
-            objectName: "cardImage"
-            Layout.fillWidth: true
-            Layout.preferredHeight: sourceSize.width > 0 ? width * sourceSize.height / sourceSize.width : width * 0.6
-            source: cardState.currentImageUrl
-            fillMode: ChartImage.Fit
-            onTapped: cardState.openViewer(imageView.mapToItem(null, 0, 0, imageView.width, imageView.height))
-        }
-
-        CheckBox {
-            objectName: "includeBox"
-            text: "Include in dossier"
-            checkable: false
-            checked: cardState.included
-            onClicked: cardState.toggleInclude()
+        ChartCardBody {
+            width: parent.width
+            chartCard: cardState
         }
     }
 }

@@ -3,8 +3,6 @@
 #include "ChartCatalogue.h"
 #include "TemsiConfigScreenState.h"
 
-#include <QPointer>
-
 // The card of one TEMSI region: its time line, the current chart and whether the step's
 // selection holds it. Given a region of another name, the card starts again at its first time.
 class TemsiRegionCardState : public ChartCardState {
@@ -13,18 +11,14 @@ class TemsiRegionCardState : public ChartCardState {
     // The region, as TemsiChartRegion::toVariantMap gives it.
     Q_PROPERTY(QVariant region READ regionValue WRITE setRegionValue NOTIFY regionChanged)
     Q_PROPERTY(QString name READ name NOTIFY regionChanged)
-    Q_PROPERTY(TemsiConfigScreenState* step READ step WRITE setStep NOTIFY stepChanged)
 public:
     using ChartCardState::ChartCardState;
 
-    QVariant regionValue() const { return m_region.toVariantMap(); }
-    void setRegionValue(const QVariant& value);
-    const TemsiChartRegion& region() const { return m_region; }
+    QVariant regionValue() const { return region().toVariantMap(); }
+    void setRegionValue(const QVariant& value) { setRegion(seriesFrom(value)); }
+    const TemsiChartRegion& region() const { return series(); }
     void setRegion(const TemsiChartRegion& region);
-    QString name() const { return m_region.name; }
-
-    TemsiConfigScreenState* step() const { return m_step; }
-    void setStep(TemsiConfigScreenState* step);
+    QString name() const { return region().name; }
 
     // Ticked when the step's selection holds this region at the current time.
     bool included() const override;
@@ -32,9 +26,4 @@ public:
 
 signals:
     void regionChanged();
-    void stepChanged();
-
-private:
-    TemsiChartRegion m_region;
-    QPointer<TemsiConfigScreenState> m_step;
 };

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Skyvane
 
 // The card of one WINTEM flight level: the time line, the current chart in a 16:9 frame
@@ -27,33 +25,12 @@ Rectangle {
         step: card.step
     }
 
-    ColumnLayout {
+    ChartCardBody {
         id: column
         anchors.fill: parent
         anchors.margins: 16
-        spacing: 14
-
-        ChartTimeline {
-            Layout.fillWidth: true
-            card: cardState
-        }
-
-        ChartImageView {
-            id: imageView
-            objectName: "cardImage"
-            Layout.fillWidth: true
-            Layout.preferredHeight: width / card.aspect
-            source: cardState.currentImageUrl
-            fillMode: ChartImage.Cover
-            onTapped: cardState.openViewer(imageView.mapToItem(null, 0, 0, imageView.width, imageView.height))
-        }
-
-        CheckBox {
-            objectName: "includeBox"
-            text: "Include in dossier"
-            checkable: false
-            checked: cardState.included
-            onClicked: cardState.toggleInclude()
-        }
+        chartCard: cardState
+        imageHeight: width / card.aspect
+        imageFillMode: ChartImage.Cover
     }
 }

@@ -3,8 +3,6 @@
 #include "ChartCatalogue.h"
 #include "WintemConfigScreenState.h"
 
-#include <QPointer>
-
 // The card of one WINTEM flight level: its time line, the current chart and whether a chosen
 // chart has its image. Given a level that is not equal to the one it shows, the card goes back
 // to the level's first time.
@@ -15,19 +13,15 @@ class WintemChartCardState : public ChartCardState {
     Q_PROPERTY(QVariant level READ levelValue WRITE setLevelValue NOTIFY levelChanged)
     // The Morocco card: its charts have no area.
     Q_PROPERTY(bool national READ national WRITE setNational NOTIFY levelChanged)
-    Q_PROPERTY(WintemConfigScreenState* step READ step WRITE setStep NOTIFY stepChanged)
 public:
     using ChartCardState::ChartCardState;
 
-    QVariant levelValue() const { return m_level.toVariantMap(); }
-    void setLevelValue(const QVariant& value);
-    const WintemFlightLevel& level() const { return m_level; }
+    QVariant levelValue() const { return level().toVariantMap(); }
+    void setLevelValue(const QVariant& value) { setLevel(seriesFrom(value)); }
+    const WintemFlightLevel& level() const { return series(); }
     void setLevel(const WintemFlightLevel& level);
     bool national() const { return m_national; }
     void setNational(bool national);
-
-    WintemConfigScreenState* step() const { return m_step; }
-    void setStep(WintemConfigScreenState* step);
 
     // Ticked when a chosen chart has the current image's address.
     bool included() const override;
@@ -35,10 +29,7 @@ public:
 
 signals:
     void levelChanged();
-    void stepChanged();
 
 private:
-    WintemFlightLevel m_level;
     bool m_national = false;
-    QPointer<WintemConfigScreenState> m_step;
 };

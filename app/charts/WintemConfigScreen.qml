@@ -13,13 +13,8 @@ ChartStepPage {
 
     title: "Carte WINTEM"
     tabTitles: ["Wintem En Route", "Wintem Maroc"]
-    currentTab: screenState.currentTab
-    chips: screenState.chips
-    forwardLabel: screenState.forwardLabel
-    forwardEnabled: screenState.hasSelection
+    stepState: screenState
     forwardColor: screenState.isLast ? "#2E7D32" : Tokens.briefingAccent
-    onTabChosen: (index) => screenState.currentTab = index
-    onForward: screenState.goForward()
 
     WintemConfigScreenState {
         id: screenState

@@ -1,22 +1,16 @@
 #pragma once
-#include "briefing/WizardData.h"
 #include "ChartCatalogue.h"
+#include "ChartChoice.h"
+#include "ChartSelection.h"
+#include "ChartStepState.h"
 #include "WintemDataService.h"
-
-#include <QObject>
-#include <QVariant>
-#include <QtQml/qqmlregistration.h>
-#include <optional>
 
 // The "Carte WINTEM" step: an area and a level picker in the en-route tab, a level picker in
 // the Morocco tab (preset to its first level), the chosen charts in the order they were
 // picked (one chart is one area, level and time; Morocco charts have no area), and the way on.
-class WintemConfigScreenState : public QObject {
+class WintemConfigScreenState : public ChartStepState {
     Q_OBJECT
     QML_ELEMENT
-    // The carried wizard data (a WizardData); its TEMSI charts are handed on unchanged.
-    Q_PROPERTY(QVariant wizard READ wizard WRITE setWizard NOTIFY wizardChanged)
-    Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
     Q_PROPERTY(bool enRouteLoaded READ enRouteLoaded CONSTANT)
     Q_PROPERTY(QStringList areaNames READ areaNames CONSTANT)
     // -1 and an empty text while nothing is chosen.
@@ -34,37 +28,26 @@ class WintemConfigScreenState : public QObject {
     // is the area's name (or "Maroc"), "-" and the level's label.
     Q_PROPERTY(QVariantList enRouteCards READ enRouteCards NOTIFY choicesChanged)
     Q_PROPERTY(QVariantList marocCards READ marocCards NOTIFY choicesChanged)
-    // One chip per chosen chart, in choice order: {"label", "index", "step"}.
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY selectionChanged)
-    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
-    Q_PROPERTY(bool isLast READ isLast NOTIFY wizardChanged)
-    Q_PROPERTY(QString forwardLabel READ forwardLabel NOTIFY wizardChanged)
 public:
-    // Reads both catalogues once, for the life of the step.
+    // Reads both catalogues once, for the life of the step. The forward button reads
+    // "Terminer" when no ticked step follows, else "Continuer".
     explicit WintemConfigScreenState(QObject* parent = nullptr);
-
-    QVariant wizard() const { return QVariant::fromValue(m_wizard); }
-    void setWizard(const QVariant& wizard);
-    const WizardData& carried() const { return m_wizard; }
-
-    int currentTab() const { return m_tab; }
-    void setCurrentTab(int tab);
 
     const QList<WintemArea>& enRouteAreas() const { return m_enRouteAreas; }
     const QList<WintemArea>& marocAreas() const { return m_marocAreas; }
     bool enRouteLoaded() const { return !m_enRouteAreas.isEmpty(); }
-    QStringList areaNames() const;
-    int selectedAreaIndex() const;
-    QString selectedAreaName() const { return m_selectedArea ? m_selectedArea->name : QString(); }
-    QStringList levelLabels() const;
-    int selectedLevelIndex() const;
-    QString selectedLevelLabel() const { return m_selectedLevel ? m_selectedLevel->label : QString(); }
+    QStringList areaNames() const { return ChartChoice<WintemArea>::namesOf(m_enRouteAreas); }
+    int selectedAreaIndex() const { return m_selectedArea.indexIn(m_enRouteAreas); }
+    QString selectedAreaName() const { return m_selectedArea.name(); }
+    QStringList levelLabels() const { return ChartChoice<WintemFlightLevel>::namesOf(areaLevels()); }
+    int selectedLevelIndex() const { return m_selectedLevel.indexIn(areaLevels()); }
+    QString selectedLevelLabel() const { return m_selectedLevel.name(); }
     bool marocAvailable() const;
-    QStringList marocLevelLabels() const;
-    int selectedMarocLevelIndex() const;
-    QString selectedMarocLevelLabel() const { return m_selectedMarocLevel ? m_selectedMarocLevel->label : QString(); }
-    std::optional<WintemFlightLevel> selectedLevel() const { return m_selectedLevel; }
-    std::optional<WintemFlightLevel> selectedMarocLevel() const { return m_selectedMarocLevel; }
+    QStringList marocLevelLabels() const { return ChartChoice<WintemFlightLevel>::namesOf(marocLevels()); }
+    int selectedMarocLevelIndex() const { return m_selectedMarocLevel.indexIn(marocLevels()); }
+    QString selectedMarocLevelLabel() const { return m_selectedMarocLevel.name(); }
+    std::optional<WintemFlightLevel> selectedLevel() const { return m_selectedLevel.chosen(); }
+    std::optional<WintemFlightLevel> selectedMarocLevel() const { return m_selectedMarocLevel.chosen(); }
     QVariantList enRouteCards() const;
     QVariantList marocCards() const;
 
@@ -73,11 +56,9 @@ public:
     Q_INVOKABLE void chooseLevel(int index);
     Q_INVOKABLE void chooseMarocLevel(int index);
 
-    const QList<SelectedWintemChart>& selectedCharts() const { return m_selected; }
-    QVariantList chips() const;
-    bool hasSelection() const { return !m_selected.isEmpty(); }
+    const QList<SelectedWintemChart>& selectedCharts() const { return m_selected.charts(); }
     // Whether a chosen chart has this image address.
-    bool holdsImage(const QString& imageUrl) const;
+    bool holdsImage(const QString& imageUrl) const { return m_selected.holdsImage(imageUrl); }
 
     // Removes every chosen chart of the same area, level and time, or adds this one at the end.
     void toggleChartSelection(const std::optional<QString>& areaName, const WintemFlightLevel& level,
@@ -86,32 +67,27 @@ public:
     // charts the chosen area.
     void toggleFromCard(bool national, const WintemFlightLevel& level, const WintemChartTime& time);
     void removeChartSelection(const SelectedWintemChart& chart);
-    // The delete mark of the chip at `index`.
-    Q_INVOKABLE void removeChartAt(int index);
-
-    bool isLast() const;
-    // "Terminer" when no ticked step follows, else "Continuer".
-    QString forwardLabel() const;
-    // Hands the received TEMSI charts and a copy of the chosen WINTEM charts, in choice order,
-    // to the next step and pushes it.
-    Q_INVOKABLE void goForward();
 
 signals:
-    void wizardChanged();
-    void currentTabChanged();
     void choicesChanged();
-    void selectionChanged();
+
+protected:
+    QStringList chartLabels() const override { return m_selected.labels(); }
+    void removeChart(int index) override { removeChartSelection(selectedCharts().at(index)); }
+    // The TEMSI charts go on as received.
+    void handOn(WizardData& next) const override;
 
 private:
+    // The chosen area's levels, and the Morocco area's; empty while there are none.
+    QList<WintemFlightLevel> areaLevels() const;
+    QList<WintemFlightLevel> marocLevels() const;
     QVariantList cardOf(const QString& areaName, const std::optional<WintemFlightLevel>& level, bool national) const;
 
     WintemDataService m_service;
-    WizardData m_wizard;
-    int m_tab = 0;
     QList<WintemArea> m_enRouteAreas;
     QList<WintemArea> m_marocAreas;
-    std::optional<WintemArea> m_selectedArea;
-    std::optional<WintemFlightLevel> m_selectedLevel;
-    std::optional<WintemFlightLevel> m_selectedMarocLevel;
-    QList<SelectedWintemChart> m_selected;  // an insertion-ordered set
+    ChartChoice<WintemArea> m_selectedArea;
+    ChartChoice<WintemFlightLevel> m_selectedLevel;
+    ChartChoice<WintemFlightLevel> m_selectedMarocLevel;
+    ChartSelection<SelectedWintemChart> m_selected;
 };

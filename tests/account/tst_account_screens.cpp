@@ -4,6 +4,7 @@
 #include "AccountServices.h"
 #include "AwaitTask.h"
 #include "navigation/Pages.h"
+#include "navigation/Navigation.h"
 #include "navigation/RootNavigator.h"
 #include "platform/ProcessControl.h"
 #include "QmlHarness.h"

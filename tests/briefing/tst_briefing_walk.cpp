@@ -66,7 +66,7 @@ QString wintemUrl(const QString& area, const QString& level, const QString& time
     for (const WintemArea& a : service.getMarocCharts() + service.getEnRouteCharts())
         if (a.name == area)
             for (const WintemFlightLevel& l : a.levels)
-                if (l.label == level)
+                if (l.name == level)
                     for (const WintemChartTime& t : l.times)
                         if (t.time == time)
                             return t.imageUrl;

@@ -34,7 +34,7 @@ QStringList levelLabels(const QList<WintemFlightLevel>& levels)
 {
     QStringList labels;
     for (const WintemFlightLevel& level : levels)
-        labels.append(level.label);
+        labels.append(level.name);
     return labels;
 }
 
@@ -75,7 +75,7 @@ QString addressOf(const QString& catalogue, const QString& area, const QString& 
     for (const WintemArea& a : areas)
         if (a.name == area)
             for (const WintemFlightLevel& l : a.levels)
-                if (l.label == level)
+                if (l.name == level)
                     for (const WintemChartTime& t : l.times)
                         if (t.time == time)
                             return t.imageUrl;

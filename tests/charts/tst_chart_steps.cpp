@@ -22,6 +22,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QWheelEvent>
 
@@ -109,7 +110,7 @@ WintemFlightLevel wintemLevel(const QString& area, const QString& label)
     for (const WintemArea& a : service.getMarocCharts() + service.getEnRouteCharts())
         if (a.name == area)
             for (const WintemFlightLevel& level : a.levels)
-                if (level.label == label)
+                if (level.name == label)
                     return level;
     return {};
 }
@@ -688,9 +689,51 @@ private slots:
         state->chooseMarocLevel(3);
         QTRY_VERIFY(!cardsOf<WintemChartCardState>(page).contains(shown));
         shown = cardOf<WintemChartCardState>(page);
-        QCOMPARE(shown->level().label, u"FL 150"_s);
+        QCOMPARE(shown->level().name, u"FL 150"_s);
         QCOMPARE(shown->currentTime(), u"00:00"_s);
         QVERIFY(!state->hasSelection());
+    }
+
+    void cardsTakeChartsOnlyFromALiveStepOfTheirKind()
+    {
+        // A card handed the other kind of step ticks nothing and adds nothing to it.
+        WintemConfigScreenState wintemStep;
+        TemsiRegionCardState temsiCard;
+        temsiCard.setRegion(temsiRegion(u"Europe"_s));
+        temsiCard.setStep(&wintemStep);
+        temsiCard.toggleInclude();
+        QVERIFY(!temsiCard.included());
+        QVERIFY(!wintemStep.hasSelection());
+
+        TemsiConfigScreenState temsiStep;
+        WintemChartCardState wintemCard;
+        wintemCard.setLevel(wintemLevel(u"Maroc"_s, u"FL 100"_s));
+        wintemCard.setNational(true);
+        wintemCard.setStep(&temsiStep);
+        wintemCard.toggleInclude();
+        QVERIFY(!wintemCard.included());
+        QVERIFY(!temsiStep.hasSelection());
+
+        // Its own kind: the card ticks, and follows the step's selection.
+        wintemCard.setStep(&wintemStep);
+        QSignalSpy included(&wintemCard, &ChartCardState::includedChanged);
+        wintemCard.toggleInclude();
+        QVERIFY(wintemCard.included());
+        QCOMPARE(included.count(), 1);
+        QCOMPARE(labelsOf(wintemStep.chips()), QStringList{u"Maroc - FL 100 (00:00)"_s});
+        wintemStep.removeChartAt(0);
+        QVERIFY(!wintemCard.included());
+        QCOMPARE(included.count(), 2);
+
+        // A step that is gone leaves the card with none.
+        auto* gone = new TemsiConfigScreenState;
+        temsiCard.setStep(gone);
+        temsiCard.toggleInclude();
+        QVERIFY(temsiCard.included());
+        delete gone;
+        QCOMPARE(temsiCard.step(), nullptr);
+        QVERIFY(!temsiCard.included());
+        temsiCard.toggleInclude();
     }
 
     void wintemFrameFollowsTheWindowWidth_data()

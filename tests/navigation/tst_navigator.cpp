@@ -1,5 +1,6 @@
 // The root navigator, the shared navigation actions and the confirmation dialog.
 #include "core/AppException.h"
+#include "navigation/Navigation.h"
 #include "navigation/RootNavigator.h"
 #include "QmlHarness.h"
 #include "TestMain.h"

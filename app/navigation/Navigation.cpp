@@ -1,0 +1,72 @@
+#include "Navigation.h"
+
+#include "Pages.h"
+#include "RootNavigator.h"
+
+using namespace Qt::StringLiterals;
+
+void Navigation::push(const QUrl& page, const QVariantMap& properties)
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->push(page, properties);
+}
+
+bool Navigation::maybePopRoute()
+{
+    RootNavigator* nav = RootNavigator::root();
+    return nav && nav->maybePop();
+}
+
+bool Navigation::canPop() const
+{
+    RootNavigator* nav = RootNavigator::root();
+    return nav && nav->depth() > 1;
+}
+
+void Navigation::popRoute()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop();
+}
+
+void Navigation::popTrue()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(true);
+}
+
+void Navigation::popFalse()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(false);
+}
+
+void Navigation::popWith(const QVariant& result)
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->pop(result);
+}
+
+void Navigation::popToFirst()
+{
+    if (RootNavigator* nav = RootNavigator::root())
+        nav->popUntil(isFirstRoute);
+}
+
+QCoro::Task<std::optional<bool>> showGlassConfirmDialog(QString title, QString message, QString icon,
+                                                        QString confirmLabel)
+{
+    RootNavigator* nav = RootNavigator::root();
+    if (!nav)
+        co_return std::nullopt;
+    QVariantMap properties;
+    properties.insert(u"title"_s, title);
+    properties.insert(u"message"_s, message);
+    properties.insert(u"icon"_s, icon);
+    properties.insert(u"confirmLabel"_s, confirmLabel);
+    const QVariant result =
+        co_await nav->pushForResult(Pages::url(Page::GlassConfirmDialog), properties, RouteOptions::dialog());
+    if (result.typeId() == QMetaType::Bool)
+        co_return result.toBool();
+    co_return std::nullopt;
+}

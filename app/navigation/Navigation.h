@@ -1,0 +1,31 @@
+#pragma once
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// The shared navigation actions, for QML: Navigation.popRoute() and the like.
+class Navigation : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void push(const QUrl& page, const QVariantMap& properties = {});
+    Q_INVOKABLE bool maybePopRoute();
+    // Whether there is a route to go back to.
+    Q_INVOKABLE bool canPop() const;
+    Q_INVOKABLE void popRoute();
+    Q_INVOKABLE void popTrue();
+    Q_INVOKABLE void popFalse();
+    Q_INVOKABLE void popWith(const QVariant& result);
+    Q_INVOKABLE void popToFirst();
+};
+
+// The frosted confirmation dialog: true for the confirm button, false for "Annuler",
+// nothing when dismissed by a tap outside.
+QCoro::Task<std::optional<bool>> showGlassConfirmDialog(QString title, QString message, QString icon,
+                                                        QString confirmLabel);
