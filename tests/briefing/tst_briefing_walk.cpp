@@ -7,6 +7,7 @@
 #include "briefing/DatabaseService.h"
 #include "briefing/NavigationService.h"
 #include "briefing/WizardSummaryState.h"
+#include "ChartFixtures.h"
 #include "charts/ChartCardState.h"
 #include "charts/ChartImage.h"
 #include "charts/TemsiDataService.h"
@@ -21,7 +22,6 @@
 #include "TestMain.h"
 #include "ui/ThemeService.h"
 
-#include <QBuffer>
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -34,17 +34,6 @@ QUrl screen(const QString& name)
     return pageNamed(name);
 }
 
-QByteArray jpegOf(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 QString pathOf(const QString& address)
 {
     return QUrl(address).path();
@@ -52,25 +41,13 @@ QString pathOf(const QString& address)
 
 QString temsiUrl(const QString& region, const QString& time)
 {
-    for (const TemsiChartRegion& r : TemsiDataService().getEnRouteCharts())
-        if (r.name == region)
-            for (const TemsiChartTime& t : r.times)
-                if (t.time == time)
-                    return t.imageUrl;
-    return {};
+    return chartAddress(u"temsi-en-route"_s, region, {}, time);
 }
 
+// The Morocco area is WINTEM's Morocco tab, the others its en-route tab.
 QString wintemUrl(const QString& area, const QString& level, const QString& time)
 {
-    const WintemDataService service;
-    for (const WintemArea& a : service.getMarocCharts() + service.getEnRouteCharts())
-        if (a.name == area)
-            for (const WintemFlightLevel& l : a.levels)
-                if (l.name == level)
-                    for (const WintemChartTime& t : l.times)
-                        if (t.time == time)
-                            return t.imageUrl;
-    return {};
+    return chartAddress(area == u"Maroc"_s ? u"wintem-maroc"_s : u"wintem-en-route"_s, area, level, time);
 }
 
 } // namespace
@@ -238,7 +215,7 @@ class BriefingWalkTest : public QObject {
     // Every catalogue image, served as the same small JPEG.
     void serveCatalogues()
     {
-        const QByteArray jpeg = jpegOf(jpegSize, Qt::darkCyan);
+        const QByteArray jpeg = imageBytes(jpegSize, Qt::darkCyan, "JPG");
         const auto serve = [&](const QString& address) {
             server->addRoute("GET", pathOf(address),
                              HttpFixtureServer::Response().withHeader("Content-Type", "image/jpeg").withBody(jpeg));

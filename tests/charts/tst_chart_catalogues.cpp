@@ -1,5 +1,6 @@
 // The built-in TEMSI and WINTEM catalogues: their regions, areas, levels and times in order,
 // and the image addresses built from the chart server setting.
+#include "ChartFixtures.h"
 #include "charts/TemsiDataService.h"
 #include "charts/WintemDataService.h"
 #include "TestMain.h"
@@ -55,31 +56,6 @@ QStringList allAddresses(const QList<WintemArea>& areas)
             for (const WintemChartTime& time : level.times)
                 out.append(time.imageUrl);
     return out;
-}
-
-// The address of one chart of a catalogue, or an empty text when the catalogue lacks it.
-QString addressOf(const QString& catalogue, const QString& area, const QString& level, const QString& time)
-{
-    if (catalogue.startsWith(u"temsi"_s)) {
-        const TemsiDataService service;
-        const auto regions = catalogue == u"temsi-en-route"_s ? service.getEnRouteCharts() : service.getBassesCouchesCharts();
-        for (const TemsiChartRegion& region : regions)
-            if (region.name == area)
-                for (const TemsiChartTime& t : region.times)
-                    if (t.time == time)
-                        return t.imageUrl;
-        return {};
-    }
-    const WintemDataService service;
-    const auto areas = catalogue == u"wintem-maroc"_s ? service.getMarocCharts() : service.getEnRouteCharts();
-    for (const WintemArea& a : areas)
-        if (a.name == area)
-            for (const WintemFlightLevel& l : a.levels)
-                if (l.name == level)
-                    for (const WintemChartTime& t : l.times)
-                        if (t.time == time)
-                            return t.imageUrl;
-    return {};
 }
 
 } // namespace
@@ -222,7 +198,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(QString, time);
         QFETCH(QString, path);
-        QCOMPARE(addressOf(catalogue, area, level, time), path.isEmpty() ? QString() : kArchive + path);
+        QCOMPARE(chartAddress(catalogue, area, level, time), path.isEmpty() ? QString() : kArchive + path);
     }
 
     void baseAddressComesFromTheSetting()

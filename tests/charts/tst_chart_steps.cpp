@@ -2,6 +2,7 @@
 // through the sequencer, the chart images from a loopback chart server and the full-screen
 // viewer, driven through the screens' states and by clicks in an offscreen window.
 #include "briefing/NavigationService.h"
+#include "ChartFixtures.h"
 #include "charts/ChartImage.h"
 #include "charts/FullScreenImageViewerState.h"
 #include "charts/TemsiConfigScreenState.h"
@@ -16,7 +17,6 @@
 #include "QmlHarness.h"
 #include "TestMain.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlContext>
@@ -37,17 +37,6 @@ const QUrl kViewer = Pages::url(Page::FullScreenImageViewer);
 const QString temsi = NavigationService::temsiStep;
 const QString wintem = NavigationService::wintemStep;
 const QString notams = NavigationService::notamStep;
-
-QByteArray pngOf(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QString pathOf(const QString& address)
 {
@@ -203,7 +192,7 @@ class ChartStepsTest : public QObject {
             ++n;
             server->addRoute("GET", pathOf(address),
                              HttpFixtureServer::Response().withHeader("Content-Type", "image/png")
-                                 .withBody(pngOf(QSize(40 + n % 50, 20 + n % 30), Qt::darkCyan)));
+                                 .withBody(imageBytes(QSize(40 + n % 50, 20 + n % 30), Qt::darkCyan)));
         };
         const TemsiDataService temsiService;
         for (const TemsiChartRegion& region : temsiService.getEnRouteCharts() + temsiService.getBassesCouchesCharts())
@@ -849,7 +838,7 @@ private slots:
     void progressShowsWhileTheImageArrives()
     {
         const TemsiChartRegion europe = temsiRegion(u"Europe"_s);
-        const QByteArray body = pngOf(QSize(300, 200), Qt::red);
+        const QByteArray body = imageBytes(QSize(300, 200), Qt::red);
         server->addRoute("GET", pathOf(europe.times.first().imageUrl),
                          HttpFixtureServer::Response().withBody(body).withChunks(body.size() / 8 + 1, 60));
         QQuickItem* page = openStep(kTemsi, wizardOf({temsi}));
@@ -870,7 +859,7 @@ private slots:
     {
         const TemsiChartRegion atlantic = temsiRegion(u"Nord Atlantique"_s);
         const QString path = pathOf(atlantic.times.first().imageUrl);
-        server->addRoute("GET", path, HttpFixtureServer::Response().withBody(pngOf(QSize(40, 20), Qt::red)));
+        server->addRoute("GET", path, HttpFixtureServer::Response().withBody(imageBytes(QSize(40, 20), Qt::red)));
         const auto asked = [&] {
             int n = 0;
             for (const auto& request : server->requests())
@@ -892,7 +881,7 @@ private slots:
         visit(QSize(40, 20));
         QCOMPARE(asked(), 1);
         // The server writes a new chart under the same name.
-        server->addRoute("GET", path, HttpFixtureServer::Response().withBody(pngOf(QSize(60, 30), Qt::blue)));
+        server->addRoute("GET", path, HttpFixtureServer::Response().withBody(imageBytes(QSize(60, 30), Qt::blue)));
         visit(QSize(60, 30));
         QCOMPARE(asked(), 2);
         // Nothing of it went to disk (the engine's compiled QML aside).
