@@ -18,14 +18,6 @@ QPointer<RootNavigator> s_root;
 constexpr int kTransitionMs = 300;
 } // namespace
 
-bool stillShown(const QObject* state)
-{
-    for (const QObject* o = state; o; o = o->parent())
-        if (auto* item = qobject_cast<const QQuickItem*>(o))
-            return item->window() != nullptr;
-    return false;
-}
-
 bool isFirstRoute(const Route& route)
 {
     return route.isFirst();

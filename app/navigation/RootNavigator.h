@@ -34,10 +34,6 @@ private:
     bool m_done = false;
 };
 
-// Whether the item that holds a screen's state (its nearest item ancestor) is still in a
-// window: a Loader or a route lets go of its item at once, and deletes it only later.
-bool stillShown(const QObject* state);
-
 // Route tests for popUntil and pushAndRemoveUntil.
 bool isFirstRoute(const Route& route);
 bool keepNoRoute(const Route& route);
