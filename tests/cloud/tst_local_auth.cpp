@@ -344,6 +344,12 @@ private slots:
         const QStringList files = outbox(folder);
         QCOMPARE(files.size(), 2);
         QVERIFY(QFileInfo(files.first()).absolutePath() == QDir::cleanPath(folder + u"/../outbox"_s));
+        // The messages hold reset codes: nobody else on the machine reads them.
+        const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                          | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(folder + u"/../outbox"_s).permissions() & others, QFile::Permissions());
+        for (const QString& path : files)
+            QCOMPARE(QFileInfo(path).permissions() & others, QFile::Permissions());
 
         RawDatabase raw(folder + u"/cloud.db"_s);
         QStringList codes;

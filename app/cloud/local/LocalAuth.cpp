@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QFile>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -233,10 +234,13 @@ QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
         const QString folder = m_store->outboxFolder();
         const QString name = u"password-reset-"_s + now.toUTC().toString(u"yyyyMMdd-HHmmsszzz"_s) + u"-"_s
                              + LocalCrypto::randomId(6) + u".eml"_s;
+        // The message carries the reset code: the folder and the file are the user's alone.
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         QSaveFile file(folder + u"/"_s + name);
         const QByteArray message = resetMessage(account->email, code, now).toUtf8();
-        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(message) != message.size()
-            || !file.commit())
+        if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner)
+            || !file.open(QIODevice::WriteOnly) || file.write(message) != message.size() || !file.commit()
+            || !QFile::setPermissions(file.fileName(), ownerOnly))
             throw AuthError(u"internal-error"_s,
                             u"The password-reset message cannot be written to "_s + folder + u": "_s + file.errorString());
         qCInfo(lcCloud, "Password-reset message left in %s", qPrintable(folder));
