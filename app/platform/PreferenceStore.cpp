@@ -4,6 +4,7 @@
 #include "core/AppException.h"
 #include "core/Logging.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +22,12 @@ PreferenceStore::PreferenceStore(QString filePath) : m_path(std::move(filePath))
     if (doc.isObject()) {
         m_values = doc.object();
     } else {
-        // Keep the unreadable file aside rather than overwrite it with the next change.
-        const QString aside = m_path + u".unreadable"_s;
-        QFile::remove(aside);
+        // Keep the unreadable file aside rather than overwrite it with the next change; each
+        // copy kept has a name of its own, so an earlier one is never replaced.
+        const QString stem = m_path + u".unreadable-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmsszzz"_s);
+        QString aside = stem;
+        for (int n = 1; QFileInfo::exists(aside); ++n)
+            aside = stem + u'-' + QString::number(n);
         file.close();
         QFile::rename(m_path, aside);
         qCWarning(lcSettings, "Preferences %s are not a JSON object; kept as %s", qPrintable(m_path), qPrintable(aside));

@@ -43,18 +43,49 @@ private slots:
 
     void unreadableFileIsKeptAside()
     {
-        QDir().mkpath(QFileInfo(path()).absolutePath());
-        QFile bad(path());
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("{not json");
-        bad.close();
+        writeBad("{not json");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not a JSON object"_s));
         PreferenceStore store(path());
         QCOMPARE(store.getString(u"k"_s), std::nullopt);
         store.setString(u"k"_s, u"v"_s);
-        QFile aside(path() + u".unreadable"_s);
-        QVERIFY(aside.open(QIODevice::ReadOnly));
-        QCOMPARE(aside.readAll(), QByteArray("{not json"));
+        QCOMPARE(keptAside(), QList<QByteArray>{"{not json"});
+    }
+
+    // A second unreadable file is kept beside the first, which stays as it was.
+    void everyUnreadableFileIsKept()
+    {
+        const QList<QByteArray> bad = {"{not json", "[1, 2]", "{still not"};
+        for (const QByteArray& content : bad) {
+            writeBad(content);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not a JSON object"_s));
+            PreferenceStore store(path());
+            QCOMPARE(store.getString(u"k"_s), std::nullopt);
+        }
+        QCOMPARE(keptAside(), bad);
+    }
+
+private:
+    void writeBad(const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        QFile bad(path());
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(content);
+    }
+
+    // What the copies kept aside hold, oldest first.
+    QList<QByteArray> keptAside() const
+    {
+        QList<QByteArray> contents;
+        const QFileInfoList copies = QDir(QFileInfo(path()).absolutePath())
+                                         .entryInfoList({QFileInfo(path()).fileName() + u".unreadable*"_s}, QDir::Files,
+                                                        QDir::Name);
+        for (const QFileInfo& copy : copies) {
+            QFile file(copy.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                contents.append(file.readAll());
+        }
+        return contents;
     }
 };
 
