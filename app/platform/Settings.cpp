@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStandardPaths>
 #include <mutex>
 
@@ -86,6 +87,16 @@ const QJsonObject& fileValues()
     return s_file;
 }
 
+// Says once per setting that its value was not what it should be; never the value itself.
+QSet<QString> s_reported;
+void reportOnce(const QString& name, const QString& what)
+{
+    if (s_reported.contains(name))
+        return;
+    s_reported.insert(name);
+    qCWarning(lcSettings).noquote() << what;
+}
+
 } // namespace
 
 namespace Settings {
@@ -103,13 +114,22 @@ QString value(const QString& name)
         qCWarning(lcSettings, "unknown setting %s", qPrintable(name));
         return {};
     }
-    const QByteArray env = qgetenv(("SKYVANE_" + name.toUpper()).toLatin1().constData());
-    if (!env.isNull())
-        return QString::fromUtf8(env);
+    const QByteArray variable = "SKYVANE_" + name.toUpper().toLatin1();
+    const QByteArray env = qgetenv(variable.constData());
     std::lock_guard lock(s_mutex);
+    if (!env.isNull()) {
+        if (env.isEmpty())
+            reportOnce(name, u"%1 is set to an empty value"_s.arg(QString::fromLatin1(variable)));
+        return QString::fromUtf8(env);
+    }
     const QJsonValue fromFile = fileValues().value(name);
-    if (fromFile.isString())
+    if (fromFile.isString()) {
+        if (fromFile.toString().isEmpty())
+            reportOnce(name, u"setting %1 is empty in %2"_s.arg(name, Settings::filePath()));
         return fromFile.toString();
+    }
+    if (!fromFile.isUndefined())
+        reportOnce(name, u"setting %1 in %2 is not a text; its default is used"_s.arg(name, Settings::filePath()));
     return QString::fromUtf8(entry->fallback);
 }
 
@@ -131,6 +151,7 @@ void reload()
 {
     std::lock_guard lock(s_mutex);
     s_loaded = false;
+    s_reported.clear();
 }
 
 } // namespace Settings

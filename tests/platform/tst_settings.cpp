@@ -59,6 +59,41 @@ private slots:
         QCOMPARE(Settings::value(u"avwx_base"_s), expected);
     }
 
+    // A value that is not what it should be is said once, by the setting's name, never its value.
+    void oddValuesAreReportedOnceByName_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("env");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not text") << QByteArray("{\"avwx_base\":31337}") << QByteArray() << u"not a text"_s;
+        QTest::newRow("empty in the file") << QByteArray("{\"avwx_base\":\"\"}") << QByteArray() << u"empty"_s;
+        QTest::newRow("empty in the environment") << QByteArray() << QByteArray("") << u"SKYVANE_AVWX_BASE"_s;
+    }
+    void oddValuesAreReportedOnceByName()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, env);
+        QFETCH(QString, said);
+        if (!file.isNull())
+            writeFile(file);
+        if (!env.isNull())
+            qputenv("SKYVANE_AVWX_BASE", env);
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (QByteArray(context.category) == "skyvane.settings")
+                messages.append(message);
+        });
+        Settings::value(u"avwx_base"_s);
+        Settings::value(u"avwx_base"_s);
+        Settings::value(u"document_repository_base"_s);
+        qInstallMessageHandler(previous);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(u"avwx_base"_s, Qt::CaseInsensitive), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(said), qPrintable(messages.first()));
+        QVERIFY(!messages.first().contains(u"31337"_s));
+    }
+
     void secretsHaveNoDefault()
     {
         const QStringList secrets = {u"firebase_api_key"_s, u"notam_client_id"_s, u"notam_client_secret"_s,

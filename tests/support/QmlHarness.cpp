@@ -32,7 +32,7 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
     static const QSet<QByteArray> kCounted = {"qml", "default", "skyvane.settings", "skyvane.cloud",
                                               "skyvane.airports", "skyvane.charts", "skyvane.library"};
     const QByteArray category(context.category ? context.category : "");
-    if (s_sink && type >= QtWarningMsg && !message.startsWith(u"QUnifiedTimer::stopAnimationDriver"_s)
+    if (s_sink && type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(u"QUnifiedTimer::stopAnimationDriver"_s)
         && (category.startsWith("qt.qml") || category.startsWith("qt.quick") || kCounted.contains(category)))
         s_sink->append(message);
     if (s_chained)

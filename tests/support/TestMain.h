@@ -2,6 +2,7 @@
 #include "cloud/CloudApp.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +17,12 @@ inline void useTemporaryHome(const QTemporaryDir& home)
     qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
     qputenv("TMPDIR", root + "/tmp");
     QDir(home.path()).mkpath(QStringLiteral("tmp"));
+    // Settings a developer has set in the shell do not reach the tests.
+    for (const QString& variable : QProcess::systemEnvironment()) {
+        const QString name = variable.section(u'=', 0, 0);
+        if (name.startsWith(QStringLiteral("SKYVANE_")))
+            qunsetenv(name.toLatin1().constData());
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
