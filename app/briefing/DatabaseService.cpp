@@ -133,6 +133,18 @@ bool _hasAirportsTable(const QSqlDatabase& db)
     return query.next();
 }
 
+// The columns every search reads; a table without one of them cannot answer any search.
+QStringList missingColumns(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    QStringList missing = {u"name"_s, u"icao"_s, u"country"_s};
+    if (!query.exec(u"PRAGMA table_info(airports)"_s))
+        throw AppException(u"Error checking airports columns: "_s + query.lastError().text());
+    while (query.next())
+        missing.removeAll(query.value(1).toString().toLower());
+    return missing;
+}
+
 // PRAGMA quick_check answers one row "ok" for a sound file.
 void checkIntegrity(const QSqlDatabase& db)
 {
@@ -420,11 +432,14 @@ QCoro::Task<QSqlDatabase> DatabaseService::_initDb()
     try {
         QSqlDatabase check = SqlDatabase::open(target, true);
         bool hasTable = false;
+        QStringList missing;
         std::optional<QString> error;
         try {
             hasTable = _hasAirportsTable(check);
-            if (hasTable)
+            if (hasTable) {
                 checkIntegrity(check);
+                missing = missingColumns(check);
+            }
         } catch (const AppException& e) {
             error = e.message();
         }
@@ -433,6 +448,9 @@ QCoro::Task<QSqlDatabase> DatabaseService::_initDb()
             throw AppException(*error);
         if (!hasTable) {
             _log(u"airports table missing; recopying asset"_s);
+            co_await writeAssetOver(s_assetPath, target);
+        } else if (!missing.isEmpty()) {
+            _log(u"airports table lacks the column(s) "_s + missing.join(u", "_s) + u"; recopying asset"_s);
             co_await writeAssetOver(s_assetPath, target);
         }
     } catch (const AppException& e) {

@@ -227,6 +227,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("logged"); // a line the repair logs
         QTest::newRow("no airports table") << u"no table"_s << u"airports table missing; recopying asset"_s;
+        QTest::newRow("a column the search reads is missing")
+            << u"no country"_s << u"airports table lacks the column(s) country; recopying asset"_s;
         QTest::newRow("empty file (crash during a copy)") << u"empty"_s << u"airports table missing; recopying asset"_s;
         QTest::newRow("garbage") << u"garbage"_s << u"Error checking airports table: "_s;
         QTest::newRow("truncated") << u"truncated"_s << u"Error checking airports table: "_s;
@@ -239,6 +241,9 @@ private slots:
         QDir().mkpath(QFileInfo(workingCopy()).absolutePath());
         if (kind == u"no table"_s) {
             QVERIFY(writeDatabase(workingCopy(), {}, {u"CREATE TABLE other (x TEXT)"_s}));
+        } else if (kind == u"no country"_s) {
+            QVERIFY(writeDatabase(workingCopy(), {}, {u"CREATE TABLE airports (name TEXT, icao TEXT)"_s,
+                                                      u"INSERT INTO airports VALUES ('BENI MELLAL OLD', 'GMMD')"_s}));
         } else if (kind == u"empty"_s) {
             QVERIFY(writeBytes(workingCopy(), {}));
         } else if (kind == u"garbage"_s) {
