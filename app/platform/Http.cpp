@@ -12,6 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How much of a body Qt may hold before it is read.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
 bool isLoopback(const QString& host)
 {
     if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
@@ -84,6 +87,10 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = manager().sendCustomRequest(request, method, body);
+    const qint64 cap = options.maxBytes;
+    // Qt reads from the socket only as far as its buffer allows; the body is taken from
+    // there as it comes, so memory stays near the cap whatever the server sends.
+    reply->setReadBufferSize(cap >= 0 ? qBound<qint64>(1, cap + 1, kReadBufferBytes) : kReadBufferBytes);
 
     // Why the reply was aborted, when it was.
     enum class Abort { None, TooLarge, Refused };
@@ -91,7 +98,8 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
     // A reply that has met an error is ending anyway; aborting it then makes Qt report a
     // second error.
     const auto stop = [abort, reply](Abort why) {
-        *abort = why;
+        if (*abort == Abort::None)
+            *abort = why;
         if (reply->error() == QNetworkReply::NoError)
             reply->abort();
     };
@@ -101,54 +109,73 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
         else
             stop(Abort::Refused);
     });
-    const qint64 cap = options.maxBytes;
     // An announced size over the cap ends the exchange before any of the body is read.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [stop, reply, cap] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (cap >= 0 && length.isValid() && length.toLongLong() > cap)
             stop(Abort::TooLarge);
     });
+    // The decoded body: with a Content-Encoding, what the cap counts is the inflated size.
+    auto received = std::make_shared<QByteArray>();
+    const auto take = [stop, abort, reply, cap, received] {
+        if (*abort != Abort::None)
+            return;
+        received->append(reply->readAll());
+        if (cap >= 0 && received->size() > cap) {
+            received->clear();
+            received->squeeze();
+            stop(Abort::TooLarge);
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     auto progress = options.progress;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [stop, cap, progress](qint64 received, qint64 total) {
-        if (cap >= 0 && (received > cap || total > cap)) {
+                     [stop, cap, progress](qint64 done, qint64 total) {
+        if (cap >= 0 && (done > cap || total > cap)) {
             stop(Abort::TooLarge);
             return;
         }
         if (progress)
-            progress(received, total);
+            progress(done, total);
     });
 
     const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(options.timeout);
     if (!finished) {
-        // Nobody waits any more; the exchange itself goes on and cleans up after itself.
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        // Nobody waits any more: the exchange is ended so that its connection is free for
+        // the next request to the host.
+        reply->abort();
+        reply->deleteLater();
         throw Error(Error::Kind::Timeout, u"No answer in time from "_s + redacted(url));
     }
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    take();  // what came with the end
     if (*abort == Abort::TooLarge)
         throw Error(Error::Kind::TooLarge, u"The answer of "_s + redacted(url) + u" is too large"_s);
     if (*abort == Abort::Refused)
         throw Error(Error::Kind::Refused, u"Redirect refused from "_s + redacted(url));
 
-    // Errors below ContentAccessDenied are the connection's (a body cut short among them);
-    // the others are answers with an error status, returned as they are.
+    // Errors below ContentAccessDenied are the connection's (a body cut short among them).
+    // Qt maps error statuses (4xx) into the content errors: those are answers, returned as
+    // they are; a content error on any other status is a body Qt could not decode.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && (status == 0 || error < QNetworkReply::ContentAccessDenied)) {
+    if (error != QNetworkReply::NoError
+        && (status == 0 || error < QNetworkReply::ContentAccessDenied || (status < 400 && error <= QNetworkReply::UnknownContentError))) {
         // The reply's own error text may carry the full address, query included.
         const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
         throw Error(Error::Kind::Network, u"Network error (%1) for %2"_s.arg(QString::fromLatin1(name ? name : "unknown"), redacted(url)));
     }
+    // An informational head is never the final answer; Qt hands one over when the
+    // connection closes after it.
+    if (status < 200)
+        throw Error(Error::Kind::Network, u"No final answer (status %1) from %2"_s.arg(status).arg(redacted(url)));
 
     Response response;
     response.status = status;
     response.url = reply->url();
     for (const auto& pair : reply->rawHeaderPairs())
         response.headers.append(pair);
-    response.body = reply->readAll();
-    if (cap >= 0 && response.body.size() > cap)
-        throw Error(Error::Kind::TooLarge, u"The answer of "_s + redacted(url) + u" is too large"_s);
+    response.body = *received;
     co_return response;
 }
 

@@ -30,6 +30,28 @@ QCoro::Task<> run(QCoro::Task<Http::Response> task, Outcome* out)
     out->done = true;
 }
 
+// The gzip member (RFC 1952) holding bytes: qCompress's zlib stream without its own framing.
+QByteArray gzip(const QByteArray& bytes)
+{
+    const QByteArray zlib = qCompress(bytes, 9);  // 4-byte size, 2-byte header, ..., 4-byte Adler-32
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+    out += zlib.mid(6, zlib.size() - 10);
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    const auto appendLe = [&out](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            out += char((value >> (8 * i)) & 0xff);
+    };
+    appendLe(crc);
+    appendLe(quint32(bytes.size()));
+    return out;
+}
+
 } // namespace
 
 class HttpTest : public QObject {
@@ -124,6 +146,24 @@ private slots:
             << HttpFixtureServer::Response{}.withHeader("Content-Length", "5000").withBody(QByteArray(100, 'x'))
                    .withChunks(50, 3000).withDropAfter(100)
             << Http::Error::Kind::TooLarge;
+        QTest::newRow("too large without a length")
+            << HttpFixtureServer::Response{}.withBody(QByteArray(1001, 'x')).withoutLength()
+            << Http::Error::Kind::TooLarge;
+        QTest::newRow("gzip garbage")
+            << HttpFixtureServer::Response{}.withHeader("Content-Encoding", "gzip")
+                   .withBody(QByteArray("this is not a gzip stream at all, only plain bytes"))
+            << Http::Error::Kind::Network;
+        // 40 bytes on the wire that inflate to 100 times the cap.
+        QTest::newRow("gzip inflating past the cap")
+            << HttpFixtureServer::Response{}.withHeader("Content-Encoding", "gzip").withBody(gzip(QByteArray(100000, 'z')))
+            << Http::Error::Kind::TooLarge;
+        // Qt hands an informational head followed by a close over as the final answer.
+        QTest::newRow("early hints, then closed")
+            << HttpFixtureServer::Response{}.withStatus(103, "Early Hints").withHeader("Connection", "close")
+            << Http::Error::Kind::Network;
+        QTest::newRow("other 1xx, then closed")
+            << HttpFixtureServer::Response{}.withStatus(199, "Misc").withHeader("Connection", "close")
+            << Http::Error::Kind::Network;
         QTest::newRow("redirect away from loopback")
             << HttpFixtureServer::Response{}.withStatus(302).withHeader("Location", "http://example.org/x")
             << Http::Error::Kind::Refused;
@@ -141,6 +181,57 @@ private slots:
         QVERIFY(!out.response);
         QVERIFY2(out.error == std::optional<Http::Error::Kind>(kind), qPrintable(out.message));
         QVERIFY2(!out.message.contains(u"abc123"_s), qPrintable(out.message));
+    }
+
+    void decodesGzipWithinTheCap()
+    {
+        const QByteArray text = QByteArray("gzip body ").repeated(50);
+        server->addRoute("GET", u"/z"_s, HttpFixtureServer::Response{}.withHeader("Content-Encoding", "gzip").withBody(gzip(text)));
+        Http::Options options;
+        options.maxBytes = text.size();
+        const Outcome out = fetch(server->url(u"/z"_s), options);
+        QVERIFY2(out.response, qPrintable(out.message));
+        QCOMPARE(out.response->status, 200);
+        QCOMPARE(out.response->body, text);
+    }
+
+    // Well under the cap, but inflating far beyond what Qt will decode for any answer.
+    void gzipBombIsAFailure()
+    {
+        server->addRoute("GET", u"/bomb"_s, HttpFixtureServer::Response{}.withHeader("Content-Encoding", "gzip")
+                                               .withBody(gzip(QByteArray(16 * 1024 * 1024, '\0'))));
+        const Outcome out = fetch(server->url(u"/bomb"_s));
+        QVERIFY(!out.response);
+        QCOMPARE(out.error, std::optional<Http::Error::Kind>(Http::Error::Kind::Network));
+    }
+
+    void bodyUpToTheCapWithoutALength()
+    {
+        const QByteArray body(200000, 'b');
+        server->addRoute("GET", u"/b"_s, HttpFixtureServer::Response{}.withBody(body).withChunks(8192, 0).withoutLength());
+        Http::Options options;
+        options.maxBytes = body.size();
+        const Outcome out = fetch(server->url(u"/b"_s), options);
+        QVERIFY2(out.response, qPrintable(out.message));
+        QCOMPARE(out.response->body, body);
+    }
+
+    // More timed-out exchanges than Qt keeps connections to one host: each must free its own.
+    void timedOutExchangesFreeTheirConnections()
+    {
+        server->addRoute("GET", u"/hang"_s, HttpFixtureServer::Response{}.hanging());
+        server->addRoute("GET", u"/now"_s, HttpFixtureServer::Response{}.withBody("here"));
+        Http::Options hanging;
+        hanging.timeout = std::chrono::milliseconds(150);
+        for (int i = 0; i < 8; ++i) {
+            const Outcome out = fetch(server->url(u"/hang"_s), hanging);
+            QCOMPARE(out.error, std::optional<Http::Error::Kind>(Http::Error::Kind::Timeout));
+        }
+        Http::Options prompt;
+        prompt.timeout = std::chrono::milliseconds(5000);
+        const Outcome out = fetch(server->url(u"/now"_s), prompt);
+        QVERIFY2(out.response, qPrintable(out.message));
+        QCOMPARE(out.response->body, QByteArray("here"));
     }
 
     void refusedAddressesAreNeverAsked()

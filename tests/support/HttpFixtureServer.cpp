@@ -138,6 +138,13 @@ HttpFixtureServer::Response HttpFixtureServer::Response::hanging() const
     return copy;
 }
 
+HttpFixtureServer::Response HttpFixtureServer::Response::withoutLength() const
+{
+    Response copy = *this;
+    copy.closeDelimited = true;
+    return copy;
+}
+
 // One accepted socket: parses requests as bytes arrive and answers them one after another.
 class HttpFixtureServer::Connection : public QObject {
 public:
@@ -390,10 +397,12 @@ void HttpFixtureServer::Connection::sendHead(const Request& request, const Respo
                 m_closeWhenSent = true;
         }
     }
-    if (!hasLength && status >= 200 && status != 204)
+    if (response.closeDelimited)
+        m_closeWhenSent = true;
+    else if (!hasLength && status >= 200 && status != 204)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     if (!hasConnection)
-        head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+        head += keepAlive && !response.closeDelimited ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     head += "\r\n";
     m_socket->write(head);
 

@@ -44,6 +44,7 @@ public:
         int chunkDelayMs = 0;           // ...with this wait between pieces
         qsizetype dropAfterBytes = -1;  // >= 0: close the connection after this many body bytes
         bool hang = false;              // never answer; the connection stays open
+        bool closeDelimited = false;    // no Content-Length: the body ends when the connection closes
 
         // Chainable copies with one knob changed: Response().withStatus(201).withBody("{}").
         Response withStatus(int code, const QByteArray& phrase = {}) const;
@@ -53,6 +54,7 @@ public:
         Response withChunks(qsizetype size, int delayMs) const;
         Response withDropAfter(qsizetype bytes) const;
         Response hanging() const;
+        Response withoutLength() const;
     };
 
     using Handler = std::function<Response(const Request&)>;
