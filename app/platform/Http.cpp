@@ -143,7 +143,8 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
     if (!finished) {
         // Nobody waits any more: the exchange is ended so that its connection is free for
         // the next request to the host.
-        reply->abort();
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
         reply->deleteLater();
         throw Error(Error::Kind::Timeout, u"No answer in time from "_s + redacted(url));
     }
