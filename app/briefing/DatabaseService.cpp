@@ -25,6 +25,10 @@
 #include <string_view>
 #include <vector>
 #include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +51,11 @@ bool s_indexed = true; // tests turn it off to compare with the statement
 // The opening under way; later callers wait for it instead of starting their own.
 std::optional<QFuture<void>> s_opening;
 
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 QString baseFolder()
 {
     for (const char* name : {"LOCALAPPDATA", "APPDATA"}) {
@@ -54,7 +63,29 @@ QString baseFolder()
         if (!value.isEmpty())
             return value;
     }
-    return AppDirectories::temporary();
+    // Not the shared temporary folder, which any account can create first: the user's own.
+    return QFileInfo(AppDirectories::applicationSupport()).path();
+}
+
+// A folder of ours: made if missing (the user's alone), refused when it is another account's.
+bool ownFolder(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists()) {
+        if (!QDir().mkpath(path))
+            return false;
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        info.refresh();
+    }
+    if (!info.isDir())
+        return false;
+#ifdef Q_OS_UNIX
+    if (info.ownerId() != ::getuid()) {
+        qCWarning(lcAirports, "%s belongs to another account; it is not used", qPrintable(shown(path)));
+        return false;
+    }
+#endif
+    return true;
 }
 
 QString _logDir()
@@ -72,11 +103,6 @@ QString databasesPath()
     if (!s_databasesPath)
         s_databasesPath = QDir(AppDirectories::applicationSupport()).filePath(u"databases"_s);
     return *s_databasesPath;
-}
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 // A copy of the asset's bytes at the target: a temporary file renamed into place, so a crash
@@ -112,10 +138,23 @@ QCoro::Task<qint64> writeAssetOver(QString asset, QString target)
 void appendLog(const QString& message)
 {
     try {
-        QDir().mkpath(_logDir());
-        QFile file(_logFilePath());
+        if (!ownFolder(_logDir()))
+            return;
+        QFile file;
+#ifdef Q_OS_UNIX
+        // Never through a link someone left in its place.
+        const int fd = ::open(QFile::encodeName(_logFilePath()).constData(),
+                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+#else
+        file.setFileName(_logFilePath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
+#endif
         const QString time = ErrorLog::timestamp(std::chrono::system_clock::now());
         file.write((u'[' + time + u"] "_s + message + u'\n').toUtf8());
         file.flush();
@@ -394,7 +433,7 @@ QCoro::Task<QSqlDatabase> DatabaseService::_initDb()
     }
 
     const QString folder = QDir(QDir(baseFolder()).filePath(u"Skyvane"_s)).filePath(u"databases"_s);
-    if (QDir().mkpath(folder)) {
+    if (ownFolder(QFileInfo(folder).path()) && ownFolder(folder)) {
         s_databasesPath = folder;
         _log(u"Configured FFI databases path: "_s + shown(folder));
     } else {
@@ -403,6 +442,13 @@ QCoro::Task<QSqlDatabase> DatabaseService::_initDb()
 
     const QString target = QDir(databasesPath()).filePath(u"airports.db"_s);
     _log(u"DB target path: "_s + shown(target));
+#ifdef Q_OS_UNIX
+    // A working copy another account put there is not ours to trust: a fresh copy replaces it.
+    if (const QFileInfo planted(target); planted.exists() && planted.ownerId() != ::getuid()) {
+        qCWarning(lcAirports, "%s belongs to another account; it is replaced", qPrintable(shown(target)));
+        QFile::remove(target);
+    }
+#endif
     const bool exists = QFileInfo::exists(target);
     _log(u"DB exists: "_s + (exists ? u"true"_s : u"false"_s));
 

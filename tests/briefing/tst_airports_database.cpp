@@ -306,10 +306,11 @@ private slots:
     {
         QTest::addColumn<bool>("local");
         QTest::addColumn<bool>("roaming");
-        QTest::addColumn<QString>("expected"); // "local", "roaming" or "temp"
+        QTest::addColumn<QString>("expected"); // "local", "roaming" or "data"
         QTest::newRow("LOCALAPPDATA wins") << true << true << u"local"_s;
         QTest::newRow("APPDATA without LOCALAPPDATA") << false << true << u"roaming"_s;
-        QTest::newRow("neither: the temporary folder") << false << false << u"temp"_s;
+        // Never the shared temporary folder, which another account could have made first.
+        QTest::newRow("neither: the user's own data folder") << false << false << u"data"_s;
     }
     void baseFolderRule()
     {
@@ -323,18 +324,70 @@ private slots:
             qunsetenv("LOCALAPPDATA");
         if (roaming)
             qputenv("APPDATA", roamingDir.path().toUtf8());
-        const QString chosen = expected == u"local"_s ? base->path() : expected == u"roaming"_s ? roamingDir.path() : temp;
+        const QString data = QFileInfo(AppDirectories::applicationSupport()).path();
+        const QString chosen = expected == u"local"_s ? base->path() : expected == u"roaming"_s ? roamingDir.path() : data;
 
         QTest::ignoreMessage(QtInfoMsg, "Creating new copy from asset");
         QCOMPARE(icaos(search(u"lfp"_s)), QStringList{u"LFPG"_s});
         QVERIFY(QFileInfo::exists(chosen + u"/Skyvane/databases/airports.db"_s));
         QVERIFY(logMessages(chosen + u"/Skyvane/startup.log"_s).contains(u"Opening DB read-only for app use"_s));
-        for (const QString& other : {base->path(), roamingDir.path(), temp})
+        for (const QString& other : {base->path(), roamingDir.path(), temp, data})
             if (other != chosen)
-                QVERIFY2(!QFileInfo::exists(other + u"/Skyvane"_s), qPrintable(other));
+                QVERIFY2(!QFileInfo::exists(other + u"/Skyvane/startup.log"_s), qPrintable(other));
+        // What the program makes there is the user's alone.
+        const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (expected != u"data"_s) {
+            QCOMPARE(QFileInfo(chosen + u"/Skyvane"_s).permissions() & others, QFile::Permissions());
+            QCOMPARE(QFileInfo(chosen + u"/Skyvane/databases"_s).permissions() & others, QFile::Permissions());
+        }
+        QCOMPARE(QFileInfo(chosen + u"/Skyvane/startup.log"_s).permissions() & others, QFile::Permissions());
 
         DatabaseServiceTesting::forget();
         QDir(temp + u"/Skyvane"_s).removeRecursively();
+        QDir(data + u"/Skyvane/databases"_s).removeRecursively();
+        QFile::remove(data + u"/Skyvane/startup.log"_s);
+    }
+
+    void startupLogIsNeverWrittenThroughALink()
+    {
+        const QString folder = base->filePath(u"Skyvane"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString victim = fixtures.filePath(u"victim.txt"_s);
+        QVERIFY(writeBytes(victim, "the user's own file\n"));
+        QVERIFY(QFile::link(victim, folder + u"/startup.log"_s));
+        QTest::ignoreMessage(QtInfoMsg, "Creating new copy from asset");
+        QCOMPARE(icaos(search(u"lfp"_s)), QStringList{u"LFPG"_s});
+        QCOMPARE(readAll(victim), QByteArray("the user's own file\n"));
+    }
+
+    // A folder or a working copy another account made is not used: it could hold a database
+    // or a link of theirs.
+    void whatAnotherAccountMadeIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("the program's folder") << u"Skyvane"_s;
+        QTest::newRow("the databases folder") << u"Skyvane/databases"_s;
+        QTest::newRow("the working copy") << u"Skyvane/databases/airports.db"_s;
+    }
+    void whatAnotherAccountMadeIsNotUsed()
+    {
+        QFETCH(QString, planted);
+        if (::getuid() != 0)
+            QSKIP("making a file of another account needs the administrator");
+        const QString path = base->filePath(planted);
+        QVERIFY(QDir().mkpath(base->filePath(u"Skyvane/databases"_s)));
+        if (planted.endsWith(u".db"_s))
+            QVERIFY(writeDatabase(path, {{u"Planted Field"_s, u"LFPX"_s, u"Nowhere"_s}}));
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"belongs to another account"_s));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^(Creating new copy from asset|Opening existing database)$"_s));
+        QCOMPARE(icaos(search(u"lfp"_s)), QStringList{u"LFPG"_s});
+        if (planted == u"Skyvane"_s)
+            QVERIFY(!QFileInfo::exists(path + u"/startup.log"_s));
+        if (!planted.endsWith(u".db"_s))
+            QVERIFY(!QFileInfo::exists(path + u"/databases/airports.db"_s) && !QFileInfo::exists(path + u"/airports.db"_s));
+        QDir(AppDirectories::applicationSupport() + u"/databases"_s).removeRecursively();
     }
 
     void uncreatableFolderFallsBackToTheDefaultDatabasesFolder()
