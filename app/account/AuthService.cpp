@@ -39,6 +39,36 @@ struct UserData {
     QList<StoredFile> files;
 };
 
+// Puts back what a deletion had removed when it could not finish.
+QCoro::Task<> restore(CloudDocuments* documents, CloudFiles* files, UserData removed)
+{
+    // Each piece on its own: one that cannot be put back does not keep the others away.
+    if (removed.userDocument.exists) {
+        try {
+            // Roles are not the client's to write.
+            QJsonObject data = removed.userDocument.data;
+            data.remove(u"roles"_s);
+            co_await documents->set(removed.userDocument.path, data, true);
+        } catch (const std::exception& e) {
+            say(u"[deleteAccount] Could not restore the account's data: "_s + QString::fromUtf8(e.what()));
+        }
+    }
+    for (const DocumentSnapshot& doc : removed.below) {
+        try {
+            co_await documents->set(doc.path, doc.data, false);
+        } catch (const std::exception& e) {
+            say(u"[deleteAccount] Could not restore the account's data: "_s + QString::fromUtf8(e.what()));
+        }
+    }
+    for (const StoredFile& file : removed.files) {
+        try {
+            co_await files->uploadData(file.path, file.bytes, {});
+        } catch (const std::exception& e) {
+            say(u"[deleteAccount] Could not restore the account's data: "_s + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
 } // namespace
 
 AuthService::AuthService(ThemeService* theme, CloudAuth* auth, CloudDocuments* documents, CloudFiles* files)
@@ -200,45 +230,43 @@ QCoro::Task<> AuthService::deleteAccount(QString password)
         throw;
     }
 
-    for (const DocumentSnapshot& doc : kept.below)
-        co_await documents->remove(doc.path);
-    for (const StoredFile& file : kept.files)
-        co_await m_files->remove(file.path);
-
-    say(u"[deleteAccount] Deleting Firestore user doc…"_s);
-    try {
-        co_await withTimeout(m_firestore.deleteUser(user.uid), m_limits.documentDelete);
-        say(u"[deleteAccount] Firestore user doc deleted"_s);
-    } catch (const std::exception& e) {
-        say(u"[deleteAccount] Firestore delete error: "_s + QString::fromUtf8(e.what()));
-    }
-
-    say(u"[deleteAccount] Deleting Firebase user…"_s);
+    // Nothing of the user's is lost unless the whole deletion succeeds: what each step removes
+    // is noted, and a failure at any step puts it all back before the error goes on.
+    UserData removed;
     std::exception_ptr failure;
     try {
-        co_await withTimeout(m_auth->deleteUser(), m_limits.userDelete);
-    } catch (const AuthError& e) {
-        say(u"[deleteAccount] user.delete FirebaseAuthException code=%1, message=%2"_s.arg(e.code(), e.message()));
-        failure = std::current_exception();
+        for (const DocumentSnapshot& doc : kept.below) {
+            co_await documents->remove(doc.path);
+            removed.below.append(doc);
+        }
+        for (const StoredFile& file : kept.files) {
+            co_await m_files->remove(file.path);
+            removed.files.append(file);
+        }
+
+        say(u"[deleteAccount] Deleting Firestore user doc…"_s);
+        try {
+            co_await withTimeout(m_firestore.deleteUser(user.uid), m_limits.documentDelete);
+            say(u"[deleteAccount] Firestore user doc deleted"_s);
+        } catch (const std::exception& e) {
+            say(u"[deleteAccount] Firestore delete error: "_s + QString::fromUtf8(e.what()));
+        }
+        // Put back whether or not its answer came: a write of what was read loses nothing.
+        removed.userDocument = kept.userDocument;
+
+        say(u"[deleteAccount] Deleting Firebase user…"_s);
+        try {
+            co_await withTimeout(m_auth->deleteUser(), m_limits.userDelete);
+        } catch (const AuthError& e) {
+            say(u"[deleteAccount] user.delete FirebaseAuthException code=%1, message=%2"_s.arg(e.code(), e.message()));
+            throw;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        // The login stays: put back what it owned, so the account is whole again.
-        try {
-            if (kept.userDocument.exists) {
-                // Roles are not the client's to write.
-                QJsonObject data = kept.userDocument.data;
-                data.remove(u"roles"_s);
-                co_await documents->set(kept.userDocument.path, data, true);
-            }
-            for (const DocumentSnapshot& doc : kept.below)
-                co_await documents->set(doc.path, doc.data, false);
-            for (const StoredFile& file : kept.files)
-                co_await m_files->uploadData(file.path, file.bytes, {});
-        } catch (const std::exception& e) {
-            say(u"[deleteAccount] Could not restore the account's data: "_s + QString::fromUtf8(e.what()));
-        }
+        // The login stays: the account is made whole again.
+        co_await restore(documents, m_files, removed);
         std::rethrow_exception(failure);
     }
     say(u"[deleteAccount] Firebase user deleted"_s);

@@ -239,6 +239,59 @@ private slots:
         QVERIFY(run(cloud->documents()->get(home + u"/exams/e1"_s)).exists);
         QCOMPARE(run(cloud->files()->read(u"user_avatars/"_s + user.uid + u"/avatar.jpg"_s)), QByteArray("img"));
     }
+
+    // A deletion that fails at any step leaves the user's data as it was.
+    void failedDeletionLosesNothing_data()
+    {
+        QTest::addColumn<QString>("failing");  // "document <path>", "file <path>" or "login"; {uid} stands for the uid
+        QTest::newRow("an exam") << u"document users/{uid}/exams/e1"_s;
+        QTest::newRow("a bookmark") << u"document users/{uid}/bookmarks/b1"_s;
+        QTest::newRow("a dossier") << u"document users/{uid}/dossiers/d1"_s;
+        QTest::newRow("a dossier's PDF") << u"file users/{uid}/dossiers/d1.pdf"_s;
+        QTest::newRow("the avatar") << u"file user_avatars/{uid}/avatar.jpg"_s;
+        QTest::newRow("the login") << u"login"_s;
+    }
+    void failedDeletionLosesNothing()
+    {
+        QFETCH(QString, failing);
+        const CloudUser user = signUp();
+        const QString home = u"users/"_s + user.uid;
+        const QMap<QString, QJsonObject> documents = {
+            {home + u"/exams/e1"_s, QJsonObject{{u"score"_s, 12}}},
+            {home + u"/bookmarks/b1"_s, QJsonObject{{u"note"_s, u"vent"_s}}},
+            {home + u"/dossiers/d1"_s, QJsonObject{{u"name"_s, u"GMMN-GMAD"_s}}},
+        };
+        const QMap<QString, QByteArray> files = {
+            {home + u"/dossiers/d1.pdf"_s, QByteArray("%PDF-1.4")},
+            {u"user_avatars/"_s + user.uid + u"/avatar.jpg"_s, QByteArray("img")},
+        };
+        for (auto it = documents.begin(); it != documents.end(); ++it)
+            run(cloud->documents()->set(it.key(), it.value(), true));
+        for (auto it = files.begin(); it != files.end(); ++it)
+            run(cloud->files()->uploadData(it.key(), it.value(), {}));
+        const QJsonObject userDocument = run(cloud->documents()->get(home)).data;
+
+        const QString target = failing.section(u' ', 1).replace(u"{uid}"_s, user.uid);
+        if (failing.startsWith(u"document"_s))
+            cloud->scriptedDocuments.failingRemoves.insert(target);
+        else if (failing.startsWith(u"file"_s))
+            cloud->scriptedFiles.failingRemoves.insert(target);
+        else
+            cloud->scriptedAuth.failing.emplace(u"deleteUser"_s, AuthError(u"requires-recent-login"_s, u"Sign in again"_s));
+
+        QVERIFY(!messageOf([&] { run(auth->deleteAccount(u"secret1"_s)); }).isEmpty());
+
+        QVERIFY(auth->currentUser());
+        QCOMPARE(auth->currentUser()->uid, user.uid);
+        QCOMPARE(run(cloud->documents()->get(home)).data, userDocument);
+        for (auto it = documents.begin(); it != documents.end(); ++it) {
+            const DocumentSnapshot doc = run(cloud->documents()->get(it.key()));
+            QVERIFY2(doc.exists, qPrintable(it.key()));
+            QCOMPARE(doc.data, it.value());
+        }
+        for (auto it = files.begin(); it != files.end(); ++it)
+            QCOMPARE(run(cloud->files()->read(it.key())), it.value());
+    }
 };
 
 SKYVANE_TEST_MAIN(AuthServiceTest)

@@ -86,6 +86,7 @@ public:
     explicit ScriptedDocuments(CloudDocuments* inner) : m_inner(inner) {}
     bool failAllSets = false;      // every set fails
     QSet<QString> hangingRemoves;  // paths whose remove never answers
+    QSet<QString> failingRemoves;  // paths whose remove fails, removing nothing
 
     QCoro::Task<DocumentSnapshot> get(QString path) override { co_return co_await m_inner->get(path); }
     QCoro::Task<> set(QString path, QJsonObject data, bool merge) override
@@ -97,6 +98,8 @@ public:
     QCoro::Task<> update(QString path, QJsonObject fields) override { co_await m_inner->update(path, fields); }
     QCoro::Task<> remove(QString path) override
     {
+        if (failingRemoves.contains(path))
+            throw DocumentError(QStringLiteral("unavailable"), QStringLiteral("The service is unavailable"));
         if (hangingRemoves.contains(path)) {
             // The removal happens, but its answer never comes.
             co_await m_inner->remove(path);
@@ -121,14 +124,42 @@ private:
     CloudDocuments* m_inner;
 };
 
+class ScriptedFiles : public CloudFiles {
+public:
+    explicit ScriptedFiles(CloudFiles* inner) : m_inner(inner) {}
+    QSet<QString> failingRemoves;  // paths whose remove fails, removing nothing
+
+    QCoro::Task<qint64> upload(QString path, QString localFile, Progress progress) override
+    {
+        co_return co_await m_inner->upload(path, localFile, progress);
+    }
+    QCoro::Task<qint64> uploadData(QString path, QByteArray data, Progress progress) override
+    {
+        co_return co_await m_inner->uploadData(path, data, progress);
+    }
+    QCoro::Task<QUrl> downloadUrl(QString path) override { co_return co_await m_inner->downloadUrl(path); }
+    QCoro::Task<QByteArray> read(QString path) override { co_return co_await m_inner->read(path); }
+    QCoro::Task<> remove(QString path) override
+    {
+        if (failingRemoves.contains(path))
+            throw FileError(QStringLiteral("unauthorized"), QStringLiteral("The store refuses the removal"));
+        co_await m_inner->remove(path);
+    }
+    QCoro::Task<QByteArray> readUrl(QUrl url) override { co_return co_await m_inner->readUrl(url); }
+
+private:
+    CloudFiles* m_inner;
+};
+
 // A backend made of scripted wrappers over a real one.
 class ScriptedCloud : public CloudBackend {
 public:
     explicit ScriptedCloud(std::unique_ptr<CloudBackend> inner)
-        : m_inner(std::move(inner)), scriptedAuth(m_inner->auth()), scriptedDocuments(m_inner->documents()) {}
+        : m_inner(std::move(inner)), scriptedAuth(m_inner->auth()), scriptedDocuments(m_inner->documents()),
+          scriptedFiles(m_inner->files()) {}
     CloudAuth* auth() override { return &scriptedAuth; }
     CloudDocuments* documents() override { return &scriptedDocuments; }
-    CloudFiles* files() override { return m_inner->files(); }
+    CloudFiles* files() override { return &scriptedFiles; }
     CloudFunctions* functions() override { return m_inner->functions(); }
 
 private:
@@ -137,4 +168,5 @@ private:
 public:
     ScriptedAuth scriptedAuth;
     ScriptedDocuments scriptedDocuments;
+    ScriptedFiles scriptedFiles;
 };
