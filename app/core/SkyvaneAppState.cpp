@@ -1,7 +1,9 @@
 #include "SkyvaneAppState.h"
 
+#include "AppException.h"
 #include "AppServices.h"
 #include "cloud/CloudApp.h"
+#include "ErrorLog.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "platform/PreferenceStore.h"
@@ -10,6 +12,9 @@
 #include "Zone.h"
 
 #include <QQuickWindow>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -49,6 +54,10 @@ QCoro::Task<> SkyvaneAppState::_initCloud()
         if (self && !m_authService)
             m_authService = std::make_unique<AuthService>(_themeService);
     } catch (...) {
+        // The page says only "Init error": the reason goes to the error log and the console.
+        const QString error = errorText(std::current_exception());
+        std::fprintf(stderr, "Cloud initialisation failed: %s\n", qPrintable(error));
+        ErrorLog::_logError(error, std::nullopt, u"CloudInit"_s);
         if (self) {
             m_status = Status::Failed;
             emit statusChanged();

@@ -229,10 +229,20 @@ private slots:
         QVERIFY(readLog().contains(u"qrc:/broken.qml:2:"_s));
     }
 
+    void failedCloudShowsInitError_data()
+    {
+        QTest::addColumn<QByteArray>("backend");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("unknown") << QByteArray("nowhere") << u"Unknown cloud backend: nowhere"_s;
+        QTest::newRow("empty") << QByteArray("") << u"Unknown cloud backend: "_s;
+        QTest::newRow("not in this build") << QByteArray("firebase") << u"not part of this build"_s;
+    }
     void failedCloudShowsInitError()
     {
+        QFETCH(QByteArray, backend);
+        QFETCH(QString, logged);
         const int checksBefore = UpdateService::checkCount();
-        qputenv("SKYVANE_CLOUD_BACKEND", "nowhere");
+        qputenv("SKYVANE_CLOUD_BACKEND", backend);
         QQuickView view;
         view.resize(800, 600);
         FakeWindowManager wm;
@@ -244,6 +254,9 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(UpdateService::checkCount(), checksBefore);
         QCOMPARE(nav->depth(), 0);
+        // The reason is not lost: the error log has it, under its own heading.
+        QVERIFY2(readLog().contains(u" CloudInit ===\n"_s), qPrintable(readLog()));
+        QVERIFY2(readLog().contains(logged), qPrintable(readLog()));
     }
 };
 
