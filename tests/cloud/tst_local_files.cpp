@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "cloud/local/LocalCloud.h"
 #include "CloudErrorCode.h"
+#include "core/AppException.h"
 #include "TestMain.h"
 
 #include <QBuffer>
@@ -121,6 +122,44 @@ private slots:
             QVERIFY(progress.size() >= 2 && progress.first().first < bytes.size());
         for (qsizetype i = 1; i < progress.size(); ++i)
             QVERIFY(progress.at(i).first > progress.at(i - 1).first);
+    }
+
+    // A database gone empty beside stored files is refused, and nothing of either is touched.
+    void anEmptyDatabaseBesideStoredFilesIsRefused_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("zero bytes") << false;
+        QTest::newRow("missing") << true;
+    }
+    void anEmptyDatabaseBesideStoredFilesIsRefused()
+    {
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"cloud"_s);
+        QString stored;
+        {
+            auto cloud = createLocalCloud(folder);
+            awaitTask(cloud->auth()->createUser(u"carol@example.com"_s, u"secret-carol"_s));
+            const QString uid = cloud->auth()->currentUser()->uid;
+            awaitTask(cloud->files()->uploadData(u"user_avatars/"_s + uid + u"/avatar.jpg"_s, "img", {}));
+            stored = awaitTask(cloud->files()->downloadUrl(u"user_avatars/"_s + uid + u"/avatar.jpg"_s)).toLocalFile();
+        }
+        QVERIFY(QFileInfo::exists(stored));
+        QFile database(folder + u"/cloud.db"_s);
+        if (removed)
+            QVERIFY(database.remove());
+        else
+            QVERIFY(database.resize(0));
+
+        QVERIFY_THROWS_EXCEPTION(AppException, createLocalCloud(folder));
+        QCOMPARE(readFile(stored), QByteArray("img"));
+        QCOMPARE(QFileInfo::exists(folder + u"/cloud.db"_s), !removed);
+        if (!removed)
+            QCOMPARE(QFileInfo(folder + u"/cloud.db"_s).size(), 0);
+
+        // A folder without stored files is a first start: a new store is made.
+        QVERIFY(QFile::remove(stored));
+        QVERIFY(createLocalCloud(folder));
     }
 
     void replacingKeepsTheAddressAndRemovingEndsIt()

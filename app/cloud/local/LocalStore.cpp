@@ -7,6 +7,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -215,6 +216,14 @@ void LocalStore::openDatabase()
         throw StoreError(u"internal"_s, u"Cannot create the local cloud folder "_s + m_folder);
     if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_s))
         throw StoreError(u"internal"_s, u"The SQLite driver is not available"_s);
+    // A database gone empty beside stored files is not a new store: made anew, it would cut
+    // the user off from those files. Both are left as they are.
+    const QFileInfo database(m_folder + u"/cloud.db"_s);
+    if ((!database.exists() || database.size() == 0)
+        && QDirIterator(filesFolder(), QDir::Files, QDirIterator::Subdirectories).hasNext())
+        throw StoreError(u"data-loss"_s, u"The local cloud database "_s + database.filePath()
+                                              + u" is missing or empty while "_s + filesFolder()
+                                              + u" holds stored files; both are left as they are."_s);
     m_connection = u"skyvane-localcloud-"_s + QString::number(s_connections.fetchAndAddRelaxed(1));
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     m_db.setDatabaseName(m_folder + u"/cloud.db"_s);
