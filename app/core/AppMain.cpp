@@ -5,6 +5,7 @@
 #include "cloud/CloudApp.h"
 #include "ErrorLog.h"
 #include "Logging.h"
+#include "platform/QmlNetworkAccess.h"
 #include "platform/SqlDatabase.h"
 #include "platform/WindowManager.h"
 #include "ui/BlurredImageProvider.h"
@@ -105,6 +106,8 @@ void prepareEngine(QQmlEngine* engine)
 {
     loadFonts(false);
     engine->addImportPath(u"qrc:/qt/qml"_s);
+    if (!engine->networkAccessManagerFactory())
+        engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());
     if (!engine->imageProvider(BlurredImageProvider::kId))
         engine->addImageProvider(BlurredImageProvider::kId, new BlurredImageProvider);
 }
