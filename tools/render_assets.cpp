@@ -909,7 +909,8 @@ QImage renderAppLogo()
     return image;
 }
 
-QImage renderWordmarkLogo(const QString &family)
+// The wordmark for dark pages, or with dark letters for the light pages.
+QImage renderWordmarkLogo(const QString &family, bool onLight = false)
 {
     constexpr int height = 72;
     constexpr double markSize = 72.0;
@@ -944,9 +945,9 @@ QImage renderWordmarkLogo(const QString &family)
     p.setRenderHint(QPainter::Antialiasing);
     drawMark(p, QRectF(0, 0, markSize, markSize));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    p.setBrush(onLight ? QColor(0x21, 0x21, 0x21) : QColor(0xFF, 0xFF, 0xFF));
     p.drawPath(skyPath);
-    p.setBrush(QColor(0xC8, 0xCC, 0xD4));
+    p.setBrush(onLight ? QColor(0x5F, 0x63, 0x68) : QColor(0xC8, 0xCC, 0xD4));
     p.drawPath(vanePath);
     p.end();
 
@@ -1169,6 +1170,7 @@ int main(int argc, char **argv)
     ok &= saveJpeg(renderNightCockpit(), out.filePath(optionsDir + QStringLiteral("/Night cockpit.jpg")));
     ok &= saveJpeg(renderAboveClouds(), out.filePath(optionsDir + QStringLiteral("/Above the clouds.jpg")));
     ok &= savePng(renderWordmarkLogo(family), out.filePath(QStringLiteral("Logos/lodgo.png")));
+    ok &= savePng(renderWordmarkLogo(family, true), out.filePath(QStringLiteral("Logos/lodgo-dark.png")));
     ok &= savePng(renderAppLogo(), out.filePath(QStringLiteral("logo.png")));
     ok &= savePng(renderPdfPoster(family), out.filePath(QStringLiteral("pdf poster.png")));
     ok &= savePng(renderVideoPoster(), out.filePath(QStringLiteral("video poster.png")));

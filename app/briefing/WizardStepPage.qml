@@ -29,6 +29,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         z: 2
+        lightPage: true
         buttonColors: LightPageButtonColors {}
         closeButtonColors: LightPageCloseColors {}
     }

@@ -31,6 +31,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         z: 2
+        lightPage: true
         buttonColors: LightPageButtonColors {}
         closeButtonColors: LightPageCloseColors {}
     }
@@ -79,6 +80,8 @@ Rectangle {
                     required property string modelData
                     text: modelData
                     font.bold: true
+                    // The names as they are written, not upper-cased by the style.
+                    font.capitalization: Font.MixedCase
                 }
             }
         }

@@ -8,6 +8,8 @@ Item {
 
     property WindowButtonColors buttonColors: null
     property WindowButtonColors closeButtonColors: null
+    // A light page under the bar: the logo with dark letters.
+    property bool lightPage: false
 
     height: 40
 
@@ -29,10 +31,11 @@ Item {
     }
 
     Image {
+        objectName: "windowLogo"
         anchors.centerIn: parent
         height: 18
         fillMode: Image.PreserveAspectFit
-        source: "qrc:/assets/Logos/lodgo.png"
+        source: bar.lightPage ? "qrc:/assets/Logos/lodgo-dark.png" : "qrc:/assets/Logos/lodgo.png"
         asynchronous: true
         smooth: true
         mipmap: true

@@ -588,6 +588,39 @@ private slots:
         QCOMPARE(alone.currentIndex(), 0);
     }
 
+    // On the light step pages the title bar's logo stands out, and the tabs read as named.
+    void lightPagesShowTheLogoAndTheTabNames_data()
+    {
+        QTest::addColumn<bool>("temsiStep");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::newRow("TEMSI") << true << QStringList{u"TEMSI En Route"_s, u"TEMSI Basses Couches"_s};
+        QTest::newRow("WINTEM") << false << QStringList{u"Wintem En Route"_s, u"Wintem Maroc"_s};
+    }
+    void lightPagesShowTheLogoAndTheTabNames()
+    {
+        QFETCH(bool, temsiStep);
+        QFETCH(QStringList, tabs);
+        QQuickItem* page = openStep(temsiStep ? kTemsi : kWintem, wizardOf({temsi, wintem}));
+        auto* logo = findItem(page, u"windowLogo"_s);
+        QVERIFY(logo);
+        QTRY_COMPARE(logo->property("status").toInt(), 1);  // Image.Ready
+        const QImage shot = harness->grab();
+        const QRectF area = logo->mapRectToScene(QRectF(0, 0, logo->width(), logo->height()));
+        const QColor background = shot.pixelColor(int(area.left()) - 40, int(area.center().y()));
+        int standingOut = 0;
+        for (int y = int(area.top()); y < int(area.bottom()); ++y)
+            for (int x = int(area.left()); x < int(area.right()); ++x)
+                if (std::abs(qGray(shot.pixel(x, y)) - qGray(background.rgb())) > 100)
+                    ++standingOut;
+        // The letters, not only the small red mark, stand out from the page.
+        QVERIFY2(standingOut > int(area.width() * area.height() / 8), qPrintable(QString::number(standingOut)));
+        for (const QString& tab : tabs) {
+            QQuickItem* button = findText(page, tab);
+            QVERIFY2(button, qPrintable(tab));
+            QCOMPARE(button->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+        }
+    }
+
     void tabsKeepTheSelectionAndTheirRegions()
     {
         QQuickItem* page = openStep(kTemsi, wizardOf({temsi}));
