@@ -21,7 +21,7 @@ namespace {
 
 void say(const QString& line)
 {
-    std::printf("[UserAvatar] %s\n", qPrintable(line));
+    std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
 

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -221,14 +222,16 @@ private slots:
         QCOMPARE(userDocument().value(u"avatarUrl"_s).toString(), download.toString());
         QCOMPARE(picker->calls, 1);
 
-        // The steps are written, and the download address only without its token.
-        QVERIFY2(log.contains(u"Image picked: "_s + *picker->answer), qPrintable(log));
-        QVERIFY(log.contains(u"Storage reference: "_s + path));
-        QVERIFY(log.contains(u"Upload complete."_s));
-        QVERIFY(log.contains(u"Bytes transferred: "_s + QString::number(bytes.size())));
-        QVERIFY(log.contains(u"Firestore updated."_s));
-        QVERIFY(log.contains(u"Cache evicted."_s));
-        QVERIFY(log.contains(u"Got download URL: "_s));
+        // The steps are written, each a line as it stands, and the download address only
+        // without its token.
+        const QStringList lines = log.split(u'\n');
+        for (const QString& line : {u"Image picked: "_s + *picker->answer, u"Storage reference: "_s + path,
+                                    u"Starting upload..."_s, u"Upload complete."_s,
+                                    u"Bytes transferred: "_s + QString::number(bytes.size()), u"Getting download URL..."_s,
+                                    u"Updating Firestore..."_s, u"Firestore updated."_s, u"Evicting image from cache..."_s,
+                                    u"Cache evicted."_s})
+            QVERIFY2(lines.contains(line), qPrintable(line + u"\n---\n"_s + log));
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(u"Got download URL: "_s); }));
         const QString token = QUrlQuery(download).queryItemValue(u"token"_s);
         QVERIFY(!token.isEmpty());
         QVERIFY2(!log.contains(token), qPrintable(log));
