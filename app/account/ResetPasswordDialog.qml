@@ -63,7 +63,6 @@ Item {
                 input.enabled: !dialog.card.sending
                 input.inputMethodHints: Qt.ImhEmailCharactersOnly
                 input.onTextEdited: dialog.card.resetEmail = email.text
-                input.onActiveFocusChanged: if (!email.input.activeFocus && email.input.enabled) email.input.forceActiveFocus()
                 error: dialog.card.resetError
                 onAccepted: dialog.card.doSend()
                 Component.onCompleted: email.input.forceActiveFocus()

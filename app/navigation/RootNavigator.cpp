@@ -15,6 +15,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 QPointer<RootNavigator> s_root;
+
+bool holdsActiveFocus(const QQuickItem* page)
+{
+    const QQuickWindow* window = page->window();
+    for (QQuickItem* item = window ? window->activeFocusItem() : nullptr; item; item = item->parentItem())
+        if (item == page)
+            return true;
+    return false;
+}
 constexpr int kTransitionMs = 300;
 } // namespace
 
@@ -102,7 +111,9 @@ void RootNavigator::settle(Route* previousTop, Route* added)
 {
     emit depthChanged();
     updateVisibility();
-    added->m_item->forceActiveFocus();
+    // A page that has already given the focus to one of its items (a dialog's field) keeps it.
+    if (!added->m_item->hasActiveFocus() && !holdsActiveFocus(added->m_item))
+        added->m_item->forceActiveFocus();
     emit added->didPush();
     if (previousTop && m_routes.contains(previousTop))
         emit previousTop->didPushNext();

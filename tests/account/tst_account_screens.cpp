@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(nav->depth(), 0);
     }
 
+    // The reset dialog opens with its field taking the keys, so Enter sends.
+    void resetFieldTakesTheKeysWhenTheDialogOpens()
+    {
+        QmlHarness harness;
+        auto* nav = harness.showNavigator();
+        harness.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.view));
+        AuthCardState card;
+        card._showResetPasswordDialog();
+        QVERIFY(harness.waitForFrame());
+        QQuickItem* focused = harness.view.activeFocusItem();
+        QVERIFY(focused);
+        QCOMPARE(focused->property("echoMode").isValid(), true);  // a text field
+        for (const char c : QByteArray("not-an-address"))
+            QTest::keyClick(&harness.view, c);
+        QCOMPARE(card.resetEmail(), u"not-an-address"_s);
+        QTest::keyClick(&harness.view, Qt::Key_Return);
+        QCOMPARE(card.resetError(), u"Entrez un email valide"_s);
+        nav->pop();
+    }
+
     void homeLayoutSwitchesAt800_data()
     {
         QTest::addColumn<int>("width");
