@@ -6,6 +6,7 @@
 #include "core/AppServices.h"
 #include "FakeImagePicker.h"
 #include "HttpFixtureServer.h"
+#include "ImageBytes.h"
 #include "platform/PreferenceStore.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
@@ -63,17 +64,6 @@ private:
     QString m_file;
     int m_saved = -1;
 };
-
-QByteArray imageBytes(QColor color, const char* format)
-{
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 } // namespace
 
@@ -163,7 +153,7 @@ private slots:
 
     void readOnlyAvatarIgnoresTaps()
     {
-        picker->answer = writeFile(imageBytes(Qt::red, "PNG"), u"png"_s);
+        picker->answer = writeFile(imageBytes(QSize(40, 40), Qt::red, "PNG"), u"png"_s);
         QQuickItem* avatar = showAvatar(QVariant(), false);
         QVERIFY(harness->waitForFrame());
         QVERIFY(!findItem(avatar, u"editBadge"_s)->isVisible());
@@ -196,8 +186,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("png") << imageBytes(Qt::red, "PNG") << u"png"_s;
-        QTest::newRow("bmp") << imageBytes(Qt::green, "BMP") << u"bmp"_s;
+        QTest::newRow("png") << imageBytes(QSize(40, 40), Qt::red, "PNG") << u"png"_s;
+        QTest::newRow("bmp") << imageBytes(QSize(40, 40), Qt::green, "BMP") << u"bmp"_s;
         QTest::newRow("not an image at all") << QByteArray("RIFF\0\0\0\0WEBPVP8 opaque", 24) << u"webp"_s;
     }
     void uploadStoresTheFileUnchanged()
@@ -270,7 +260,7 @@ private slots:
     void tapsWhileBusyAreIgnored()
     {
         picker->hold = true;
-        picker->answer = writeFile(imageBytes(Qt::blue, "PNG"), u"png"_s);
+        picker->answer = writeFile(imageBytes(QSize(40, 40), Qt::blue, "PNG"), u"png"_s);
         QQuickItem* avatar = showAvatar(QVariant(), true);
         QVERIFY(harness->waitForFrame());
         tap(avatar);
@@ -288,7 +278,7 @@ private slots:
 
     void newUploadOfTheSameAddressShowsTheNewPicture()
     {
-        picker->answer = writeFile(imageBytes(Qt::red, "PNG"), u"png"_s);
+        picker->answer = writeFile(imageBytes(QSize(40, 40), Qt::red, "PNG"), u"png"_s);
         QQuickItem* avatar = showAvatar(QVariant(), true);
         QVERIFY(harness->waitForFrame());
         tap(avatar);
@@ -300,7 +290,7 @@ private slots:
         QVERIFY2(colour.red() > 200 && colour.blue() < 50, qPrintable(colour.name()));
         const QUrl before = stateOf(avatar)->imageSource();
 
-        picker->answer = writeFile(imageBytes(Qt::blue, "PNG"), u"png"_s);
+        picker->answer = writeFile(imageBytes(QSize(40, 40), Qt::blue, "PNG"), u"png"_s);
         tap(avatar);
         QTRY_VERIFY(!stateOf(avatar)->uploading());
         QCOMPARE(userDocument().value(u"avatarUrl"_s).toString(), address);
@@ -332,10 +322,10 @@ private slots:
         } else if (kind == u"http500"_s) {
             server.addRoute("GET", route, HttpFixtureServer::Response().withStatus(500).withBody("busy"));
         } else if (kind == u"httpDropped"_s) {
-            server.addRoute("GET", route, HttpFixtureServer::Response().withBody(imageBytes(Qt::red, "PNG")).withDropAfter(10));
+            server.addRoute("GET", route, HttpFixtureServer::Response().withBody(imageBytes(QSize(40, 40), Qt::red, "PNG")).withDropAfter(10));
         } else {
             const QString path = UserAvatarState::storagePath(uid);
-            awaitTask(CloudApp::files().uploadData(path, imageBytes(Qt::red, "PNG"), {}));
+            awaitTask(CloudApp::files().uploadData(path, imageBytes(QSize(40, 40), Qt::red, "PNG"), {}));
             QUrl url = awaitTask(CloudApp::files().downloadUrl(path));
             if (kind == u"fileRemoved"_s) {
                 awaitTask(CloudApp::files().remove(path));
@@ -367,20 +357,20 @@ private slots:
     void diskCacheServesAndEvicts()
     {
         HttpFixtureServer server;
-        server.addRoute("GET", u"/pic.png"_s, HttpFixtureServer::Response().withBody(imageBytes(Qt::red, "PNG")));
+        server.addRoute("GET", u"/pic.png"_s, HttpFixtureServer::Response().withBody(imageBytes(QSize(40, 40), Qt::red, "PNG")));
         const QString address = server.url(u"/pic.png"_s).toString();
-        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(Qt::red, "PNG"));
+        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(QSize(40, 40), Qt::red, "PNG"));
         QVERIFY(QFile::exists(NetworkImageCache::cacheFile(address)));
         QVERIFY(NetworkImageCache::cacheFile(address).startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
-        server.addRoute("GET", u"/pic.png"_s, HttpFixtureServer::Response().withBody(imageBytes(Qt::blue, "PNG")));
-        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(Qt::red, "PNG"));
+        server.addRoute("GET", u"/pic.png"_s, HttpFixtureServer::Response().withBody(imageBytes(QSize(40, 40), Qt::blue, "PNG")));
+        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(QSize(40, 40), Qt::red, "PNG"));
         QCOMPARE(server.requests().size(), 1);
 
         const int generation = NetworkImageCache::instance()->generation(address);
         NetworkImageCache::instance()->evict(address);
         QCOMPARE(NetworkImageCache::instance()->generation(address), generation + 1);
         QVERIFY(!QFile::exists(NetworkImageCache::cacheFile(address)));
-        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(Qt::blue, "PNG"));
+        QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(QSize(40, 40), Qt::blue, "PNG"));
         QCOMPARE(server.requests().size(), 2);
     }
 

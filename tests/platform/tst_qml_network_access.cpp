@@ -1,6 +1,6 @@
 // What QML fetches itself (a plain Image with an address) follows the HTTP client's rules.
-#include "ChartFixtures.h"
 #include "HttpFixtureServer.h"
+#include "ImageBytes.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
 

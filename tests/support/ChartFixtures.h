@@ -1,23 +1,7 @@
 #pragma once
 #include "charts/TemsiDataService.h"
 #include "charts/WintemDataService.h"
-
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
-#include <QSize>
-
-// An image of one colour, encoded as `format` ("PNG", "JPG").
-inline QByteArray imageBytes(QSize size, QColor color, const char* format = "PNG")
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+#include "ImageBytes.h"
 
 // The address of one chart of a built-in catalogue ("temsi-en-route", "temsi-basses-couches",
 // "wintem-maroc", "wintem-en-route"; TEMSI charts have no level), or an empty text when the
