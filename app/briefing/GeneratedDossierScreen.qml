@@ -97,6 +97,14 @@ Item {
                 }
 
                 DossierSummarySection {
+                    objectName: "notams"
+                    width: list.width
+                    title: "NOTAMs"
+                    lines: summary.notamCount > 0 ? [summary.notamCount + " NOTAM(s) sélectionné(s)"] : []
+                    emptyText: "Aucun"
+                }
+
+                DossierSummarySection {
                     objectName: "documents"
                     width: list.width
                     title: "Documents"

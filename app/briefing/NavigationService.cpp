@@ -48,6 +48,7 @@ PageRoute generationRoute(const WizardData& received)
     data.airportsCsv = received.airportsCsv;
     data.selectedTemsiCharts = received.selectedTemsiCharts;
     data.selectedWintemCharts = received.selectedWintemCharts;
+    data.notams = received.notams;
     data.navLogBytes = received.navLogBytes;
     data.flightPlanBytes = received.flightPlanBytes;
     return pageOf(kGeneration, data);
@@ -75,6 +76,7 @@ std::optional<PageRoute> routeForScreen(const QString& title, const WizardData& 
 
     if (title != navLogStep && title != flightPlanStep && title != weightBalanceStep)
         return std::nullopt;
+    data.notams = received.notams;
     data.navLogPath = received.navLogPath;
     data.navLogBytes = received.navLogBytes;
     data.flightPlanPath = received.flightPlanPath;

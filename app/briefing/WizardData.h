@@ -1,5 +1,6 @@
 #pragma once
 #include "charts/WizardCharts.h"
+#include "notam/Notam.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -13,6 +14,7 @@ struct WizardData {
     QString airportsCsv;
     QList<SelectedTemsiChart> selectedTemsiCharts;
     QList<SelectedWintemChart> selectedWintemCharts;
+    QList<Notam> notams;  // in the order ticked
     std::optional<QString> navLogPath;
     std::optional<QByteArray> navLogBytes;
     std::optional<QString> flightPlanPath;

@@ -16,6 +16,7 @@ class WizardSummaryState : public QObject {
     Q_PROPERTY(QString airportsCsv READ airportsCsv NOTIFY changed)
     Q_PROPERTY(QStringList temsiCharts READ temsiCharts NOTIFY changed)
     Q_PROPERTY(QStringList wintemCharts READ wintemCharts NOTIFY changed)
+    Q_PROPERTY(int notamCount READ notamCount NOTIFY changed)
     Q_PROPERTY(bool hasNavLog READ hasNavLog NOTIFY changed)
     Q_PROPERTY(bool hasFlightPlan READ hasFlightPlan NOTIFY changed)
     Q_PROPERTY(bool hasBalanceSheet READ hasBalanceSheet NOTIFY changed)
@@ -34,6 +35,7 @@ public:
     // The charts' labels, in the order chosen.
     QStringList temsiCharts() const;
     QStringList wintemCharts() const;
+    int notamCount() const { return int(m_wizard.notams.size()); }
     bool hasNavLog() const { return m_wizard.navLogBytes.has_value(); }
     bool hasFlightPlan() const { return m_wizard.flightPlanBytes.has_value(); }
     bool hasBalanceSheet() const { return m_wizard.balanceSheetBytes.has_value(); }

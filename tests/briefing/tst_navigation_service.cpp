@@ -56,6 +56,11 @@ WizardData fullData(const QStringList& options)
                                 {u"Maroc"_s, u"06:00"_s, u"https://charts.test/t2.gif"_s}};
     data.selectedWintemCharts = {{std::nullopt, u"FL 100"_s, u"06:00"_s, u"https://charts.test/w1.gif"_s},
                                  {u"Europe"_s, u"FL 050"_s, u"12:00"_s, u"https://charts.test/w2.gif"_s}};
+    Notam first;
+    first.id = u"A0001/26"_s;
+    Notam second;
+    second.id = u"A0002/26"_s;
+    data.notams = {second, first};
     data.navLogPath = u"/tmp/nav log.pdf"_s;
     data.navLogBytes = QByteArray("%PDF-nav");
     data.flightPlanPath = u"/tmp/plan.pdf"_s;
@@ -177,29 +182,30 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("temsi");
         QTest::addColumn<bool>("wintem");
+        QTest::addColumn<bool>("notams");
         QTest::addColumn<bool>("paths");  // navLogPath and flightPlanPath
         QTest::addColumn<bool>("bytes");  // navLogBytes and flightPlanBytes
         const QString metar = kOrder[0].title, temsi = kOrder[1].title, wintem = kOrder[2].title,
                       notams = kOrder[3].title, navLog = kOrder[4].title, plan = kOrder[5].title,
                       wb = kOrder[6].title;
         QTest::newRow("TEMSI gets no earlier selection")
-            << metar << QStringList{metar, temsi} << true << u"TemsiConfigScreen"_s << false << false << false << false;
+            << metar << QStringList{metar, temsi} << true << u"TemsiConfigScreen"_s << false << false << false << false << false;
         QTest::newRow("WINTEM gets the TEMSI charts")
-            << temsi << QStringList{temsi, wintem} << true << u"WintemConfigScreen"_s << true << false << false << false;
+            << temsi << QStringList{temsi, wintem} << true << u"WintemConfigScreen"_s << true << false << false << false << false;
         QTest::newRow("NOTAMs get both chart lists")
-            << wintem << QStringList{wintem, notams} << true << u"NotamConfigScreen"_s << true << true << false << false;
+            << wintem << QStringList{wintem, notams} << true << u"NotamConfigScreen"_s << true << true << false << false << false;
         QTest::newRow("the navigation log gets everything")
-            << notams << QStringList{notams, navLog} << true << u"NavLogScreen"_s << true << true << true << true;
+            << notams << QStringList{notams, navLog} << true << u"NavLogScreen"_s << true << true << true << true << true;
         QTest::newRow("the flight plan gets everything")
-            << navLog << QStringList{navLog, plan} << true << u"FlightPlanScreen"_s << true << true << true << true;
+            << navLog << QStringList{navLog, plan} << true << u"FlightPlanScreen"_s << true << true << true << true << true;
         QTest::newRow("mass and balance gets everything")
-            << plan << QStringList{plan, wb} << true << u"WeightBalanceScreen"_s << true << true << true << true;
+            << plan << QStringList{plan, wb} << true << u"WeightBalanceScreen"_s << true << true << true << true << true;
         QTest::newRow("mass and balance without a flight-plan path")
-            << temsi << QStringList{temsi, wb} << false << u"WeightBalanceScreen"_s << true << true << true << true;
+            << temsi << QStringList{temsi, wb} << false << u"WeightBalanceScreen"_s << true << true << true << true << true;
         QTest::newRow("generation gets no paths")
-            << plan << QStringList{metar, plan} << true << kGeneration << true << true << false << true;
+            << plan << QStringList{metar, plan} << true << kGeneration << true << true << true << false << true;
         QTest::newRow("generation after the last step")
-            << wb << QStringList{temsi, wb} << false << kGeneration << true << true << false << true;
+            << wb << QStringList{temsi, wb} << false << kGeneration << true << true << true << false << true;
     }
     void carriedValues()
     {
@@ -209,6 +215,7 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(bool, temsi);
         QFETCH(bool, wintem);
+        QFETCH(bool, notams);
         QFETCH(bool, paths);
         QFETCH(bool, bytes);
         WizardData given = fullData(options);
@@ -229,6 +236,9 @@ private slots:
         if (!wintem)
             charts.selectedWintemCharts.clear();
         QCOMPARE(imageUrls(data), imageUrls(charts));
+        QCOMPARE(data.notams, notams ? given.notams : QList<Notam>());
+        if (notams)
+            QCOMPARE(data.notams.first().id, u"A0002/26"_s);  // the order ticked
 
         QCOMPARE(data.navLogPath, paths ? given.navLogPath : std::nullopt);
         if (screen == u"WeightBalanceScreen"_s)
