@@ -38,12 +38,13 @@ constexpr Row kPages[] = {
     {Page::Briefing, u"briefing/BriefingScreen.qml"},
     {Page::TemsiConfig, u"charts/TemsiConfigScreen.qml"},
     {Page::WintemConfig, u"charts/WintemConfigScreen.qml"},
-    {Page::NotamConfig, u"briefing/NotamConfigScreen.qml"},
+    {Page::NotamConfig, u"notam/NotamConfigScreen.qml"},
     {Page::NavLog, u"briefing/NavLogScreen.qml"},
     {Page::FlightPlan, u"briefing/FlightPlanScreen.qml"},
     {Page::WeightBalance, u"briefing/WeightBalanceScreen.qml"},
     {Page::GeneratedDossier, u"briefing/GeneratedDossierScreen.qml"},
     {Page::FullScreenImageViewer, u"charts/FullScreenImageViewer.qml"},
+    {Page::NotamPreviewDialog, u"notam/NotamPreviewDialog.qml"},
 };
 
 const Row& rowOf(Page page)

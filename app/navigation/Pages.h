@@ -46,6 +46,7 @@ enum class Page {
     WeightBalance,
     GeneratedDossier,
     FullScreenImageViewer,
+    NotamPreviewDialog,
 };
 
 namespace Pages {

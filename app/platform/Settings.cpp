@@ -48,7 +48,7 @@ constexpr Entry kEntries[] = {
     {"player_sample_video", "", false},
     {"chart_server_base", "https://aviation.meteo.fr", false},
     {"flight_plan_site", "", false},
-    {"notam_api_base", "https://external-api.faa.gov", false},
+    {"notam_api_base", "", false},
     {"notam_client_id", "", true},
     {"notam_client_secret", "", true},
     {"avwx_base", "https://avwx.rest", false},
