@@ -13,3 +13,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcBriefing)  // skyvane.briefing: the wizard's pages
 Q_DECLARE_LOGGING_CATEGORY(lcCharts)    // skyvane.charts
 Q_DECLARE_LOGGING_CATEGORY(lcLibrary)   // skyvane.library
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)    // skyvane.player
+Q_DECLARE_LOGGING_CATEGORY(lcTraining)  // skyvane.training: the QCM runs and the training stores
