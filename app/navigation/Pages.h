@@ -46,6 +46,13 @@ enum class Page {
     WeightBalance,
     GeneratedDossier,
     FullScreenImageViewer,
+    // training
+    QcmQuiz,
+    ExamSubmitDialog,
+    ExamLeaveDialog,
+    Bookmarks,
+    BookmarkNoteDialog,
+    ClearBookmarksDialog,
 };
 
 namespace Pages {
