@@ -1105,6 +1105,101 @@ QImage renderVideoPoster()
     return image;
 }
 
+
+// ---------------------------------------------------------------- question images
+
+// A runway seen from above, on grass, with its threshold bars and a designator (may be empty).
+void drawRunwayTop(QPainter &p, const QRectF &strip, const QString &family, const QString &designator)
+{
+    p.fillRect(strip, QColor(0x3b, 0x3f, 0x44));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xf2, 0xf2, 0xf2));
+    const double barW = strip.height() * 0.05;
+    for (int i = 0; i < 6; ++i) {
+        const double y = strip.top() + strip.height() * (0.12 + i * 0.135);
+        p.drawRect(QRectF(strip.left() + 12, y, strip.width() * 0.06, barW));
+        p.drawRect(QRectF(strip.right() - 12 - strip.width() * 0.06, y, strip.width() * 0.06, barW));
+    }
+    // centre line
+    for (double x = strip.left() + strip.width() * 0.22; x < strip.right() - strip.width() * 0.22; x += 60)
+        p.drawRect(QRectF(x, strip.center().y() - 3, 34, 6));
+    if (!designator.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(int(strip.height() * 0.5));
+        p.save();
+        p.translate(strip.left() + strip.width() * 0.17, strip.center().y());
+        p.rotate(90);
+        QPainterPath text;
+        text.addText(0, 0, font, designator);
+        const QRectF b = text.boundingRect();
+        p.translate(-b.center().x(), -b.center().y());
+        p.drawPath(text);
+        p.restore();
+    }
+}
+
+QImage grassCanvas()
+{
+    QImage image(640, 360, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x5d, 0x8a, 0x3c));
+    return image;
+}
+
+QImage renderClosedRunway(const QString &family)
+{
+    QImage image = grassCanvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF strip(30, 120, 580, 120);
+    drawRunwayTop(p, strip, family, QString());
+    p.setPen(QPen(QColor(0xf8, 0xf8, 0xf8), 22, Qt::SolidLine, Qt::FlatCap));
+    const QPointF c = strip.center();
+    p.drawLine(c + QPointF(-70, -45), c + QPointF(70, 45));
+    p.drawLine(c + QPointF(-70, 45), c + QPointF(70, -45));
+    return image;
+}
+
+QImage renderRunway27(const QString &family)
+{
+    QImage image = grassCanvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Landing towards the west: the designator is read from the east end.
+    const QRectF strip(30, 120, 580, 120);
+    p.save();
+    p.translate(strip.center());
+    p.rotate(180);
+    p.translate(-strip.center());
+    drawRunwayTop(p, strip, family, QStringLiteral("27"));
+    p.restore();
+    // north arrow
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(Qt::white);
+    p.drawLine(QPointF(580, 90), QPointF(580, 30));
+    p.drawPolygon(QPolygonF({QPointF(580, 18), QPointF(570, 38), QPointF(590, 38)}));
+    QFont font(family);
+    font.setPixelSize(22);
+    QPainterPath n;
+    n.addText(572, 112, font, QStringLiteral("N"));
+    p.setPen(Qt::NoPen);
+    p.drawPath(n);
+    return image;
+}
+
+QImage renderDumbbell()
+{
+    QImage image(480, 480, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0xc6, 0x28, 0x28));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xfa, 0xfa, 0xfa));
+    p.drawEllipse(QPointF(120, 240), 70, 70);
+    p.drawEllipse(QPointF(360, 240), 70, 70);
+    p.drawRect(QRectF(120, 215, 240, 50));
+    return image;
+}
+
 // ---------------------------------------------------------------- output
 
 bool saveJpeg(const QImage &image, const QString &path)
@@ -1159,7 +1254,7 @@ int main(int argc, char **argv)
     const QString family = QFontDatabase::applicationFontFamilies(fontId).value(0);
 
     const QString optionsDir = QStringLiteral("desktop backgrounds options");
-    if (!out.mkpath(QStringLiteral("Logos")) || !out.mkpath(optionsDir)) {
+    if (!out.mkpath(QStringLiteral("Logos")) || !out.mkpath(optionsDir) || !out.mkpath(QStringLiteral("qcm"))) {
         std::fprintf(stderr, "cannot create folders under %s\n", qPrintable(out.absolutePath()));
         return 1;
     }
@@ -1174,5 +1269,8 @@ int main(int argc, char **argv)
     ok &= savePng(renderAppLogo(), out.filePath(QStringLiteral("logo.png")));
     ok &= savePng(renderPdfPoster(family), out.filePath(QStringLiteral("pdf poster.png")));
     ok &= savePng(renderVideoPoster(), out.filePath(QStringLiteral("video poster.png")));
+    ok &= savePng(renderClosedRunway(family), out.filePath(QStringLiteral("qcm/piste_fermee.png")));
+    ok &= savePng(renderRunway27(family), out.filePath(QStringLiteral("qcm/piste_27.png")));
+    ok &= savePng(renderDumbbell(), out.filePath(QStringLiteral("qcm/haltere.png")));
     return ok ? 0 : 1;
 }

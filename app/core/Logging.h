@@ -14,3 +14,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcCharts)    // skyvane.charts
 Q_DECLARE_LOGGING_CATEGORY(lcLibrary)   // skyvane.library
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)    // skyvane.player
 Q_DECLARE_LOGGING_CATEGORY(lcNotam)     // skyvane.notam: the NOTAM searches (never their credentials)
+Q_DECLARE_LOGGING_CATEGORY(lcTraining)  // skyvane.training: the QCM runs and the training stores

@@ -7,6 +7,7 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "platform/PreferenceStore.h"
+#include "training/TrainingStores.h"
 #include "ui/ThemeService.h"
 #include "update/UpdateService.h"
 #include "Zone.h"
@@ -53,6 +54,7 @@ QCoro::Task<> SkyvaneAppState::_initCloud()
         co_await CloudApp::initializeApp(CloudOptions::fromSettings());
         if (self && !m_authService)
             m_authService = std::make_unique<AuthService>(_themeService);
+        installTrainingStores();
     } catch (...) {
         // The page says only "Init error": the reason goes to the error log and the console.
         const QString error = errorText(std::current_exception());

@@ -45,6 +45,12 @@ constexpr Row kPages[] = {
     {Page::GeneratedDossier, u"briefing/GeneratedDossierScreen.qml"},
     {Page::FullScreenImageViewer, u"charts/FullScreenImageViewer.qml"},
     {Page::NotamPreviewDialog, u"notam/NotamPreviewDialog.qml"},
+    {Page::QcmQuiz, u"training/qcm/QcmQuizScreen.qml"},
+    {Page::ExamSubmitDialog, u"training/exams/ExamSubmitDialog.qml"},
+    {Page::ExamLeaveDialog, u"training/exams/ExamLeaveDialog.qml"},
+    {Page::Bookmarks, u"training/bookmarks/BookmarksScreen.qml"},
+    {Page::BookmarkNoteDialog, u"training/bookmarks/BookmarkNoteDialog.qml"},
+    {Page::ClearBookmarksDialog, u"training/bookmarks/ClearBookmarksDialog.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -47,6 +47,13 @@ enum class Page {
     GeneratedDossier,
     FullScreenImageViewer,
     NotamPreviewDialog,
+    // training
+    QcmQuiz,
+    ExamSubmitDialog,
+    ExamLeaveDialog,
+    Bookmarks,
+    BookmarkNoteDialog,
+    ClearBookmarksDialog,
 };
 
 namespace Pages {

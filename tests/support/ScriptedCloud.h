@@ -85,6 +85,7 @@ class ScriptedDocuments : public CloudDocuments {
 public:
     explicit ScriptedDocuments(CloudDocuments* inner) : m_inner(inner) {}
     bool failAllSets = false;      // every set fails
+    bool hangAllSets = false;      // every set is made, but its answer never comes
     QSet<QString> hangingRemoves;  // paths whose remove never answers
     QSet<QString> failingRemoves;  // paths whose remove fails, removing nothing
 
@@ -94,6 +95,11 @@ public:
         if (failAllSets)
             throw DocumentError(QStringLiteral("unavailable"), QStringLiteral("The service is unavailable"));
         co_await m_inner->set(path, data, merge);
+        if (hangAllSets) {
+            QTimer never;
+            never.start(std::chrono::hours(1));
+            co_await qCoro(&never, &QTimer::timeout);
+        }
     }
     QCoro::Task<> update(QString path, QJsonObject fields) override { co_await m_inner->update(path, fields); }
     QCoro::Task<> remove(QString path) override

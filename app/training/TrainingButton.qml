@@ -1,0 +1,53 @@
+import QtQuick
+import Skyvane
+
+// A rounded button of the training pages: an icon and a label.
+Rectangle {
+    id: button
+
+    property string glyph
+    property string text
+    property color tint: "white"
+    property bool filled: false
+    signal clicked
+
+    implicitWidth: row.implicitWidth + 32
+    implicitHeight: 44
+    radius: 12
+    opacity: enabled ? 1 : 0.4
+    color: filled ? Qt.rgba(tint.r, tint.g, tint.b, area.pressed ? 0.55 : area.containsMouse ? 0.45 : 0.35)
+                  : (area.pressed ? Tokens.pressedTint : area.containsMouse ? Tokens.hoverTint : "transparent")
+    border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.7)
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+
+        FaIcon {
+            visible: button.glyph.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.glyph
+            color: button.tint
+            font.pixelSize: 15
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            color: "white"
+            font.family: Tokens.titleFont
+            font.pixelSize: Tokens.bodySize
+            font.weight: Font.DemiBold
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        enabled: button.enabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+}

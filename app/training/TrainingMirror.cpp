@@ -1,0 +1,327 @@
+#include "TrainingMirror.h"
+
+#include "cloud/CloudApp.h"
+#include "core/Logging.h"
+#include "core/Timeout.h"
+#include "platform/PreferenceStore.h"
+
+#include <QCoroSignal>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+std::chrono::milliseconds s_limit = 10s;
+}
+
+struct TrainingMirror::Operation {
+    QString uid;
+    QString id;
+    std::optional<QJsonObject> data;  // none: a removal
+    bool clear = false;               // the whole collection
+    bool started = false;
+    bool done = false;
+    std::exception_ptr error;
+    Completion completion;
+};
+
+TrainingMirror::TrainingMirror(QString collection, QString preferenceKey)
+    : m_collection(std::move(collection)), m_key(std::move(preferenceKey)), m_idle(std::make_unique<Completion>())
+{
+}
+
+TrainingMirror::~TrainingMirror() = default;
+
+void TrainingMirror::setTimeLimit(std::chrono::milliseconds limit)
+{
+    s_limit = limit;
+}
+
+std::chrono::milliseconds TrainingMirror::timeLimit()
+{
+    return s_limit;
+}
+
+std::optional<QString> TrainingMirror::signedInUid()
+{
+    if (!CloudApp::isReady())
+        return std::nullopt;
+    const std::optional<CloudUser> user = CloudApp::auth().currentUser();
+    if (!user || user->uid.isEmpty())
+        return std::nullopt;
+    claim(user->uid);
+    return user->uid;
+}
+
+bool TrainingMirror::isValidId(const QString& id)
+{
+    if (id.isEmpty() || id == u"."_s || id == u".."_s || id.contains(u'/') || id.toUtf8().size() > 1500)
+        return false;
+    for (const QChar c : id)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u'\\')
+            return false;
+    return true;
+}
+
+QString TrainingMirror::documentPath(const QString& uid, const QString& id) const
+{
+    return u"users/"_s + uid + u'/' + m_collection + u'/' + id;
+}
+
+// ---------------------------------------------------------------- the local list
+
+std::optional<QString> TrainingMirror::readText() const
+{
+    return PreferenceStore::instance().getString(m_key);
+}
+
+QJsonArray TrainingMirror::readArray(bool* readable) const
+{
+    if (readable)
+        *readable = true;
+    const std::optional<QString> text = readText();
+    if (!text || text->isEmpty())
+        return {};
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        if (readable)
+            *readable = false;
+        return {};
+    }
+    return doc.array();
+}
+
+void TrainingMirror::keepAside(const QJsonValue& value)
+{
+    PreferenceStore& prefs = PreferenceStore::instance();
+    const QString key = m_key + u"_unreadable"_s;
+    QJsonArray kept = QJsonDocument::fromJson(prefs.getString(key).value_or(QString()).toUtf8()).array();
+    if (kept.contains(value))
+        return;
+    kept.append(value);
+    prefs.setString(key, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+    qCWarning(lcTraining).noquote() << "An unreadable entry of" << m_key << "is kept under" << key;
+}
+
+void TrainingMirror::writeArray(const QJsonArray& array)
+{
+    bool readable = true;
+    readArray(&readable);
+    if (!readable)
+        keepAside(*readText());
+    PreferenceStore::instance().setString(m_key, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+}
+
+void TrainingMirror::removeList()
+{
+    bool readable = true;
+    readArray(&readable);
+    if (!readable)
+        keepAside(*readText());
+    PreferenceStore::instance().remove(m_key);
+}
+
+void TrainingMirror::claim(const QString& uid)
+{
+    PreferenceStore& prefs = PreferenceStore::instance();
+    const QString ownerKey = m_key + u"_owner"_s;
+    const QString owner = prefs.getString(ownerKey).value_or(QString());
+    if (owner == uid)
+        return;
+    if (!owner.isEmpty()) {
+        // The list is the previous account's: it waits for that account's next sign-in.
+        const QString mine = m_key + u"_of_"_s + uid;
+        if (const std::optional<QString> text = readText())
+            prefs.setString(m_key + u"_of_"_s + owner, *text);
+        if (const std::optional<QString> kept = prefs.getString(mine)) {
+            prefs.setString(m_key, *kept);
+            prefs.remove(mine);
+        } else {
+            prefs.remove(m_key);
+        }
+        m_unsent.clear();
+    }
+    prefs.setString(ownerKey, uid);
+}
+
+// ---------------------------------------------------------------- the cloud queue
+
+std::shared_ptr<TrainingMirror::Operation> TrainingMirror::enqueue(const QString& uid, const QString& id,
+                                                                   std::optional<QJsonObject> data, bool clear)
+{
+    if (!clear) {
+        m_unsent.insert(id);
+        if (data)
+            m_removals.remove(id);
+        else
+            m_removals.insert(id);
+    }
+    // A write of the same document still waiting takes the newer content.
+    if (data && !m_queue.empty()) {
+        const std::shared_ptr<Operation>& last = m_queue.back();
+        if (!last->started && last->data && last->uid == uid && last->id == id) {
+            last->data = std::move(data);
+            return last;
+        }
+    }
+    auto op = std::make_shared<Operation>();
+    op->uid = uid;
+    op->id = id;
+    op->data = std::move(data);
+    op->clear = clear;
+    m_queue.push_back(op);
+    if (!m_draining)
+        drain();
+    return op;
+}
+
+QCoro::Task<> TrainingMirror::drain()
+{
+    m_draining = true;
+    while (!m_queue.empty()) {
+        std::shared_ptr<Operation> op = m_queue.front();
+        op->started = true;
+        try {
+            if (!CloudApp::isReady())
+                throw DocumentError(u"unavailable"_s, u"No cloud"_s);
+            CloudDocuments& docs = CloudApp::documents();
+            const QString path = documentPath(op->uid, op->id);
+            if (op->clear) {
+                const QList<DocumentSnapshot> all =
+                    co_await withTimeout(docs.query(u"users/"_s + op->uid + u'/' + m_collection, {}), s_limit);
+                for (const DocumentSnapshot& doc : all)
+                    co_await withTimeout(docs.remove(doc.path), s_limit);
+            } else if (op->data)
+                co_await withTimeout(docs.set(path, *op->data, true), s_limit);
+            else
+                co_await withTimeout(docs.remove(path), s_limit);
+        } catch (...) {
+            op->error = std::current_exception();
+        }
+        m_queue.pop_front();
+        const bool newerQueued = std::any_of(m_queue.begin(), m_queue.end(), [&](const auto& o) { return o->id == op->id; });
+        if (!op->error && !newerQueued && !op->clear) {
+            m_unsent.remove(op->id);
+            m_removals.remove(op->id);
+        }
+        op->done = true;
+        emit op->completion.done();
+    }
+    m_draining = false;
+    emit m_idle->done();
+}
+
+QCoro::Task<> TrainingMirror::wait(std::shared_ptr<Operation> op)
+{
+    if (!op->done)
+        co_await qCoro(&op->completion, &Completion::done);
+    if (op->error)
+        std::rethrow_exception(op->error);
+}
+
+QCoro::Task<> TrainingMirror::cloudSet(QString uid, QString id, QJsonObject data)
+{
+    co_await wait(enqueue(uid, id, std::move(data)));
+}
+
+QCoro::Task<> TrainingMirror::cloudRemove(QString uid, QString id)
+{
+    co_await wait(enqueue(uid, id, std::nullopt));
+}
+
+namespace {
+QCoro::Task<> logFailure(QCoro::Task<> task, QString what)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        qCInfo(lcTraining).noquote() << what << "failed:" << e.what();
+    }
+}
+} // namespace
+
+void TrainingMirror::cloudSetLater(const QString& uid, const QString& id, const QJsonObject& data)
+{
+    logFailure(cloudSet(uid, id, data), u"Cloud write of "_s + m_collection);
+}
+
+void TrainingMirror::cloudRemoveLater(const QString& uid, const QString& id)
+{
+    logFailure(cloudRemove(uid, id), u"Cloud removal in "_s + m_collection);
+}
+
+void TrainingMirror::cloudClearLater(const QString& uid)
+{
+    logFailure(wait(enqueue(uid, {}, std::nullopt, true)), u"Clearing "_s + m_collection);
+}
+
+QCoro::Task<QList<DocumentSnapshot>> TrainingMirror::fetchAll(QString uid)
+{
+    if (!CloudApp::isReady())
+        throw DocumentError(u"unavailable"_s, u"No cloud"_s);
+    co_return co_await withTimeout(CloudApp::documents().query(u"users/"_s + uid + u'/' + m_collection, {}), s_limit);
+}
+
+QCoro::Task<> TrainingMirror::idle()
+{
+    while (m_draining)
+        co_await qCoro(m_idle.get(), &Completion::done);
+}
+
+// ---------------------------------------------------------------- the live mirror
+
+void TrainingMirror::ensureStarted()
+{
+    if (!CloudApp::isReady())
+        return;
+    CloudAuth* auth = &CloudApp::auth();
+    if (m_auth == auth)
+        return;
+    if (m_auth)
+        disconnect(m_auth, nullptr, this, nullptr);
+    m_auth = auth;
+    connect(auth, &CloudAuth::authStateChanged, this, [this] { onAuthChanged(); });
+    // The present state counts as a change.
+    onAuthChanged();
+}
+
+void TrainingMirror::stopListening()
+{
+    m_listener.reset();
+}
+
+void TrainingMirror::listen(const QString& uid)
+{
+    m_listener = CloudApp::documents().listenCollection(u"users/"_s + uid + u'/' + m_collection, {});
+    connect(m_listener.get(), &CollectionListener::snapshot, this, [this](const QList<DocumentSnapshot>& docs) {
+        try {
+            applySnapshot(docs);
+        } catch (const std::exception& e) {
+            qCInfo(lcTraining).noquote() << "A snapshot of" << m_collection << "is dropped:" << e.what();
+        }
+    });
+}
+
+QCoro::Task<> TrainingMirror::onAuthChanged()
+{
+    const quint64 generation = ++m_authGeneration;
+    stopListening();
+    const std::optional<QString> uid = signedInUid();
+    if (!uid)
+        co_return;
+    try {
+        co_await pushLocal(*uid);
+    } catch (const std::exception& e) {
+        qCInfo(lcTraining).noquote() << "Pushing the local" << m_collection << "failed:" << e.what();
+    }
+    // Another sign-in or sign-out came meanwhile: it has its own turn.
+    if (generation != m_authGeneration || signedInUid() != uid)
+        co_return;
+    try {
+        listen(*uid);
+    } catch (const std::exception& e) {
+        qCInfo(lcTraining).noquote() << "Listening to" << m_collection << "failed:" << e.what();
+    }
+}

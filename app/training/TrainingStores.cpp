@@ -1,0 +1,14 @@
+#include "TrainingStores.h"
+
+#include "account/TrainingSync.h"
+#include "training/bookmarks/BookmarksService.h"
+#include "training/exams/ExamStorageService.h"
+
+void installTrainingStores()
+{
+    TrainingSync::setStores([] { return std::make_unique<BookmarksService>(); },
+                            [] { return std::make_unique<ExamStorageService>(); });
+    // The first instance of each follows the sign-in state from now on.
+    BookmarksService bookmarks;
+    ExamStorageService exams;
+}

@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Skyvane
+
+// "Note personnelle": closes with the trimmed text ("Enregistrer"), the empty text ("Supprimer
+// la note") or nothing ("Fermer", a tap outside).
+Item {
+    id: dialog
+
+    property string note
+    property bool canDelete: false
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: Navigation.popRoute()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Tokens.scrim
+    }
+
+    GlassPanel {
+        id: panel
+        anchors.centerIn: parent
+        width: dialog.width >= 700 ? 560 : dialog.width - 48
+        height: dialog.width >= 700 ? 420 : dialog.height * 0.55
+
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 20
+            spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                FaIcon {
+                    text: "\uf044"
+                    color: "#00E5FF"
+                    font.pixelSize: 20
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: "Note personnelle"
+                    color: "white"
+                    font.family: Tokens.titleFont
+                    font.pixelSize: Tokens.dialogTitleSize
+                    font.bold: true
+                }
+
+                IconButton {
+                    glyph: "\uf00d"
+                    toolTip: "Fermer"
+                    onClicked: Navigation.popRoute()
+                }
+            }
+
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                TextArea {
+                    id: field
+                    objectName: "noteField"
+                    text: dialog.note
+                    placeholderText: "Écrivez votre note ici…"
+                    wrapMode: TextEdit.Wrap
+                    color: "white"
+                    font.family: Tokens.titleFont
+                    font.pixelSize: Tokens.bodyLargeSize
+                    focus: true
+                }
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: panel.width - 40 >= 500 ? 5 : 1
+                columnSpacing: 8
+                rowSpacing: 8
+
+                Text {
+                    Layout.fillWidth: true
+                    text: field.text.trim().length + " caractères"
+                    color: Tokens.textSecondary
+                    font.family: Tokens.titleFont
+                    font.pixelSize: Tokens.labelSize
+                }
+
+                TrainingButton {
+                    Layout.fillWidth: parent.columns === 1
+                    glyph: "\uf00d"
+                    text: "Effacer"
+                    enabled: field.text.length > 0
+                    onClicked: field.clear()
+                }
+
+                TrainingButton {
+                    Layout.fillWidth: parent.columns === 1
+                    visible: dialog.canDelete
+                    glyph: "\uf2ed"
+                    text: "Supprimer la note"
+                    tint: Tokens.dangerForeground
+                    onClicked: Navigation.popWith("")
+                }
+
+                TrainingButton {
+                    objectName: "save"
+                    Layout.fillWidth: parent.columns === 1
+                    glyph: "\uf0c7"
+                    text: "Enregistrer"
+                    filled: true
+                    tint: "#00E5FF"
+                    onClicked: Navigation.popWith(field.text.trim())
+                }
+            }
+        }
+    }
+}

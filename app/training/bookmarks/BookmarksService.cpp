@@ -1,0 +1,338 @@
+#include "BookmarksService.h"
+
+#include "core/AppException.h"
+#include "core/Logging.h"
+#include "core/Timeout.h"
+#include "training/TrainingMerge.h"
+
+#include <QHash>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void sortNewestFirst(QList<BookmarkItem>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const BookmarkItem& a, const BookmarkItem& b) { return a.dateAdded > b.dateAdded; });
+}
+
+QJsonArray toArray(const QList<BookmarkItem>& list)
+{
+    QJsonArray out;
+    for (const BookmarkItem& b : list)
+        out.append(b.toJson());
+    return out;
+}
+
+// Writes the list sorted newest first.
+void persistExact(TrainingMirror& m, QList<BookmarkItem> list)
+{
+    sortNewestFirst(list);
+    m.writeArray(toArray(list));
+}
+
+QString sanitize(const QString& part)
+{
+    QString out = part;
+    return out.replace(u'/', u'_');
+}
+
+// Cloud documents as items; the whole set fails on one that cannot be read. A document whose
+// content names another id is not the user's bookmark of that id and is skipped.
+QList<BookmarkItem> readDocuments(const QList<DocumentSnapshot>& docs)
+{
+    QList<BookmarkItem> out;
+    for (const DocumentSnapshot& doc : docs) {
+        BookmarkItem item = BookmarkItem::fromJson(doc.data);
+        if (item.id.isEmpty())
+            item.id = doc.id;
+        if (item.id != doc.id) {
+            qCInfo(lcTraining).noquote() << "The cloud bookmark" << doc.id << "names another id and is skipped";
+            continue;
+        }
+        out.append(std::move(item));
+    }
+    return out;
+}
+
+void sendLater(TrainingMirror& m, const QString& uid, const BookmarkItem& item)
+{
+    if (TrainingMirror::isValidId(item.id))
+        m.cloudSetLater(uid, item.id, item.toJson());
+}
+
+void removeLater(TrainingMirror& m, const QString& uid, const QString& id)
+{
+    if (TrainingMirror::isValidId(id))
+        m.cloudRemoveLater(uid, id);
+}
+
+class BookmarkMirror : public TrainingMirror {
+public:
+    BookmarkMirror() : TrainingMirror(u"bookmarks"_s, QString::fromLatin1(BookmarksService::kKey)) {}
+
+protected:
+    QCoro::Task<> pushLocal(QString uid) override
+    {
+        for (const BookmarkItem& item : BookmarksService::items())
+            if (isValidId(item.id))
+                co_await cloudSet(uid, item.id, item.toJson());
+    }
+
+    void applySnapshot(const QList<DocumentSnapshot>& docs) override
+    {
+        persistExact(*this, TrainingMerge::snapshot(*this, readDocuments(docs), BookmarksService::items(),
+                                                    [](const BookmarkItem&, const BookmarkItem&) { return false; }));
+        emit changed();
+    }
+};
+
+} // namespace
+
+TrainingMirror& BookmarksService::mirror()
+{
+    static BookmarkMirror* s_mirror = new BookmarkMirror;
+    return *s_mirror;
+}
+
+BookmarksService::BookmarksService()
+{
+    mirror().ensureStarted();
+}
+
+QList<BookmarkItem> BookmarksService::items()
+{
+    QList<BookmarkItem> out;
+    try {
+        for (const QJsonValue& v : mirror().readArray()) {
+            if (!v.isObject())
+                throw AppException(u"a bookmark is not an object"_s);
+            out.append(BookmarkItem::fromJson(v.toObject()));
+        }
+    } catch (const AppException& e) {
+        qCInfo(lcTraining).noquote() << "The stored bookmarks cannot be read:" << e.message();
+        // The next write keeps the unreadable value aside before replacing it.
+        mirror().keepAside(mirror().readText().value_or(QString()));
+        return {};
+    }
+    sortNewestFirst(out);
+    return out;
+}
+
+QCoro::Task<QList<BookmarkItem>> BookmarksService::getAll()
+{
+    co_return items();
+}
+
+QCoro::Task<bool> BookmarksService::isBookmarked(QString id)
+{
+    const QList<BookmarkItem> list = items();
+    co_return std::any_of(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == id; });
+}
+
+QCoro::Task<std::optional<QString>> BookmarksService::noteFor(QString id)
+{
+    for (const BookmarkItem& b : items())
+        if (b.id == id)
+            co_return b.note;
+    co_return std::nullopt;
+}
+
+QString BookmarksService::qidFor(const QcmQuestion& q)
+{
+    QStringList options;
+    for (const QString& o : q.options)
+        options.append(sanitize(o));
+    return u"qcm|"_s + sanitize(q.category) + u'|' + sanitize(q.question) + u'|' + options.join(u"||"_s) + u'|'
+           + QString::number(q.correctOptionIndex);
+}
+
+QString BookmarksService::qidForQr(const Question& card)
+{
+    return u"qr|"_s + sanitize(card.category) + u'|' + sanitize(card.question) + u'|' + sanitize(card.answer);
+}
+
+QString BookmarksService::legacyQcmIdFor(const QcmQuestion& q)
+{
+    return q.category + u'|' + q.question + u'|' + q.options.join(u"||"_s) + u'|' + QString::number(q.correctOptionIndex);
+}
+
+namespace {
+
+// Adds, refreshes or removes the bookmark `fresh` (whose id is the current form); `older` is
+// another id the same bookmark may be stored under.
+void toggle(BookmarkItem fresh, const QString& older)
+{
+    TrainingMirror& m = BookmarksService::mirror();
+    QList<BookmarkItem> list = BookmarksService::items();
+    auto found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == fresh.id; });
+    if (found == list.end() && !older.isEmpty())
+        found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == older; });
+    const bool removing = found != list.end() && (!fresh.note || fresh.note->isEmpty());
+    const QString matched = found != list.end() ? found->id : QString();
+    if (removing)
+        list.erase(found);
+    else if (found != list.end())
+        *found = fresh;
+    else
+        list.prepend(fresh);
+    m.writeArray(toArray(list));
+    const std::optional<QString> uid = m.signedInUid();
+    if (!uid)
+        return;
+    // The cloud follows the item that was matched, under whichever id it had.
+    if (!matched.isEmpty() && matched != fresh.id)
+        removeLater(m, *uid, matched);
+    if (removing)
+        removeLater(m, *uid, fresh.id);
+    else
+        sendLater(m, *uid, fresh);
+}
+
+} // namespace
+
+QCoro::Task<> BookmarksService::toggleBookmark(QcmQuestion question, std::optional<QString> note)
+{
+    BookmarkItem item;
+    item.id = qidFor(question);
+    item.category = question.category;
+    item.question = question.question;
+    item.options = question.options;
+    item.correctIndex = question.correctOptionIndex;
+    item.dateAdded = QDateTime::currentDateTime();
+    item.note = note;
+    item.type = u"qcm"_s;
+    toggle(item, legacyQcmIdFor(question));
+    co_return;
+}
+
+QCoro::Task<> BookmarksService::toggleBookmarkQr(Question card, std::optional<QString> note)
+{
+    BookmarkItem item;
+    item.id = qidForQr(card);
+    item.category = card.category;
+    item.question = card.question;
+    item.correctIndex = -1;
+    item.dateAdded = QDateTime::currentDateTime();
+    item.note = note;
+    item.type = u"qr"_s;
+    item.answerText = card.answer;
+    toggle(item, {});
+    co_return;
+}
+
+QCoro::Task<> BookmarksService::upsert(BookmarkItem item)
+{
+    TrainingMirror& m = mirror();
+    QList<BookmarkItem> list = items();
+    const auto found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == item.id; });
+    if (found != list.end())
+        *found = item;
+    else
+        list.prepend(item);
+    m.writeArray(toArray(list));
+    emit m.changed();
+    if (const std::optional<QString> uid = m.signedInUid())
+        sendLater(m, *uid, item);
+    co_return;
+}
+
+QCoro::Task<> BookmarksService::updateNote(QString id, std::optional<QString> note)
+{
+    TrainingMirror& m = mirror();
+    QList<BookmarkItem> list = items();
+    const auto found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == id; });
+    if (found == list.end())
+        co_return;
+    found->note = note;
+    const BookmarkItem updated = *found;
+    m.writeArray(toArray(list));
+    emit m.changed();
+    if (const std::optional<QString> uid = m.signedInUid())
+        sendLater(m, *uid, updated);
+}
+
+QCoro::Task<> BookmarksService::remove(QString id)
+{
+    TrainingMirror& m = mirror();
+    QList<BookmarkItem> list = items();
+    list.removeIf([&](const BookmarkItem& b) { return b.id == id; });
+    m.writeArray(toArray(list));
+    if (const std::optional<QString> uid = m.signedInUid())
+        removeLater(m, *uid, id);
+    co_return;
+}
+
+QCoro::Task<> BookmarksService::clearAll()
+{
+    TrainingMirror& m = mirror();
+    const QList<BookmarkItem> list = items();
+    m.removeList();
+    emit m.changed();
+    if (const std::optional<QString> uid = m.signedInUid()) {
+        for (const BookmarkItem& b : list)
+            removeLater(m, *uid, b.id);
+        m.cloudClearLater(*uid);
+    }
+    co_return;
+}
+
+QCoro::Task<> BookmarksService::syncFromCloud()
+{
+    TrainingMirror& m = mirror();
+    const std::optional<QString> uid = m.signedInUid();
+    if (!uid)
+        co_return;
+    try {
+        co_await withTimeout(m.idle(), TrainingMirror::timeLimit());
+        const QList<BookmarkItem> cloud = readDocuments(co_await m.fetchAll(*uid));
+        if (m.signedInUid() != uid)
+            co_return;
+        // By id: what only this machine holds stays; a local item newer than (or as new as)
+        // the cloud's, or still on its way, stays.
+        const QList<BookmarkItem> merged =
+            TrainingMerge::pull(m, items(), cloud, [](const BookmarkItem& mine, const BookmarkItem& theirs) {
+                return mine.dateAdded < theirs.dateAdded;
+            });
+        persistExact(m, merged);
+    } catch (const std::exception& e) {
+        qCInfo(lcTraining).noquote() << "The bookmarks pull failed:" << e.what();
+    }
+}
+
+QCoro::Task<> BookmarksService::pushAllToCloud()
+{
+    TrainingMirror& m = mirror();
+    const std::optional<QString> uid = m.signedInUid();
+    if (!uid)
+        co_return;
+    try {
+        for (const BookmarkItem& b : items())
+            if (TrainingMirror::isValidId(b.id))
+                co_await m.cloudSet(*uid, b.id, b.toJson());
+    } catch (const std::exception& e) {
+        qCInfo(lcTraining).noquote() << "The bookmarks push stopped:" << e.what();
+    }
+}
+
+QCoro::Task<> BookmarksService::startRealtime()
+{
+    TrainingMirror& m = mirror();
+    m.stopListening();
+    if (const std::optional<QString> uid = m.signedInUid()) {
+        try {
+            m.listen(*uid);
+        } catch (const std::exception& e) {
+            qCInfo(lcTraining).noquote() << "The bookmarks mirror could not start:" << e.what();
+        }
+    }
+    co_return;
+}
+
+QCoro::Task<> BookmarksService::stopRealtime()
+{
+    mirror().stopListening();
+    co_return;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "account/TrainingSync.h"
+#include "ExamRecord.h"
+
+#include <QCoroTask>
+
+class TrainingMirror;
+
+// The exam history: the local list under "exam_records_v1", mirrored to users/<uid>/exams/<id>.
+// Instances hold nothing; the first one starts the live mirror. Every operation is done when
+// its local part is; the cloud part runs behind it in the store's one queue.
+class ExamStorageService : public TrainingStore {
+public:
+    ExamStorageService();
+
+    static constexpr const char* kKey = "exam_records_v1";
+
+    // Newest first, one record per id (a finished record before an unfinished one).
+    QCoro::Task<QList<ExamRecord>> getAll();
+    // Throws AppException when the preferences cannot be written or the id is not one.
+    QCoro::Task<> upsert(ExamRecord record);
+    QCoro::Task<> deleteById(QString id);
+    QCoro::Task<> clearAll();
+    QCoro::Task<> syncFromCloud() override;
+    QCoro::Task<> pushAllToCloud() override;
+
+    // The store's shared state: its change signal and cloud queue.
+    static TrainingMirror& mirror();
+
+    // The list as stored, synchronously.
+    static QList<ExamRecord> records();
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include "QcmQuestion.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+// Reads the question bank, assets/qcm_data.json: an object of categories, each an array of
+// {"question", "options", "correctOptionIndex"}.
+class QcmQuestionService {
+public:
+    // Reads and decodes the asset again at each call; throws AppException on any fault.
+    QCoro::Task<QcmBank> loadQuestions();
+
+    // The bank in `json`, categories and questions in text order. Throws AppException.
+    static QcmBank parse(const QByteArray& json);
+
+    static constexpr const char* kAsset = ":/assets/qcm_data.json";
+};

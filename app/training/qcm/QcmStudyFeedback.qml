@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Layouts
+import Skyvane
+
+// The verdict of a study answer and the correct option.
+Rectangle {
+    id: box
+
+    property bool right
+    property string correctAnswer
+
+    implicitHeight: column.implicitHeight + 24
+    radius: 12
+    color: right ? "#334CAF50" : "#33F44336"
+    border.color: right ? "#804CAF50" : "#80F44336"
+
+    ColumnLayout {
+        id: column
+        x: 12
+        y: 12
+        width: box.width - 24
+        spacing: 6
+
+        RowLayout {
+            spacing: 8
+
+            FaIcon {
+                text: box.right ? "\uf058" : "\uf057"
+                color: box.right ? "#4CAF50" : "#F44336"
+                font.pixelSize: 20
+            }
+
+            Text {
+                text: box.right ? "Bonne réponse" : "Mauvaise réponse"
+                color: "white"
+                font.family: Tokens.titleFont
+                font.pixelSize: Tokens.bodyLargeSize
+                font.bold: true
+            }
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: box.correctAnswer
+            color: Tokens.textSecondary
+            wrapMode: Text.Wrap
+            font.family: Tokens.titleFont
+            font.pixelSize: Tokens.bodySize
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A scripted local cloud installed as the cloud app, with accounts to sign in, for the
+// training stores (whose state is the process's).
+#include "AwaitTask.h"
+#include "cloud/local/LocalCloud.h"
+#include "platform/PreferenceStore.h"
+#include "ScriptedCloud.h"
+#include "training/TrainingMirror.h"
+#include "training/bookmarks/BookmarksService.h"
+#include "training/exams/ExamStorageService.h"
+
+#include <QTemporaryDir>
+
+class TrainingCloud {
+protected:
+    void startCloud()
+    {
+        auto cloud = std::make_unique<ScriptedCloud>(createLocalCloud(dir.filePath(QStringLiteral("cloud%1").arg(++n))));
+        scripted = cloud.get();
+        CloudApp::install(std::move(cloud));
+        TrainingMirror::setTimeLimit(std::chrono::milliseconds(400));
+        for (const char* key : {"exam_records_v1", "bookmarks_v1"})
+            for (const char* suffix : {"", "_owner", "_unreadable"})
+                PreferenceStore::instance().remove(QString::fromLatin1(key) + QString::fromLatin1(suffix));
+    }
+
+    void stopCloud()
+    {
+        if (scripted) {
+            scripted->scriptedDocuments.hangAllSets = false;
+            scripted->scriptedDocuments.failAllSets = false;
+        }
+        // What is still on its way to this cloud ends before it goes.
+        for (TrainingMirror* mirror : {&ExamStorageService::mirror(), &BookmarksService::mirror()})
+            awaitTask(mirror->idle());
+        QTest::qWait(20);
+        for (TrainingMirror* mirror : {&ExamStorageService::mirror(), &BookmarksService::mirror()})
+            mirror->stopListening();
+        CloudApp::install(nullptr);
+        scripted = nullptr;
+    }
+
+    QString signUp(const QString& email)
+    {
+        const CloudUser user = awaitTask(CloudApp::auth().createUser(email, QStringLiteral("secret1")));
+        return user.uid;
+    }
+    QString signIn(const QString& email)
+    {
+        return awaitTask(CloudApp::auth().signIn(email, QStringLiteral("secret1"))).uid;
+    }
+    void signOut() { awaitTask(CloudApp::auth().signOut()); }
+
+    QList<DocumentSnapshot> cloudDocs(const QString& uid, const QString& collection)
+    {
+        return awaitTask(CloudApp::documents().query(QStringLiteral("users/") + uid + u'/' + collection, {}));
+    }
+
+    QTemporaryDir dir;
+    int n = 0;
+    ScriptedCloud* scripted = nullptr;
+};

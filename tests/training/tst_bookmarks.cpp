@@ -1,0 +1,291 @@
+// The bookmarks store (ids, tolerant reading, toggles, notes, the mirror in the real local
+// cloud with a scripted one that fails) and the bookmarks screen's state.
+#include "TestMain.h"
+#include "TrainingCloud.h"
+#include "training/TrainingDialogs.h"
+#include "training/TrainingDates.h"
+#include "training/bookmarks/BookmarksScreenState.h"
+#include "training/bookmarks/BookmarksService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QcmQuestion qcm(const QString& text = u"Q"_s)
+{
+    return {u"Météo"_s, text, {u"a"_s, u"b/c"_s}, 1};
+}
+
+QStringList ids(const QList<BookmarkItem>& list)
+{
+    QStringList out;
+    for (const BookmarkItem& b : list)
+        out << b.id;
+    return out;
+}
+
+void storeRaw(const QJsonArray& array)
+{
+    PreferenceStore::instance().setString(u"bookmarks_v1"_s, QString::fromUtf8(QJsonDocument(array).toJson()));
+}
+
+BookmarkItem item(const QString& id, QDateTime date, std::optional<QString> note = std::nullopt)
+{
+    BookmarkItem b;
+    b.id = id;
+    b.category = u"Météo"_s;
+    b.question = id;
+    b.options = {u"a"_s, u"b"_s};
+    b.correctIndex = 1;
+    b.dateAdded = date;
+    b.note = note;
+    return b;
+}
+
+const QDateTime kTen(QDate(2024, 3, 5), QTime(10, 0));
+
+} // namespace
+
+class TestBookmarks : public QObject, TrainingCloud {
+    Q_OBJECT
+
+    BookmarksService store() { return BookmarksService(); }
+    QList<BookmarkItem> all() { return awaitTask(BookmarksService().getAll()); }
+
+private slots:
+    void init() { startCloud(); }
+    void cleanup()
+    {
+        TrainingDialogs::setPresenter({});
+        stopCloud();
+    }
+
+    void ids()
+    {
+        QCOMPARE(BookmarksService::qidFor(qcm(u"a/b"_s)), u"qcm|Météo|a_b|a||b_c|1"_s);
+        QCOMPARE(BookmarksService::legacyQcmIdFor(qcm(u"a/b"_s)), u"Météo|a/b|a||b/c|1"_s);
+        QCOMPARE(BookmarksService::qidForQr({u"MÉTÉO"_s, u"Pourquoi ?"_s, u"Parce que/voilà"_s}),
+                 u"qr|MÉTÉO|Pourquoi ?|Parce que_voilà"_s);
+    }
+
+    void readsTolerantly_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("correctIndex");
+        QTest::addColumn<int>("options");
+        QTest::newRow("qr by its id") << uR"({"id":"qr|A|Q|R"})"_s << u"qr"_s << -1 << 0;
+        QTest::newRow("index from the id") << uR"({"id":"qcm|A|Q|a||b|1"})"_s << u"qcm"_s << 1 << 0;
+        QTest::newRow("index as text") << uR"({"id":"x","correctIndex":"2"})"_s << u"qcm"_s << 2 << 0;
+        QTest::newRow("index real") << uR"({"id":"x","correctIndex":2.7})"_s << u"qcm"_s << 2 << 0;
+        QTest::newRow("no bar, no index") << uR"({"id":"x"})"_s << u"qcm"_s << -1 << 0;
+        QTest::newRow("null and empty options dropped") << uR"({"id":"x","options":["a",null,"",3]})"_s << u"qcm"_s << -1 << 2;
+    }
+    void readsTolerantly()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, type);
+        QFETCH(int, correctIndex);
+        QFETCH(int, options);
+        const BookmarkItem b = BookmarkItem::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
+        QCOMPARE(b.type, type);
+        QCOMPARE(b.correctIndex, correctIndex);
+        QCOMPARE(b.options.size(), options);
+        QVERIFY(qAbs(b.dateAdded.secsTo(QDateTime::currentDateTime())) < 5);  // no date: now
+    }
+
+    void unreadableListReadsEmptyAndIsKept()
+    {
+        const auto kept = [] {
+            return PreferenceStore::instance().getString(u"bookmarks_v1_unreadable"_s).value_or(QString());
+        };
+        PreferenceStore::instance().setString(u"bookmarks_v1"_s, u"{\"not\":\"a list\"}"_s);
+        QVERIFY(all().isEmpty());
+        awaitTask(store().toggleBookmark(qcm()));
+        QCOMPARE(all().size(), 1);
+        QVERIFY(kept().contains(u"not"_s));
+        storeRaw({QJsonObject{{u"id"_s, 5}}});
+        QVERIFY(all().isEmpty());
+        awaitTask(store().toggleBookmark(qcm()));
+        QCOMPARE(all().size(), 1);
+        QVERIFY(kept().contains(u"5"_s));
+    }
+
+    void togglesAndNotes()
+    {
+        const QString id = BookmarksService::qidFor(qcm());
+        awaitTask(store().toggleBookmark(qcm(u"older"_s)));
+        QTest::qWait(5);
+        awaitTask(store().toggleBookmark(qcm()));
+        QList<BookmarkItem> list = all();
+        QCOMPARE(list[0].id, id);
+        QCOMPARE(list[0].type, u"qcm"_s);
+        QCOMPARE(list[0].options, (QStringList{u"a"_s, u"b/c"_s}));
+        QVERIFY(!list[0].answerText);
+        QTest::qWait(5);
+        awaitTask(store().toggleBookmark(qcm(u"older"_s), u"note"_s));  // kept, moved to the top
+        list = all();
+        QCOMPARE(list[0].note, std::optional<QString>(u"note"_s));
+        QCOMPARE(list.size(), 2);
+        const QDateTime date = list[0].dateAdded;
+        awaitTask(store().updateNote(list[0].id, std::nullopt));
+        QCOMPARE(all()[0].dateAdded, date);
+        QVERIFY(!all()[0].note);
+        awaitTask(store().updateNote(u"absent"_s, u"x"_s));
+        QCOMPARE(all().size(), 2);
+        awaitTask(store().toggleBookmark(qcm()));  // no note: removed
+        QCOMPARE(all().size(), 1);
+        QVERIFY(!awaitTask(store().isBookmarked(id)));
+    }
+
+    void legacyIdIsFoundByTheToggle()
+    {
+        BookmarkItem legacy = item(BookmarksService::legacyQcmIdFor(qcm()), kTen);
+        storeRaw({item(u"other"_s, kTen.addSecs(60)).toJson(), legacy.toJson()});
+        awaitTask(store().toggleBookmark(qcm(), u"n"_s));
+        QCOMPARE(::ids(all()), (QStringList{BookmarksService::qidFor(qcm()), u"other"_s}));
+        storeRaw({legacy.toJson()});
+        awaitTask(store().toggleBookmark(qcm()));
+        QVERIFY(all().isEmpty());
+    }
+
+    void signedInMirrors()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        store();
+        awaitTask(store().toggleBookmark(qcm()));
+        awaitTask(store().upsert(item(u"second"_s, kTen)));
+        awaitTask(BookmarksService::mirror().idle());
+        QCOMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 2);
+        awaitTask(store().remove(u"second"_s));
+        awaitTask(BookmarksService::mirror().idle());
+        QCOMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 1);
+        awaitTask(store().clearAll());
+        QVERIFY(all().isEmpty());
+        awaitTask(BookmarksService::mirror().idle());
+        QVERIFY(cloudDocs(uid, u"bookmarks"_s).isEmpty());
+    }
+
+    void signedOutBookmarkSurvivesTheNextSignIn()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        store();
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/remote"_s, item(u"remote"_s, kTen).toJson(), true));
+        QTRY_COMPARE(::ids(all()), QStringList{u"remote"_s});
+        signOut();
+        awaitTask(store().upsert(item(u"offline"_s, kTen.addSecs(10))));
+        signIn(u"a@example.org"_s);
+        awaitTask(store().syncFromCloud());  // the sign-in's pull merges
+        QCOMPARE(::ids(all()), (QStringList{u"offline"_s, u"remote"_s}));
+        awaitTask(store().pushAllToCloud());
+        QTRY_COMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 2);
+        QCOMPARE(::ids(all()), (QStringList{u"offline"_s, u"remote"_s}));
+    }
+
+    void failedUploadSurvivesSnapshots()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        store();
+        scripted->scriptedDocuments.failAllSets = true;
+        awaitTask(store().upsert(item(u"mine"_s, kTen)));
+        awaitTask(BookmarksService::mirror().idle());
+        scripted->scriptedDocuments.failAllSets = false;
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/remote"_s, item(u"remote"_s, kTen).toJson(), true));
+        QTRY_COMPARE(all().size(), 2);
+    }
+
+    void otherAccountGetsNothingOfThePrevious()
+    {
+        signUp(u"a@example.org"_s);
+        store();
+        awaitTask(store().toggleBookmark(qcm()));
+        signOut();
+        const QString b = signUp(u"b@example.org"_s);
+        awaitTask(store().syncFromCloud());
+        awaitTask(store().pushAllToCloud());
+        awaitTask(BookmarksService::mirror().idle());
+        QVERIFY(all().isEmpty());
+        QVERIFY(cloudDocs(b, u"bookmarks"_s).isEmpty());
+        signOut();
+        signIn(u"a@example.org"_s);
+        QTRY_COMPARE(all().size(), 1);
+    }
+
+    void cloudDocumentNamingAnotherIdIsSkipped()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        store();
+        BookmarksService::mirror().stopListening();
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/a"_s, item(u"b"_s, kTen).toJson(), true));
+        awaitTask(store().syncFromCloud());
+        QVERIFY(all().isEmpty());
+    }
+
+    void screenFiltersAndCounts()
+    {
+        storeRaw({item(u"one"_s, kTen, u"Vent traversier"_s).toJson(), item(u"two"_s, kTen.addSecs(5)).toJson()});
+        BookmarksScreenState screen;
+        awaitTask(screen._refresh());
+        QCOMPARE(screen.headerText(), u"2 favoris enregistrés"_s);
+        screen.setSearchQuery(u"   "_s);
+        QVERIFY(screen.showResultLine());
+        QCOMPARE(screen.resultText(), u"2 résultat(s)"_s);
+        screen.setSearchQuery(u"TRAVERS"_s);
+        QCOMPARE(screen.resultText(), u"1 résultat(s)"_s);
+        screen.setSearchQuery(u"nothing"_s);
+        QVERIFY(screen.nothingShown());
+        QCOMPARE(screen.headerText(), u"2 favoris enregistrés"_s);
+    }
+
+    void screenAnswersAndNotes()
+    {
+        BookmarkItem broken = item(u"broken"_s, kTen);
+        broken.correctIndex = 5;
+        BookmarkItem qr = item(u"qr|A|Q|R"_s, kTen.addSecs(1));
+        qr.type = u"qr"_s;
+        qr.options = {};
+        qr.correctIndex = -1;
+        qr.answerText = u"Texte IMG:::assets/qcm/haltere.png après IMG:::assets/../secret.png"_s;
+        storeRaw({broken.toJson(), qr.toJson(), item(u"plain"_s, kTen.addSecs(2)).toJson()});
+        BookmarksScreenState screen;
+        awaitTask(screen._refresh());
+        BookmarkListModel* model = screen.bookmarks();
+        QCOMPARE(model->rowCount(), 3);
+        const auto at = [&](int row, int role) { return model->data(model->index(row), role); };
+        QVERIFY(at(0, BookmarkListModel::CanShowAnswerRole).toBool());
+        QCOMPARE(at(1, BookmarkListModel::AnswerTextRole).toString(), u"Texte"_s);
+        QCOMPARE(at(1, BookmarkListModel::AnswerImagesRole).toStringList(), QStringList{u"qrc:/assets/qcm/haltere.png"_s});
+        QVERIFY(!at(2, BookmarkListModel::CanShowAnswerRole).toBool());
+        screen.toggleReveal(u"plain"_s);
+        QVERIFY(at(0, BookmarkListModel::RevealedRole).toBool());
+        screen.toggleReveal(u"broken"_s);
+        QVERIFY(!at(2, BookmarkListModel::RevealedRole).toBool());
+
+        TrainingDialogs::setPresenter([](QString, QVariantMap) -> QCoro::Task<QVariant> { co_return u" Noté "_s; });
+        awaitTask(screen._editNote(u"plain"_s));
+        QCOMPARE(BookmarksService::items()[0].note, std::optional<QString>(u"Noté"_s));
+        TrainingDialogs::setPresenter([](QString, QVariantMap) -> QCoro::Task<QVariant> { co_return u"  "_s; });
+        awaitTask(screen._editNote(u"plain"_s));
+        QVERIFY(!BookmarksService::items()[0].note);
+        QCOMPARE(BookmarksService::items().size(), 3);
+
+        awaitTask(screen._remove(u"broken"_s));
+        QCOMPARE(screen.totalCount(), 2);
+        for (const QVariant answer : {QVariant(), QVariant(false)}) {
+            TrainingDialogs::setPresenter([answer](QString, QVariantMap) -> QCoro::Task<QVariant> { co_return answer; });
+            awaitTask(screen._confirmClearAll());
+            QCOMPARE(screen.totalCount(), 2);
+        }
+        TrainingDialogs::setPresenter([](QString, QVariantMap p) -> QCoro::Task<QVariant> {
+            co_return QVariant(p.value(u"count"_s).toInt() == 2);
+        });
+        awaitTask(screen._confirmClearAll());
+        QCOMPARE(screen.headerText(), u"Aucun favori"_s);
+    }
+};
+
+SKYVANE_TEST_MAIN(TestBookmarks)
+#include "tst_bookmarks.moc"

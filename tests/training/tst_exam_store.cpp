@@ -1,0 +1,369 @@
+// The exam history: its records, local merge rules and the mirror in the real local cloud,
+// with a scripted cloud that fails or never answers.
+#include "TestMain.h"
+#include "TrainingCloud.h"
+#include "core/AppException.h"
+#include "training/TrainingDates.h"
+#include "account/AuthService.h"
+#include "training/TrainingStores.h"
+#include "training/bookmarks/BookmarksService.h"
+#include "training/exams/ExamStorageService.h"
+#include "ui/ThemeService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kTen(QDate(2024, 3, 5), QTime(10, 0));
+
+QcmQuestion question(int correct = 1)
+{
+    return {u"Météo"_s, u"Q"_s, {u"a"_s, u"b"_s, u"c"_s}, correct};
+}
+
+ExamRecord record(const QString& id, QDateTime date, bool completed = false, int remaining = 0, int index = 0)
+{
+    ExamRecord r;
+    r.id = id;
+    r.date = date;
+    r.durationMinutes = 20;
+    r.total = 2;
+    r.categories = {u"Météo"_s};
+    r.questions = {question(), question(2)};
+    r.userAnswers = {1, std::nullopt};
+    r.score = 1;
+    r.completed = completed;
+    r.remainingSeconds = remaining;
+    r.currentIndex = index;
+    return r;
+}
+
+void store(const QList<ExamRecord>& list)
+{
+    QJsonArray a;
+    for (const ExamRecord& r : list)
+        a.append(r.toJson());
+    PreferenceStore::instance().setString(u"exam_records_v1"_s, QString::fromUtf8(QJsonDocument(a).toJson()));
+}
+
+QString stored()
+{
+    return PreferenceStore::instance().getString(u"exam_records_v1"_s).value_or(QString());
+}
+
+QStringList ids(const QList<ExamRecord>& list)
+{
+    QStringList out;
+    for (const ExamRecord& r : list)
+        out << r.id;
+    return out;
+}
+
+} // namespace
+
+class TestExamStore : public QObject, TrainingCloud {
+    Q_OBJECT
+
+    ExamStorageService exams() { return ExamStorageService(); }
+    QList<ExamRecord> all() { return awaitTask(ExamStorageService().getAll()); }
+
+private slots:
+    void init() { startCloud(); }
+    void cleanup() { stopCloud(); }
+
+    void recordReadsDefaultsAndRefusesWrongTypes_data()
+    {
+        QTest::addColumn<QString>("change");  // member=JSON value, or -member to drop it
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("as written") << u""_s << true;
+        QTest::newRow("no completed") << u"-completed"_s << true;
+        QTest::newRow("no remainingSeconds") << u"-remainingSeconds"_s << true;
+        QTest::newRow("score as text") << u"score=\"3\""_s << false;
+        QTest::newRow("score 2.5") << u"score=2.5"_s << false;
+        QTest::newRow("answer a text") << u"userAnswers=[\"1\",null]"_s << false;
+        QTest::newRow("no id") << u"-id"_s << false;
+        QTest::newRow("id with a slash") << u"id=\"exam_1/../x\""_s << false;
+        QTest::newRow("no date") << u"-date"_s << false;
+        QTest::newRow("date with offset") << u"date=\"2024-03-05T10:00:00Z\""_s << true;
+        QTest::newRow("question missing a member") << u"questions=[{\"category\":\"a\",\"options\":[]}]"_s << false;
+    }
+
+    void recordReadsDefaultsAndRefusesWrongTypes()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, readable);
+        QJsonObject o = record(u"exam_1"_s, kTen).toJson();
+        if (change.startsWith(u'-'))
+            o.remove(change.mid(1));
+        else if (!change.isEmpty())
+            o.insert(change.section(u'=', 0, 0),
+                     QJsonDocument::fromJson("[" + change.section(u'=', 1).toUtf8() + "]").array().at(0));
+        bool ok = true;
+        ExamRecord r;
+        try {
+            r = ExamRecord::fromJson(o);
+        } catch (const AppException&) {
+            ok = false;
+        }
+        QCOMPARE(ok, readable);
+        if (change == u"-completed"_s)
+            QVERIFY(r.completed);
+    }
+
+    void shortAnswerListIsPadded()
+    {
+        QJsonObject o = record(u"exam_1"_s, kTen).toJson();
+        o.insert(u"userAnswers"_s, QJsonArray{1});
+        const ExamRecord r = ExamRecord::fromJson(o);
+        QCOMPARE(r.userAnswers.size(), 2);
+        QVERIFY(!r.userAnswers[1]);
+        QCOMPARE(r.countCorrect(), 1);
+    }
+
+    void writesTheElevenMembersInOrder()
+    {
+        const QByteArray text = QJsonDocument(record(u"exam_1"_s, kTen).toJson()).toJson(QJsonDocument::Compact);
+        QVERIFY(text.contains("\"date\":\"2024-03-05T10:00:00.000000\""));
+        QCOMPARE(record(u"exam_1"_s, kTen).toJson().size(), 11);
+    }
+
+    void getAllReadsAndReduces()
+    {
+        QVERIFY(all().isEmpty());
+        QVERIFY(!PreferenceStore::instance().getString(u"exam_records_v1"_s));
+
+        PreferenceStore::instance().setString(u"exam_records_v1"_s, u"{not json"_s);
+        QVERIFY(all().isEmpty());
+        QCOMPARE(stored(), u"{not json"_s);
+
+        store({record(u"a"_s, kTen), record(u"a"_s, kTen.addSecs(300)), record(u"b"_s, kTen.addSecs(60))});
+        QList<ExamRecord> list = all();
+        QCOMPARE(ids(list), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(list[0].date, kTen.addSecs(300));
+        QCOMPARE(stored().count(u"\"id\""_s), 2);
+
+        // A finished record outweighs a later snapshot of the same exam.
+        store({record(u"a"_s, kTen, true), record(u"a"_s, kTen.addSecs(300), false, 100)});
+        list = all();
+        QCOMPARE(list.size(), 1);
+        QVERIFY(list[0].completed);
+    }
+
+    void unreadableRecordIsSetAside()
+    {
+        QJsonArray a{record(u"good"_s, kTen).toJson(), QJsonObject{{u"id"_s, 5}}, 7};
+        PreferenceStore::instance().setString(u"exam_records_v1"_s, QString::fromUtf8(QJsonDocument(a).toJson()));
+        QCOMPARE(ids(all()), QStringList{u"good"_s});
+        const QJsonArray aside =
+            QJsonDocument::fromJson(PreferenceStore::instance().getString(u"exam_records_v1_unreadable"_s)->toUtf8()).array();
+        QCOMPARE(aside.size(), 2);
+        // A history that cannot be read at all is kept before a write replaces it.
+        PreferenceStore::instance().setString(u"exam_records_v1"_s, u"garbage"_s);
+        awaitTask(exams().upsert(record(u"new"_s, kTen)));
+        QCOMPARE(ids(all()), QStringList{u"new"_s});
+        QVERIFY(PreferenceStore::instance().getString(u"exam_records_v1_unreadable"_s)->contains(u"garbage"_s));
+    }
+
+    void upsertMerges_data()
+    {
+        QTest::addColumn<bool>("storedDone");
+        QTest::addColumn<int>("storedRemaining");
+        QTest::addColumn<bool>("givenDone");
+        QTest::addColumn<int>("givenRemaining");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<int>("index");
+        QTest::newRow("snapshot over snapshot, no time given") << false << 120 << false << 0 << false << 120 << 5;
+        QTest::newRow("snapshot over snapshot") << false << 120 << false << 90 << false << 90 << 5;
+        QTest::newRow("finished over snapshot") << false << 120 << true << 0 << true << 0 << 2;
+        QTest::newRow("snapshot never over finished") << true << 0 << false << 90 << true << 0 << 5;
+    }
+
+    void upsertMerges()
+    {
+        QFETCH(bool, storedDone);
+        QFETCH(int, storedRemaining);
+        QFETCH(bool, givenDone);
+        QFETCH(int, givenRemaining);
+        QFETCH(bool, done);
+        QFETCH(int, remaining);
+        QFETCH(int, index);
+        store({record(u"other"_s, kTen.addDays(-1)), record(u"x"_s, kTen, storedDone, storedRemaining, 5)});
+        ExamRecord given = record(u"x"_s, kTen.addSecs(-30), givenDone, givenRemaining, 2);
+        given.userAnswers = {2, 2};
+        awaitTask(exams().upsert(given));
+        const QList<ExamRecord> list = all();
+        QCOMPARE(list.size(), 2);
+        const ExamRecord got = list[0];
+        QCOMPARE(got.completed, done);
+        QCOMPARE(got.remainingSeconds, remaining);
+        QCOMPARE(got.currentIndex, index);
+        if (!storedDone && !givenDone) {
+            QCOMPARE(got.date, kTen);  // the later of the two
+            QCOMPARE(got.userAnswers[0], std::optional<int>(2));
+        }
+    }
+
+    void upsertOfNewIdComesFirstInStorage()
+    {
+        store({record(u"old"_s, kTen.addDays(1))});
+        awaitTask(exams().upsert(record(u"new"_s, kTen)));
+        QVERIFY(stored().indexOf(u"\"new\""_s) < stored().indexOf(u"\"old\""_s));
+    }
+
+    void signedOutStaysLocal()
+    {
+        awaitTask(exams().upsert(record(u"exam_1"_s, kTen)));
+        awaitTask(exams().syncFromCloud());
+        awaitTask(exams().pushAllToCloud());
+        QCOMPARE(ids(all()), QStringList{u"exam_1"_s});
+        awaitTask(exams().deleteById(u"exam_1"_s));
+        QVERIFY(all().isEmpty());
+    }
+
+    void signedInMirrorsToTheCloud()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        exams();
+        awaitTask(exams().upsert(record(u"exam_1"_s, kTen, false, 120)));
+        awaitTask(exams().upsert(record(u"exam_1"_s, kTen.addSecs(1), false, 0)));
+        QCOMPARE(all()[0].remainingSeconds, 120);
+        awaitTask(ExamStorageService::mirror().idle());
+        QList<DocumentSnapshot> docs = cloudDocs(uid, u"exams"_s);
+        QCOMPARE(docs.size(), 1);
+        // The cloud gets the record as given; the merge is the local list's.
+        QCOMPARE(docs[0].data.value(u"remainingSeconds"_s).toInt(), 0);
+        awaitTask(exams().upsert(record(u"exam_2"_s, kTen)));
+        awaitTask(exams().deleteById(u"exam_1"_s));
+        awaitTask(ExamStorageService::mirror().idle());
+        QCOMPARE(cloudDocs(uid, u"exams"_s).size(), 1);
+        awaitTask(exams().clearAll());
+        QVERIFY(all().isEmpty());
+        awaitTask(ExamStorageService::mirror().idle());
+        QVERIFY(cloudDocs(uid, u"exams"_s).isEmpty());
+    }
+
+    void pullMerges_data()
+    {
+        QTest::addColumn<int>("cloudOffset");  // seconds after the local record
+        QTest::addColumn<bool>("cloudDone");
+        QTest::addColumn<bool>("localDone");
+        QTest::addColumn<bool>("cloudWins");
+        QTest::newRow("newer cloud record") << 60 << false << false << true;
+        QTest::newRow("same instant keeps local") << 0 << false << false << false;
+        QTest::newRow("older cloud record") << -60 << false << false << false;
+        QTest::newRow("finished cloud over later snapshot") << -60 << true << false << true;
+        QTest::newRow("later cloud snapshot never over finished") << 60 << false << true << false;
+    }
+
+    void pullMerges()
+    {
+        QFETCH(int, cloudOffset);
+        QFETCH(bool, cloudDone);
+        QFETCH(bool, localDone);
+        QFETCH(bool, cloudWins);
+        const QString uid = signUp(u"a@example.org"_s);
+        exams();
+        awaitTask(ExamStorageService::mirror().idle());
+        ExamStorageService::mirror().stopListening();
+        ExamRecord cloud = record(u"x"_s, kTen.addSecs(cloudOffset), cloudDone, 30);
+        cloud.score = 2;
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/x"_s, cloud.toJson(), true));
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/only_cloud"_s, record(u"only_cloud"_s, kTen).toJson(), true));
+        store({record(u"x"_s, kTen, localDone, 30), record(u"only_local"_s, kTen.addDays(-1))});
+        awaitTask(exams().syncFromCloud());
+        const QList<ExamRecord> list = all();
+        QCOMPARE(list.size(), 3);
+        const auto x = std::find_if(list.begin(), list.end(), [](const ExamRecord& r) { return r.id == u"x"_s; });
+        QCOMPARE(x->score == 2, cloudWins);
+    }
+
+    void cloudDocumentNamingAnotherIsSkipped()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        exams();
+        ExamStorageService::mirror().stopListening();
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/y"_s, record(u"z"_s, kTen).toJson(), true));
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/w"_s, record(u"w"_s, kTen).toJson(), true));
+        awaitTask(exams().syncFromCloud());
+        QCOMPARE(ids(all()), QStringList{u"w"_s});
+    }
+
+    void liveSnapshotsReplaceButKeepWritesOnTheirWay()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        exams();
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/remote"_s, record(u"remote"_s, kTen).toJson(), true));
+        QTRY_COMPARE(ids(all()), QStringList{u"remote"_s});
+        scripted->scriptedDocuments.failAllSets = true;
+        awaitTask(exams().upsert(record(u"mine"_s, kTen.addSecs(5))));
+        awaitTask(ExamStorageService::mirror().idle());
+        // Another change in the cloud brings a snapshot without the unsent record.
+        scripted->scriptedDocuments.failAllSets = false;
+        awaitTask(CloudApp::documents().remove(u"users/"_s + uid + u"/exams/remote"_s));
+        QTRY_VERIFY(!ids(all()).contains(u"remote"_s));
+        QCOMPARE(ids(all()), QStringList{u"mine"_s});
+    }
+
+    void operationsDoNotWaitForAHangingCloud()
+    {
+        signUp(u"a@example.org"_s);
+        scripted->scriptedDocuments.hangAllSets = true;
+        QElapsedTimer t;
+        t.start();
+        awaitTask(exams().upsert(record(u"exam_1"_s, kTen)));
+        QVERIFY(t.elapsed() < 300);  // the local write is the operation
+        awaitTask(exams().pushAllToCloud(), 5000);  // bounded by the time limit
+        QCOMPARE(ids(all()), QStringList{u"exam_1"_s});
+    }
+
+    void anotherAccountGetsItsOwnHistory()
+    {
+        const QString a = signUp(u"a@example.org"_s);
+        exams();
+        awaitTask(exams().upsert(record(u"exam_a"_s, kTen)));
+        signOut();
+        awaitTask(exams().upsert(record(u"exam_offline"_s, kTen.addSecs(1))));
+        const QString b = signUp(u"b@example.org"_s);
+        awaitTask(exams().syncFromCloud());
+        awaitTask(exams().pushAllToCloud());
+        awaitTask(ExamStorageService::mirror().idle());
+        QVERIFY(all().isEmpty());
+        QVERIFY(cloudDocs(b, u"exams"_s).isEmpty());
+        awaitTask(exams().upsert(record(u"exam_b"_s, kTen)));
+        signOut();
+        signIn(u"a@example.org"_s);
+        awaitTask(exams().syncFromCloud());
+        awaitTask(exams().pushAllToCloud());
+        awaitTask(ExamStorageService::mirror().idle());
+        QCOMPARE(ids(all()), (QStringList{u"exam_offline"_s, u"exam_a"_s}));
+        QCOMPARE(cloudDocs(a, u"exams"_s).size(), 2);
+        QCOMPARE(cloudDocs(b, u"exams"_s).size(), 1);
+    }
+
+    void signInRunsTheTrainingSync()
+    {
+        installTrainingStores();
+        const QString uid = signUp(u"a@example.org"_s);
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/exam_9"_s, record(u"exam_9"_s, kTen).toJson(), true));
+        signOut();
+        BookmarkItem offline;
+        offline.id = u"qcm|A|Q|a||b|1"_s;
+        offline.dateAdded = kTen;
+        awaitTask(BookmarksService().upsert(offline));
+        ThemeService theme(&PreferenceStore::instance());
+        AuthService auth(&theme, &CloudApp::auth(), &CloudApp::documents(), &CloudApp::files());
+        awaitTask(auth.signIn(u"a@example.org"_s, u"secret1"_s));
+        QCOMPARE(ids(all()), QStringList{u"exam_9"_s});
+        awaitTask(BookmarksService::mirror().idle());
+        QCOMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 1);
+        QCOMPARE(BookmarksService::items().size(), 1);
+        BookmarksService::mirror().stopListening();
+    }
+};
+
+SKYVANE_TEST_MAIN(TestExamStore)
+#include "tst_exam_store.moc"

@@ -1,0 +1,196 @@
+// The question bank: the loader's table of texts, and the bank the program ships.
+#include "AwaitTask.h"
+#include "TestMain.h"
+#include "training/TrainingDates.h"
+#include "training/bookmarks/BookmarksService.h"
+#include "training/qcm/QcmQuestionService.h"
+#include "core/AppException.h"
+
+using namespace Qt::StringLiterals;
+
+class TestQcmBank : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parses_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        // "category:count,..." of what loads, or "error"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty object") << QByteArray("{}") << u""_s;
+        QTest::newRow("empty category") << QByteArray(R"({"A": []})") << u"A:0"_s;
+        QTest::newRow("file order, not sorted")
+            << QByteArray(R"({"Zulu": [{"question":"q","options":["a"],"correctOptionIndex":0}], "Alpha": [], "Mike": []})")
+            << u"Zulu:1,Alpha:0,Mike:0"_s;
+        QTest::newRow("extra members dropped")
+            << QByteArray(R"({"A": [{"question":"q","options":["a","b"],"correctOptionIndex":1,"hint":"x"}]})") << u"A:1"_s;
+        QTest::newRow("index as text") << QByteArray(R"({"A": [{"question":"q","options":["a"],"correctOptionIndex":"0"}]})")
+                                       << u"error"_s;
+        QTest::newRow("index 2.0 is not an integer")
+            << QByteArray(R"({"A": [{"question":"q","options":["a","b","c"],"correctOptionIndex":2.0}]})") << u"error"_s;
+        QTest::newRow("option is a number") << QByteArray(R"({"A": [{"question":"q","options":["a",2],"correctOptionIndex":0}]})")
+                                            << u"error"_s;
+        QTest::newRow("question missing") << QByteArray(R"({"A": [{"options":["a"],"correctOptionIndex":0}]})") << u"error"_s;
+        QTest::newRow("category not a list") << QByteArray(R"({"A": {}})") << u"error"_s;
+        QTest::newRow("top level a list") << QByteArray(R"([])") << u"error"_s;
+        QTest::newRow("not JSON") << QByteArray("{\"A\": [") << u"error"_s;
+        QTest::newRow("question not an object") << QByteArray(R"({"A": [3]})") << u"error"_s;
+    }
+
+    void parses()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        QString got;
+        try {
+            QStringList parts;
+            for (const QcmCategory& c : QcmQuestionService::parse(json))
+                parts << c.first + u':' + QString::number(c.second.size());
+            got = parts.join(u',');
+        } catch (const AppException& e) {
+            QVERIFY(!e.message().isEmpty());
+            got = u"error"_s;
+        }
+        QCOMPARE(got, expected);
+    }
+
+    void keepsQuestionContent()
+    {
+        const QcmBank bank = QcmQuestionService::parse(
+            R"({"Météo": [{"question":"Voici IMG::: assets/x.png","options":["un","deux"],"correctOptionIndex":1}]})");
+        const QcmQuestion q = bank.at(0).second.at(0);
+        QCOMPARE(q.category, u"Météo"_s);
+        QCOMPARE(q.question, u"Voici IMG::: assets/x.png"_s);
+        QCOMPARE(q.options, (QStringList{u"un"_s, u"deux"_s}));
+        QCOMPARE(q.correctOptionIndex, 1);
+        QCOMPARE(QcmQuestion::fromJson(q.toJson()), q);
+        QCOMPARE(q.toJson().keys().size(), 4);
+    }
+
+    void splitsImageMarker_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no marker") << u"Plain"_s << u"Plain"_s << u""_s;
+        QTest::newRow("caption and path") << u"  Voici  IMG:::  assets/qcm/haltere.png "_s << u"Voici"_s
+                                          << u"assets/qcm/haltere.png"_s;
+        QTest::newRow("image alone") << u"IMG:::assets/qcm/haltere.png"_s << u""_s << u"assets/qcm/haltere.png"_s;
+    }
+
+    void splitsImageMarker()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        QFETCH(QString, path);
+        const QuestionContent c = splitQuestionContent(text);
+        QCOMPARE(c.caption, caption);
+        QCOMPARE(c.imagePath, path);
+    }
+
+    void imagesOnlyFromAssets_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("resolves");
+        QTest::newRow("shipped image") << u"assets/qcm/haltere.png"_s << true;
+        QTest::newRow("missing image") << u"assets/qcm/none.png"_s << false;
+        QTest::newRow("way out") << u"assets/../../etc/passwd"_s << false;
+        QTest::newRow("absolute") << u"/etc/passwd"_s << false;
+        QTest::newRow("outside assets") << u"qt/qml/Skyvane/shell/HomeScreen.qml"_s << false;
+        QTest::newRow("an address") << u"file:///etc/passwd"_s << false;
+    }
+
+    void imagesOnlyFromAssets()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, resolves);
+        QCOMPARE(!assetImageUrl(path).isEmpty(), resolves);
+    }
+
+    void shippedBankIsSound()
+    {
+        const QcmBank bank = awaitTask(QcmQuestionService().loadQuestions());
+        QVERIFY(bank.size() >= 8 && bank.size() <= 10);
+        bool images = false;
+        bool fiveOptions = false;
+        for (const auto& [name, questions] : bank) {
+            QVERIFY2(questions.size() >= 10 && questions.size() <= 15, qPrintable(name));
+            for (const QcmQuestion& q : questions) {
+                QVERIFY2(q.options.size() >= 2, qPrintable(q.question));
+                QVERIFY2(q.correctOptionIndex >= 0 && q.correctOptionIndex < q.options.size(), qPrintable(q.question));
+                QVERIFY2(QStringList(q.options).removeDuplicates() == 0, qPrintable(q.question));
+                const QuestionContent content = splitQuestionContent(q.question);
+                if (content.hasMarker) {
+                    images = true;
+                    QVERIFY2(!assetImageUrl(content.imagePath).isEmpty(), qPrintable(content.imagePath));
+                }
+                fiveOptions |= q.options.size() == 5;
+                const QString id = BookmarksService::qidFor(q);
+                QVERIFY2(id.toUtf8().size() <= 1500, qPrintable(id));
+                QVERIFY(!id.contains(u'/'));
+            }
+        }
+        QVERIFY(images);
+        QVERIFY(fiveOptions);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime local(QDate(2024, 3, 5), QTime(14, 7, 9, 123));
+        QTest::newRow("six digits") << u"2024-03-05T14:07:09.123456"_s << local;
+        QTest::newRow("three digits") << u"2024-03-05T14:07:09.123"_s << local;
+        QTest::newRow("no fraction") << u"2024-03-05T14:07:09"_s << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        QTest::newRow("Z") << u"2024-03-05T14:07:09.123Z"_s
+                           << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123), QTimeZone::utc()).toLocalTime();
+        QTest::newRow("offset") << u"2024-03-05T14:07:09+02:00"_s
+                                << QDateTime(QDate(2024, 3, 5), QTime(12, 7, 9), QTimeZone::utc()).toLocalTime();
+        QTest::newRow("not a date") << u"yesterday"_s << QDateTime();
+        QTest::newRow("month 13") << u"2024-13-05T14:07:09"_s << QDateTime();
+    }
+
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const std::optional<QDateTime> parsed = TrainingDates::parse(text);
+        QCOMPARE(parsed.has_value(), expected.isValid());
+        if (parsed)
+            QCOMPARE(*parsed, expected);
+    }
+
+    void writesMicroseconds()
+    {
+        const QDateTime d(QDate(2024, 3, 5), QTime(14, 7, 9, 123));
+        QCOMPARE(TrainingDates::format(d), u"2024-03-05T14:07:09.123000"_s);
+        QCOMPARE(TrainingDates::parse(TrainingDates::format(d)), d);
+    }
+
+    void percentages_data()
+    {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<QString>("oneDecimal");
+        QTest::newRow("1/8") << 1 << 8 << u"13"_s << u"12.5"_s;
+        QTest::newRow("1/16") << 1 << 16 << u"6"_s << u"6.3"_s;
+        QTest::newRow("2/3") << 2 << 3 << u"67"_s << u"66.7"_s;
+        QTest::newRow("7/20") << 7 << 20 << u"35"_s << u"35.0"_s;
+        QTest::newRow("18/25") << 18 << 25 << u"72"_s << u"72.0"_s;
+        QTest::newRow("none") << 0 << 0 << u"0"_s << u"0.0"_s;
+    }
+
+    void percentages()
+    {
+        QFETCH(int, score);
+        QFETCH(int, total);
+        QFETCH(QString, whole);
+        QFETCH(QString, oneDecimal);
+        QCOMPARE(percentWhole(score, total), whole);
+        QCOMPARE(percentOneDecimal(score, total), oneDecimal);
+    }
+};
+
+SKYVANE_TEST_MAIN(TestQcmBank)
+#include "tst_qcm_bank.moc"
