@@ -13,3 +13,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcBriefing)  // skyvane.briefing: the wizard's pages
 Q_DECLARE_LOGGING_CATEGORY(lcCharts)    // skyvane.charts
 Q_DECLARE_LOGGING_CATEGORY(lcLibrary)   // skyvane.library
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)    // skyvane.player
+Q_DECLARE_LOGGING_CATEGORY(lcWeather)   // skyvane.weather: the AVWX client and the OPMET board
+Q_DECLARE_LOGGING_CATEGORY(lcAerodromes) // skyvane.aerodromes

@@ -44,6 +44,10 @@ constexpr Row kPages[] = {
     {Page::WeightBalance, u"briefing/WeightBalanceScreen.qml"},
     {Page::GeneratedDossier, u"briefing/GeneratedDossierScreen.qml"},
     {Page::FullScreenImageViewer, u"charts/FullScreenImageViewer.qml"},
+    {Page::MetarStations, u"weather/MetarStationsScreen.qml"},
+    {Page::AddStationDialog, u"weather/AddStationDialog.qml"},
+    {Page::Aerodromes, u"aerodromes/AerodromesScreen.qml"},
+    {Page::AerodromeCharts, u"aerodromes/AerodromeChartsScreen.qml"},
 };
 
 const Row& rowOf(Page page)

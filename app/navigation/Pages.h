@@ -46,6 +46,12 @@ enum class Page {
     WeightBalance,
     GeneratedDossier,
     FullScreenImageViewer,
+    // weather
+    MetarStations,
+    AddStationDialog,
+    // aerodromes
+    Aerodromes,
+    AerodromeCharts,
 };
 
 namespace Pages {
