@@ -15,3 +15,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcLibrary)   // skyvane.library
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)    // skyvane.player
 Q_DECLARE_LOGGING_CATEGORY(lcNotam)     // skyvane.notam: the NOTAM searches (never their credentials)
 Q_DECLARE_LOGGING_CATEGORY(lcTraining)  // skyvane.training: the QCM runs and the training stores
+Q_DECLARE_LOGGING_CATEGORY(lcWeather)   // skyvane.weather: the AVWX client and the OPMET board
+Q_DECLARE_LOGGING_CATEGORY(lcAerodromes) // skyvane.aerodromes

@@ -23,9 +23,8 @@ QList<CatalogueHubState::Card> cardsOf(CatalogueHubState::Kind kind)
              {Pages::url(Page::Arretes), {}}},
             {u"ANNEXES OACI"_s, u"Explorez les annexes de l'OACI, standards internationaux de l'aviation."_s,
              u"\uf558"_s, false, {Pages::url(Page::AnnexesOaci), {}}},
-            // The aerodrome list comes later; a plain page stands in for it.
             {u"AERODROMES"_s, u"Fiches et informations sur les aérodromes marocains."_s, u"\uf5b0"_s, false,
-             {Pages::url(Page::Upcoming), {{u"title"_s, u"Aérodromes"_s}}}},
+             {Pages::url(Page::Aerodromes), {}}},
         };
     case Kind::Da40:
         return {

@@ -51,6 +51,10 @@ constexpr Row kPages[] = {
     {Page::Bookmarks, u"training/bookmarks/BookmarksScreen.qml"},
     {Page::BookmarkNoteDialog, u"training/bookmarks/BookmarkNoteDialog.qml"},
     {Page::ClearBookmarksDialog, u"training/bookmarks/ClearBookmarksDialog.qml"},
+    {Page::MetarStations, u"weather/MetarStationsScreen.qml"},
+    {Page::AddStationDialog, u"weather/AddStationDialog.qml"},
+    {Page::Aerodromes, u"aerodromes/AerodromesScreen.qml"},
+    {Page::AerodromeCharts, u"aerodromes/AerodromeChartsScreen.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -54,6 +54,12 @@ enum class Page {
     Bookmarks,
     BookmarkNoteDialog,
     ClearBookmarksDialog,
+    // weather
+    MetarStations,
+    AddStationDialog,
+    // aerodromes
+    Aerodromes,
+    AerodromeCharts,
 };
 
 namespace Pages {

@@ -193,7 +193,7 @@ private slots:
                                  << u"ARRETES"_s;
         QTest::newRow("annexes") << u"DocumentsScreen.qml"_s << u"ANNEXES OACI"_s
                                  << u"AnnexesOaciListScreen.qml"_s << u"ANNEXES OACI"_s;
-        QTest::newRow("aerodromes") << u"DocumentsScreen.qml"_s << u"AERODROMES"_s << u"UpcomingScreen.qml"_s
+        QTest::newRow("aerodromes") << u"DocumentsScreen.qml"_s << u"AERODROMES"_s << u"AerodromesScreen.qml"_s
                                     << u"Aérodromes"_s;
         QTest::newRow("garmin") << u"da40/Da40Screen.qml"_s << u"GARMIN"_s << u"da40/GarminScreen.qml"_s
                                 << u"GARMIN"_s;

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import Skyvane
+
+// The aerodromes of Morocco: a search by name or ICAO code over the table, one card per row; a
+// card opens the aerodrome's charts.
+BackgroundContainer {
+    id: page
+
+    AerodromesScreenState {
+        id: screenState
+        objectName: "aerodromes"
+    }
+
+    AppBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: "Aérodromes"
+    }
+
+    TextField {
+        id: search
+        objectName: "searchField"
+        anchors.top: bar.bottom
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        leftPadding: 44
+        color: "white"
+        placeholderText: "Rechercher par nom ou code OACI..."
+        placeholderTextColor: Tokens.placeholderText
+        text: screenState.searchText
+        onTextEdited: screenState.searchText = text
+
+        FaIcon {
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\uf002"
+            color: Tokens.textSecondary
+            font.pixelSize: 16
+        }
+    }
+
+    ListView {
+        id: rows
+        objectName: "aerodromeList"
+        anchors.top: search.bottom
+        anchors.topMargin: 16
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        spacing: 10
+        boundsBehavior: Flickable.StopAtBounds
+        model: screenState.shown
+        delegate: AerodromeCard {
+            width: rows.width
+            list: screenState
+        }
+    }
+}

@@ -1,0 +1,96 @@
+#include "AvwxService.h"
+
+#include "core/Logging.h"
+#include "platform/Http.h"
+#include "platform/Settings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One path segment: every reserved character escaped.
+QByteArray pathSegment(const QString& text)
+{
+    return QUrl::toPercentEncoding(text);
+}
+
+// Dots alone would stand for "." or ".." in the path, escaped or not (addresses are
+// normalised on the way), and name no station.
+bool onlyDots(const QString& station)
+{
+    return std::all_of(station.begin(), station.end(), [](QChar c) { return c == u'.'; });
+}
+
+} // namespace
+
+AvwxService::AvwxService() : AvwxService(Settings::value(u"avwx_base"_s), Settings::value(u"avwx_token"_s)) {}
+
+AvwxService::AvwxService(QString base, QString token) : m_base(std::move(base)), m_token(std::move(token))
+{
+    while (m_base.endsWith(u'/'))
+        m_base.chop(1);
+}
+
+QString AvwxService::normalised(const QString& station)
+{
+    return station.trimmed().toUpper();
+}
+
+QUrl AvwxService::address(const QString& kind, const QString& station) const
+{
+    const QByteArray encoded = m_base.toUtf8() + "/api/" + kind.toUtf8() + '/' + pathSegment(station)
+                               + "?format=json&onfail=cache&options=summary%2Cinfo";
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+template <typename Report>
+QCoro::Task<AvwxAnswer<Report>> AvwxService::fetch(QString kind, QString station) const
+{
+    station = normalised(station);
+    if (station.isEmpty())
+        co_return AvwxAnswer<Report>{std::nullopt, u"no station"_s};
+    const QString label = u"AVWX "_s + kind.toUpper() + u' ' + station;
+    if (onlyDots(station)) {
+        qCWarning(lcWeather).noquote() << label + u" error: not a station"_s;
+        co_return AvwxAnswer<Report>{std::nullopt, u"not a station"_s};
+    }
+    QString failure;
+    try {
+        QNetworkRequest request(address(kind, station));
+        request.setRawHeader("Authorization", "Token " + m_token.toUtf8());
+        const Http::Response response = co_await Http::get(std::move(request));
+        if (response.status != 200) {
+            qCWarning(lcWeather).noquote() << label + u" failed: "_s + QString::number(response.status) + u' '
+                                                  + response.text();
+            co_return AvwxAnswer<Report>{std::nullopt, u"HTTP "_s + QString::number(response.status)};
+        }
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(response.text().toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError)
+            throw AvwxDecodeError(("invalid JSON: " + error.errorString()).toStdString());
+        if (!document.isObject())
+            throw AvwxDecodeError("the answer is not a JSON object");
+        co_return AvwxAnswer<Report>{Report::fromJson(document.object()), {}};
+    } catch (const Http::Error& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    qCWarning(lcWeather).noquote() << label + u" error: "_s + failure;
+    co_return AvwxAnswer<Report>{std::nullopt, failure};
+}
+
+QCoro::Task<AvwxAnswer<AvwxMetar>> AvwxService::fetchMetar(QString station) const
+{
+    return fetch<AvwxMetar>(u"metar"_s, std::move(station));
+}
+
+QCoro::Task<AvwxAnswer<AvwxTaf>> AvwxService::fetchTaf(QString station) const
+{
+    return fetch<AvwxTaf>(u"taf"_s, std::move(station));
+}
