@@ -14,7 +14,8 @@ class AerodromeCategoryList : public QAbstractListModel {
 public:
     enum Role { TitleRole = Qt::UserRole + 1, ChartsRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    // Each chart also names `screen`, the state that holds the list, for the button's actions.
+    explicit AerodromeCategoryList(QObject* screen = nullptr) : m_screen(screen) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -29,5 +30,6 @@ signals:
     void countChanged();
 
 private:
+    QObject* m_screen;
     QList<AerodromeChart> m_categories;
 };

@@ -47,7 +47,7 @@ BackgroundContainer {
             required property string title
             required property var charts
 
-            width: list.width
+            width: category.ListView.view.width
             bottomPadding: 24
             spacing: 16
 
@@ -72,7 +72,7 @@ BackgroundContainer {
                         required property var modelData
                         label: modelData.label
                         key: modelData.key
-                        charts: screenState
+                        charts: modelData.screen
                     }
                 }
             }

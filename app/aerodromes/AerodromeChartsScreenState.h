@@ -16,7 +16,7 @@ class AerodromeChartsScreenState : public QObject {
     // The key of the chart button under the pointer; -1 for none.
     Q_PROPERTY(int hoveredKey READ hoveredKey NOTIFY hoveredChanged)
 public:
-    using QObject::QObject;
+    explicit AerodromeChartsScreenState(QObject* parent = nullptr) : QObject(parent), m_categories(this) {}
 
     const Aerodrome& aerodrome() const { return m_aerodrome; }
     void setAerodrome(const Aerodrome& aerodrome);

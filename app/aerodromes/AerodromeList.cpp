@@ -15,6 +15,8 @@ QVariant AerodromeList::data(const QModelIndex& index, int role) const
         return row.name;
     case IcaoRole:
         return row.icao;
+    case ListRole:
+        return QVariant::fromValue(m_list);
     default:
         return {};
     }
@@ -22,7 +24,7 @@ QVariant AerodromeList::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> AerodromeList::roleNames() const
 {
-    return {{NameRole, "name"}, {IcaoRole, "icao"}};
+    return {{NameRole, "name"}, {IcaoRole, "icao"}, {ListRole, "list"}};
 }
 
 void AerodromeList::setRows(const QList<Aerodrome>& rows)

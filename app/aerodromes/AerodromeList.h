@@ -11,9 +11,13 @@ class AerodromeList : public QAbstractListModel {
     QML_UNCREATABLE("A screen's state holds its list")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Role { NameRole = Qt::UserRole + 1, IcaoRole };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        IcaoRole,
+        ListRole,  // the screen state that holds the list, for the row's actions
+    };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit AerodromeList(QObject* list = nullptr) : m_list(list) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -26,5 +30,6 @@ signals:
     void countChanged();
 
 private:
+    QObject* m_list;
     QList<Aerodrome> m_rows;
 };

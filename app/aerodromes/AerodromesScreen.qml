@@ -55,8 +55,8 @@ BackgroundContainer {
         boundsBehavior: Flickable.StopAtBounds
         model: screenState.shown
         delegate: AerodromeCard {
-            width: rows.width
-            list: screenState
+            id: card
+            width: card.ListView.view.width
         }
     }
 }

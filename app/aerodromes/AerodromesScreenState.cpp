@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-AerodromesScreenState::AerodromesScreenState(QObject* parent) : QObject(parent)
+AerodromesScreenState::AerodromesScreenState(QObject* parent) : QObject(parent), m_shown(this)
 {
     m_shown.setRows(aerodromes());
 }

@@ -53,7 +53,8 @@ QHash<int, QByteArray> MetarStationCards::roleNames() const
             {TafShownRole, "tafShown"},
             {TafNoteRole, "tafNote"},
             {FlightRulesRole, "flightRules"},
-            {BadgeColorRole, "badgeColor"}};
+            {BadgeColorRole, "badgeColor"},
+            {BoardRole, "board"}};
 }
 
 QVariant MetarStationCards::data(const QModelIndex& index, int role) const
@@ -87,6 +88,8 @@ QVariant MetarStationCards::data(const QModelIndex& index, int role) const
         return metar ? metar->flightRules : QString();
     case BadgeColorRole:
         return _flightRulesColor(metar ? metar->flightRules : QString());
+    case BoardRole:
+        return QVariant::fromValue(m_board);
     default:
         return {};
     }

@@ -63,8 +63,8 @@ BackgroundContainer {
         boundsBehavior: Flickable.StopAtBounds
         model: boardState.cards
         delegate: MetarStationCard {
-            width: list.width
-            board: boardState
+            id: card
+            width: card.ListView.view.width
         }
     }
 }

@@ -20,7 +20,7 @@ MetarStationsScreenState::MetarStationsScreenState(QObject* parent)
 }
 
 MetarStationsScreenState::MetarStationsScreenState(PreferenceStore* store, AvwxService avwx, QObject* parent)
-    : QObject(parent), m_store(store), m_avwx(std::move(avwx))
+    : QObject(parent), m_store(store), m_avwx(std::move(avwx)), m_cards(this)
 {
 }
 

@@ -7,6 +7,7 @@
 #include "navigation/RootNavigator.h"
 #include "platform/PreferenceStore.h"
 #include "QmlHarness.h"
+#include "shell/HomeScreenState.h"
 #include "TestMain.h"
 #include "ui/ThemeService.h"
 #include "weather/MetarStationsScreenState.h"
@@ -345,8 +346,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
         nav->push(pageNamed(u"UpcomingScreen"_s), {{u"title"_s, u"Accueil"_s}});
 
-        QQuickItem* page = openBoard();
-        QVERIFY(page);
+        // The home title's emoji opens the board.
+        HomeScreenState home;
+        home.openOpmetBoard();
+        QQuickItem* page = top();
+        QCOMPARE(urlOf(page), Pages::url(Page::MetarStations));
+        QVERIFY(QTest::qWaitFor([page] { return page->y() == 0 && page->opacity() == 1; }));
         QTRY_VERIFY(findItem(page, u"emptyText"_s)->isVisible());
         QVERIFY(findText(page, u"OPMET LIVE"_s));
 
