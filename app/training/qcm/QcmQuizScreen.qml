@@ -211,7 +211,7 @@ BackgroundContainer {
                 QcmStudyFeedback {
                     Layout.fillWidth: true
                     visible: !run.examMode && run.answered
-                    right: run.feedbackRight
+                    correct: run.feedbackRight
                     correctAnswer: run.correctAnswer
                 }
 
