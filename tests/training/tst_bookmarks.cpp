@@ -274,7 +274,7 @@ private slots:
 
         awaitTask(screen._remove(u"broken"_s));
         QCOMPARE(screen.totalCount(), 2);
-        for (const QVariant answer : {QVariant(), QVariant(false)}) {
+        for (const QVariant& answer : {QVariant(), QVariant(false)}) {
             TrainingDialogs::setPresenter([answer](QString, QVariantMap) -> QCoro::Task<QVariant> { co_return answer; });
             awaitTask(screen._confirmClearAll());
             QCOMPARE(screen.totalCount(), 2);

@@ -340,8 +340,9 @@ private slots:
         awaitTask(exams().pushAllToCloud());
         awaitTask(ExamStorageService::mirror().idle());
         QCOMPARE(ids(all()), (QStringList{u"exam_offline"_s, u"exam_a"_s}));
-        QCOMPARE(cloudDocs(a, u"exams"_s).size(), 2);
-        QCOMPARE(cloudDocs(b, u"exams"_s).size(), 1);
+        const QList<DocumentSnapshot> docs = cloudDocs(a, u"exams"_s);
+        QCOMPARE(docs.size(), 2);
+        QVERIFY(std::none_of(docs.begin(), docs.end(), [](const DocumentSnapshot& d) { return d.id == u"exam_b"_s; }));
     }
 
     void signInRunsTheTrainingSync()

@@ -133,7 +133,7 @@ GlassPanel {
             delegate: Image {
                 required property string modelData
                 Layout.topMargin: 12
-                Layout.maximumWidth: column.width
+                Layout.fillWidth: true
                 source: modelData
                 fillMode: Image.PreserveAspectFit
             }

@@ -131,7 +131,6 @@ BackgroundContainer {
                 onDragEnded: if (atYBeginning && verticalOvershoot < -60) favourites.refresh()
                 delegate: BookmarkCard {
                     width: ListView.view.width
-                    screen: favourites
                 }
             }
         }

@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 
 BookmarksScreenState::BookmarksScreenState(QObject* parent) : QObject(parent)
 {
+    m_shown.setOwner(this);
     BookmarksService store;  // starts the store's mirror once
 }
 

@@ -30,6 +30,8 @@ QVariant QcmOptionModel::data(const QModelIndex& index, int role) const
         return m_options.at(index.row());
     case FillRole:
         return m_fills.value(index.row());
+    case OwnerRole:
+        return QVariant::fromValue(m_owner);
     default:
         return {};
     }
@@ -37,5 +39,5 @@ QVariant QcmOptionModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> QcmOptionModel::roleNames() const
 {
-    return {{LetterRole, "letter"}, {TextRole, "text"}, {FillRole, "fill"}};
+    return {{LetterRole, "letter"}, {TextRole, "text"}, {FillRole, "fill"}, {OwnerRole, "owner"}};
 }

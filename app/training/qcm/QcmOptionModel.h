@@ -10,9 +10,11 @@ class QcmOptionModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the run screen's state")
 public:
-    enum Role { LetterRole = Qt::UserRole + 1, TextRole, FillRole };
+    enum Role { LetterRole = Qt::UserRole + 1, TextRole, FillRole, OwnerRole };
     using QAbstractListModel::QAbstractListModel;
 
+    // The run state the tiles answer to.
+    void setOwner(QObject* owner) { m_owner = owner; }
     void setOptions(const QStringList& options, const QList<QColor>& fills);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -24,4 +26,5 @@ public:
 private:
     QStringList m_options;
     QList<QColor> m_fills;
+    QObject* m_owner = nullptr;
 };

@@ -178,6 +178,7 @@ BackgroundContainer {
                         required property string letter
                         required property string text
                         required property color fill
+                        required property QcmQuizScreenState owner
 
                         objectName: "option:" + index
                         Layout.fillWidth: true
@@ -203,7 +204,7 @@ BackgroundContainer {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: run.answer(tile.index)
+                            onClicked: tile.owner.answer(tile.index)
                         }
                     }
                 }
@@ -211,7 +212,7 @@ BackgroundContainer {
                 QcmStudyFeedback {
                     Layout.fillWidth: true
                     visible: !run.examMode && run.answered
-                    right: run.feedbackRight
+                    correct: run.feedbackRight
                     correctAnswer: run.correctAnswer
                 }
 

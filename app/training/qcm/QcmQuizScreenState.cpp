@@ -45,6 +45,7 @@ const QColor kWrong(244, 67, 54, 178);
 
 QcmQuizScreenState::QcmQuizScreenState(QObject* parent) : QObject(parent)
 {
+    m_options.setOwner(this);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &QcmQuizScreenState::applicationStateChanged);
 }
 

@@ -6,13 +6,13 @@ import Skyvane
 Rectangle {
     id: box
 
-    property bool right
+    property bool correct
     property string correctAnswer
 
     implicitHeight: column.implicitHeight + 24
     radius: 12
-    color: right ? "#334CAF50" : "#33F44336"
-    border.color: right ? "#804CAF50" : "#80F44336"
+    color: correct ? "#334CAF50" : "#33F44336"
+    border.color: correct ? "#804CAF50" : "#80F44336"
 
     ColumnLayout {
         id: column
@@ -25,13 +25,13 @@ Rectangle {
             spacing: 8
 
             FaIcon {
-                text: box.right ? "\uf058" : "\uf057"
-                color: box.right ? "#4CAF50" : "#F44336"
+                text: box.correct ? "\uf058" : "\uf057"
+                color: box.correct ? "#4CAF50" : "#F44336"
                 font.pixelSize: 20
             }
 
             Text {
-                text: box.right ? "Bonne réponse" : "Mauvaise réponse"
+                text: box.correct ? "Bonne réponse" : "Mauvaise réponse"
                 color: "white"
                 font.family: Tokens.titleFont
                 font.pixelSize: Tokens.bodyLargeSize
