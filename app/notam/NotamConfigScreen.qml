@@ -89,6 +89,8 @@ Rectangle {
                     id: codesField
                     objectName: "codesField"
                     wrapMode: TextArea.Wrap
+                    leftPadding: 12
+                    rightPadding: 12
                     color: Tokens.lightPageText
                     font.pixelSize: Tokens.fieldTextSize
                     placeholderText: "Enter one or more ICAO codes (e.g., GMMX GMAD GMMN) separated by spaces, commas, or new lines"
@@ -171,11 +173,13 @@ Rectangle {
                     model: screenState.selection
 
                     ChartChip {
+                        id: chip
                         required property int index
                         required property string title
-                        objectName: "chip:" + title
-                        text: title
-                        onRemoved: screenState.removeSelectedAt(index)
+                        required property NotamConfigScreenState step
+                        objectName: "chip:" + chip.title
+                        text: chip.title
+                        onRemoved: chip.step.removeSelectedAt(chip.index)
                     }
                 }
             }
@@ -234,9 +238,11 @@ Rectangle {
                 cacheBuffer: 0
 
                 delegate: NotamCard {
-                    width: list.width
-                    onToggled: screenState.toggleAt(index)
-                    onOpened: screenState.previewAt(index)
+                    id: card
+                    required property NotamConfigScreenState step
+                    width: card.ListView.view.width
+                    onToggled: card.step.toggleAt(card.index)
+                    onOpened: card.step.previewAt(card.index)
                 }
             }
         }

@@ -19,6 +19,8 @@ NotamConfigScreenState::NotamConfigScreenState(QObject* parent) : QObject(parent
     const auto isSelected = [this](const Notam& notam) { return this->isSelected(notam); };
     m_list.setIsSelected(isSelected);
     m_chips.setIsSelected(isSelected);
+    m_list.setStep(this);
+    m_chips.setStep(this);
 }
 
 void NotamConfigScreenState::setWizard(const QVariant& wizard)

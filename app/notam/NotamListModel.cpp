@@ -25,6 +25,8 @@ QVariant NotamListModel::data(const QModelIndex& index, int role) const
         return notam.classification;
     case SelectedRole:
         return m_isSelected ? m_isSelected(notam) : false;
+    case StepRole:
+        return QVariant::fromValue(m_step);
     default:
         return {};
     }
@@ -37,7 +39,8 @@ QHash<int, QByteArray> NotamListModel::roleNames() const
             {TextRole, "text"},
             {IcaoLocationRole, "icaoLocation"},
             {ClassificationRole, "classification"},
-            {SelectedRole, "selected"}};
+            {SelectedRole, "selected"},
+            {StepRole, "step"}};
 }
 
 void NotamListModel::setNotams(const QList<Notam>& notams)
