@@ -41,7 +41,7 @@ constexpr Row kPages[] = {
     {Page::NotamConfig, u"notam/NotamConfigScreen.qml"},
     {Page::NavLog, u"briefing/NavLogScreen.qml"},
     {Page::FlightPlan, u"briefing/FlightPlanScreen.qml"},
-    {Page::WeightBalance, u"briefing/WeightBalanceScreen.qml"},
+    {Page::WeightBalance, u"massbalance/WeightBalanceScreen.qml"},
     {Page::GeneratedDossier, u"briefing/GeneratedDossierScreen.qml"},
     {Page::FullScreenImageViewer, u"charts/FullScreenImageViewer.qml"},
     {Page::NotamPreviewDialog, u"notam/NotamPreviewDialog.qml"},

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Layouts
+import Skyvane
+
+// The chart of a type in a white frame 600 high, and its legend. A new chart identity makes a
+// new chart; the same identity updates the chart in place.
+ColumnLayout {
+    id: panel
+
+    required property AircraftLoadSheet sheet
+    required property WeightBalanceScreenState screenState
+    property bool shown: false
+
+    spacing: 16
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 600
+        radius: 8
+        color: "white"
+        border.color: Tokens.lightCardBorder
+
+        Item {
+            id: chartArea
+            anchors.fill: parent
+            anchors.margins: 8
+
+            Repeater {
+                model: [panel.sheet.chartKey]
+
+                CgChartItem {
+                    required property string modelData
+                    objectName: modelData
+                    anchors.fill: parent
+                    chart: panel.sheet.chart
+                }
+            }
+        }
+
+        // The report's picture is drawn at the size of the chart shown.
+        Binding {
+            target: panel.screenState
+            property: "chartSize"
+            value: Qt.size(chartArea.width, chartArea.height)
+            when: panel.shown && chartArea.width > 0 && chartArea.height > 0
+        }
+    }
+
+    Row {
+        Layout.alignment: Qt.AlignHCenter
+        spacing: 24
+
+        Repeater {
+            model: [{"label": "CG Envelope", "colour": "#42A5F5"},
+                {"label": "Takeoff Point", "colour": "#4CAF50"},
+                {"label": "Landing Point", "colour": "#F44336"}]
+
+            Row {
+                required property var modelData
+                spacing: 8
+
+                Rectangle {
+                    width: 16
+                    height: 16
+                    radius: 8
+                    color: modelData.colour
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+
+                Text {
+                    text: modelData.label
+                    color: Tokens.lightPageText
+                    font.pixelSize: Tokens.bodySize
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+}

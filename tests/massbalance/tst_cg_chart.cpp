@@ -1,0 +1,259 @@
+// The CG envelope chart: when it can be drawn, its outline, grid, marker and scale, where its
+// points land on the drawn image, its tooltips and its console lines.
+#include "core/AppException.h"
+#include "massbalance/CgChart.h"
+#include "massbalance/MassBalance.h"
+#include "TestMain.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <cmath>
+
+using namespace MassBalance;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QSizeF kSize(800, 584);
+
+// The chart of a type with its take-off and landing points.
+CgChartData chartOf(const AircraftSpec& spec, QPointF takeoff, QPointF landing)
+{
+    CgChartData data;
+    data.label = spec.name;
+    for (const EnvelopePoint& p : spec.envelope)
+        data.envelope.append(QPointF(p.cg.value() / 1000, p.mass.value()));
+    data.takeoff = takeoff;
+    data.landing = landing;
+    data.range = spec.chartRange;
+    return data;
+}
+
+CgChartData workedExample()
+{
+    return chartOf(da40Ng(), {2.468755, 1195.623642}, {2.464511, 1164.961821});
+}
+
+// The colour under a chart value, on an image drawn at `ratio`.
+QColor colourAt(const QImage& image, const CgChart::Layout& layout, QPointF value, qreal ratio)
+{
+    const QPointF at = layout.toPixels(value) * ratio;
+    return image.pixelColor(at.toPoint());
+}
+
+bool closeTo(const QColor& actual, const QColor& expected, int tolerance = 12)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QString describe(const QColor& c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+} // namespace
+
+class CgChartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawable_data()
+    {
+        QTest::addColumn<CgChartData>("data");
+        QTest::addColumn<bool>("drawable");
+
+        const CgChartData good = workedExample();
+        QTest::newRow("the worked example") << good << true;
+        CgChartData d = good;
+        d.envelope.clear();
+        QTest::newRow("an empty envelope") << d << false;
+        d = good;
+        d.envelope = {QPointF(2.45, 1000)};
+        QTest::newRow("one envelope point") << d << true;
+        d = good;
+        d.range.maxX = d.range.minX;
+        QTest::newRow("minX equal to maxX") << d << false;
+        d = good;
+        d.range.minY = 1400;
+        QTest::newRow("minY above maxY") << d << false;
+        d = good;
+        d.takeoff.setY(std::nan(""));
+        QTest::newRow("a NaN mass") << d << false;
+        d = good;
+        d.landing.setX(std::nan(""));
+        QTest::newRow("a NaN CG") << d << false;
+        d = good;
+        d.range.maxY = std::nan("");
+        QTest::newRow("a NaN bound") << d << false;
+    }
+
+    void drawable()
+    {
+        QFETCH(CgChartData, data);
+        QFETCH(bool, drawable);
+        QCOMPARE(CgChart::drawable(data), drawable);
+    }
+
+    // What cannot be drawn says so in red instead.
+    void noChartData()
+    {
+        CgChartData data = workedExample();
+        data.envelope.clear();
+        const QImage image = CgChart::render(data, kSize, 1);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 150 && c.blue() < 150)
+                    ++red;
+            }
+        QVERIFY(red > 50);
+        // Nothing of the chart itself: no blue of the envelope.
+        QVERIFY(!closeTo(image.pixelColor(int(kSize.width() / 2), int(kSize.height() / 2)), CgChart::kEnvelopeLine, 30));
+    }
+
+    void outlines()
+    {
+        const CgChartData da40 = workedExample();
+        QCOMPARE(CgChart::closedOutline(da40.envelope).size(), 6);
+        QCOMPARE(CgChart::closedOutline(da40.envelope).last(), da40.envelope.first());
+        const CgChartData da42 = chartOf(da42Vi(), {2.36, 1456}, {2.36, 1456});
+        QCOMPARE(da42.envelope.size(), 7);
+        QCOMPARE(CgChart::closedOutline(da42.envelope), da42.envelope);
+    }
+
+    void grids()
+    {
+        const CgChart::Layout da40(workedExample(), kSize);
+        const QList<double> rows40 = da40.horizontalLines();
+        QCOMPARE(rows40.size(), 6);
+        QCOMPARE(rows40[1] - rows40[0], 84.0);
+        QCOMPARE(rows40.last(), 1360.0);
+        const QList<double> columns40 = da40.verticalLines();
+        QCOMPARE(columns40.size(), 5);
+        QVERIFY(std::abs(columns40[1] - columns40[0] - 0.0375) < 1e-12);
+
+        const CgChart::Layout da42(chartOf(da42Vi(), {2.36, 1456}, {2.36, 1456}), kSize);
+        QCOMPARE(da42.horizontalLines()[1] - da42.horizontalLines()[0], 120.0);
+        QVERIFY(std::abs(da42.verticalLines()[1] - da42.verticalLines()[0] - 0.0375) < 1e-12);
+    }
+
+    void markers()
+    {
+        QCOMPARE(CgChart::markerText(workedExample()), u"Max Take-Off weight 1310 kg"_s);
+        QCOMPARE(CgChart::markerText(chartOf(da42Vi(), {2.36, 1456}, {2.36, 1456})), u"Max landing weight 1999 kg"_s);
+
+        // The marker's middle is at the envelope's top on the mass axis.
+        const CgChartData data = workedExample();
+        const CgChart::Layout layout(data, kSize);
+        const double top = layout.toPixels(QPointF(2.45, 1310)).y();
+        QVERIFY(std::abs(layout.markerBox().center().y() - top) < 1e-9);
+        QCOMPARE(layout.markerBox().left(), 51 + 12 * layout.scale());
+    }
+
+    void scales_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("scale");
+
+        QTest::newRow("400 x 600: clamped up") << QSizeF(400, 600) << 0.95;
+        QTest::newRow("1000 x 600: the plot's height") << QSizeF(1000, 600) << 1.04;
+        QTest::newRow("unbounded width") << QSizeF(qInf(), 600) << 1.0;
+        QTest::newRow("large: clamped down") << QSizeF(2000, 2000) << 1.15;
+    }
+
+    void scales()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(double, scale);
+        QVERIFY(std::abs(CgChart::Layout(workedExample(), size).scale() - scale) < 1e-12);
+    }
+
+    // The drawn image, at the report's pixel ratio, has the points where the chart's mapping puts
+    // them, the envelope's fill inside and nothing of it outside.
+    void pointsOnTheImage_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("on screen") << qreal(1);
+        QTest::newRow("the report's picture") << qreal(2);
+    }
+
+    void pointsOnTheImage()
+    {
+        QFETCH(qreal, ratio);
+        const CgChartData data = chartOf(da40Ng(), {2.5, 1200}, {2.42, 1000});
+        const QImage image = CgChart::render(data, kSize, ratio);
+        QCOMPARE(image.size(), (kSize * ratio).toSize());
+        const CgChart::Layout layout(data, kSize);
+
+        // The plot's corners are the axis bounds.
+        QCOMPARE(layout.toPixels({2.4, 940}), layout.plot().bottomLeft());
+        QCOMPARE(layout.toPixels({2.55, 1360}), layout.plot().topRight());
+
+        const QColor takeoff = colourAt(image, layout, data.takeoff, ratio);
+        QVERIFY2(closeTo(takeoff, CgChart::kTakeoffColour), qPrintable(describe(takeoff)));
+        const QColor landing = colourAt(image, layout, data.landing, ratio);
+        QVERIFY2(closeTo(landing, CgChart::kLandingColour), qPrintable(describe(landing)));
+
+        // Inside the envelope, away from the points and lines: the light blue at 30 %.
+        const QColor inside = colourAt(image, layout, {2.47, 1000}, ratio);
+        QColor fill = CgChart::kEnvelopeFill;
+        const auto blend = [](int c) { return int(std::lround(c * 0.3 + 255 * 0.7)); };
+        QVERIFY2(closeTo(inside, QColor(blend(fill.red()), blend(fill.green()), blend(fill.blue())), 8),
+                 qPrintable(describe(inside)));
+        // Outside it, forward of the slanted limit: the white page.
+        const QColor outside = colourAt(image, layout, {2.41, 1290}, ratio);
+        QVERIFY2(closeTo(outside, Qt::white, 8), qPrintable(describe(outside)));
+        // On the aft limit: the envelope's blue line.
+        const QColor edge = colourAt(image, layout, {2.53, 1100}, ratio);
+        QVERIFY2(closeTo(edge, CgChart::kEnvelopeLine, 40), qPrintable(describe(edge)));
+    }
+
+    void png()
+    {
+        const QByteArray bytes = CgChart::renderPng(workedExample(), kSize, 2);
+        QImage image;
+        QVERIFY(image.loadFromData(bytes, "PNG"));
+        QCOMPARE(image.size(), QSize(1600, 1168));
+        QVERIFY_THROWS_EXCEPTION(AppException, CgChart::renderPng(workedExample(), QSizeF(0, 0), 2));
+        QVERIFY_THROWS_EXCEPTION(AppException, CgChart::renderPng(workedExample(), QSizeF(10000, 500), 2));
+    }
+
+    void tooltips()
+    {
+        const CgChartData data = workedExample();
+        const CgChart::Layout layout(data, kSize);
+        QList<CgChart::TooltipEntry> entries = CgChart::tooltipAt(data, kSize, layout.toPixels(data.takeoff) + QPointF(3, -2));
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().text(), u"Takeoff\n1195.6 kg\n2.469 m"_s);
+
+        entries = CgChart::tooltipAt(data, kSize, layout.toPixels(data.landing));
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().text(), u"Landing\n1165.0 kg\n2.465 m"_s);
+
+        // The envelope's outline has no entry of its own.
+        QVERIFY(CgChart::tooltipAt(data, kSize, layout.toPixels(data.envelope[2])).isEmpty());
+        QVERIFY(CgChart::tooltipAt(data, kSize, layout.toPixels({2.5, 1000})).isEmpty());
+
+        // Where both points are one, both entries.
+        CgChartData same = data;
+        same.landing = same.takeoff;
+        entries = CgChart::tooltipAt(same, kSize, layout.toPixels(same.takeoff));
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].title, u"Takeoff"_s);
+        QCOMPARE(entries[1].title, u"Landing"_s);
+    }
+
+    void consoleLines()
+    {
+        QCOMPARE(CgChart::diagnosticLines(workedExample(), 3),
+                 (QStringList{u"[WB] Chart \"DA40 NG\" v3 range x:[2.400, 2.550] y:[940, 1360]"_s,
+                              u"[WB] Points: env=5 takeoff=(2.469, 1195.6) landing=(2.465, 1165.0)"_s}));
+        QCOMPARE(CgChart::diagnosticLines(chartOf(da42Vi(), {2.36, 1456}, {2.36, 1456}), 0).last(),
+                 u"[WB] Points: env=7 takeoff=(2.360, 1456.0) landing=(2.360, 1456.0)"_s);
+    }
+};
+
+SKYVANE_TEST_MAIN(CgChartTest)
+#include "tst_cg_chart.moc"
