@@ -12,6 +12,7 @@
 #include "Zone.h"
 
 #include <QDirIterator>
+#include <QFont>
 #include <QFontDatabase>
 #include <QQmlEngine>
 #include <QCoreApplication>
@@ -40,6 +41,18 @@ void addFont(const QString& path)
 {
     if (QFontDatabase::addApplicationFont(path) < 0)
         qCWarning(lcApp, "Cannot load font %s", qPrintable(path));
+}
+
+// Qt draws an emoji in colour only from a colour face, and its own fallback picks a monochrome
+// one: every family falls back to the colour face first for the characters it lacks.
+void preferColourEmoji()
+{
+    const QString emoji = u"Noto Color Emoji"_s;
+    if (!QFontDatabase::hasFamily(emoji))
+        return;
+    for (const QString& family : QFontDatabase::families())
+        if (family != emoji && !QFont::substitutes(family).contains(emoji))
+            QFont::insertSubstitution(family, emoji);
 }
 
 // Both window actions give up when the window has gone while they waited.
@@ -90,6 +103,7 @@ void loadFonts(bool all)
     if (!first) {
         first = true;
         addFont(kFirstFrameFont);
+        preferColourEmoji();
     }
     if (!all || rest)
         return;
@@ -100,6 +114,7 @@ void loadFonts(bool all)
         if (path != kFirstFrameFont)
             addFont(path);
     }
+    preferColourEmoji();
 }
 
 void prepareEngine(QQmlEngine* engine)
