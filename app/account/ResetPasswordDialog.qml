@@ -92,42 +92,35 @@ Item {
                     enabled: !dialog.card.sending
                     onClicked: dialog.card.doSend()
 
-                    contentItem: Item {
-                        implicitWidth: sendRow.implicitWidth
-                        implicitHeight: sendRow.implicitHeight
+                    contentItem: Row {
+                        spacing: 8
+                        opacity: send.enabled ? 1 : 0.6
 
-                        Row {
-                            id: sendRow
-                            anchors.centerIn: parent
-                            spacing: 8
-                            opacity: send.enabled ? 1 : 0.6
+                        FaIcon {
+                            objectName: "sendIcon"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !dialog.card.sending
+                            text: "\uf1d8"
+                            color: "white"
+                            font.pixelSize: 15
+                        }
 
-                            FaIcon {
-                                objectName: "sendIcon"
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: !dialog.card.sending
-                                text: "\uf1d8"
-                                color: "white"
-                                font.pixelSize: 15
-                            }
+                        BusyIndicator {
+                            objectName: "sendSpinner"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: dialog.card.sending
+                            running: visible
+                            width: 18
+                            height: 18
+                            Material.accent: "white"
+                        }
 
-                            BusyIndicator {
-                                objectName: "sendSpinner"
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: dialog.card.sending
-                                running: visible
-                                width: 18
-                                height: 18
-                                Material.accent: "white"
-                            }
-
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: dialog.card.sending ? "Envoi..." : "Envoyer"
-                                color: "white"
-                                font.pixelSize: Tokens.bodySize
-                                font.bold: true
-                            }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: dialog.card.sending ? "Envoi..." : "Envoyer"
+                            color: "white"
+                            font.pixelSize: Tokens.bodySize
+                            font.bold: true
                         }
                     }
                 }

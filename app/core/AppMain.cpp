@@ -44,14 +44,15 @@ void addFont(const QString& path)
 }
 
 // Qt draws an emoji in colour only from a colour face, and its own fallback picks a monochrome
-// one: every family falls back to the colour face first for the characters it lacks.
+// one: the program's text faces fall back to the colour face first for the characters they lack.
+// (Not the system's default face: it would then take its spaces and digits from the emoji face.)
 void preferColourEmoji()
 {
     const QString emoji = u"Noto Color Emoji"_s;
     if (!QFontDatabase::hasFamily(emoji))
         return;
-    for (const QString& family : QFontDatabase::families())
-        if (family != emoji && !QFont::substitutes(family).contains(emoji))
+    for (const QString& family : {u"Montserrat"_s, u"Lato"_s, u"Poppins"_s})
+        if (!QFont::substitutes(family).contains(emoji))
             QFont::insertSubstitution(family, emoji);
 }
 

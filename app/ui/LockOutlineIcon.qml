@@ -30,17 +30,20 @@ Item {
         }
     }
 
-    Repeater {
-        model: 2
+    Rectangle {
+        x: (lock.size - lock.shackleWidth) / 2
+        y: lock.shackleWidth / 2 - 0.5
+        width: lock.stroke
+        height: lock.bodyTop - lock.shackleWidth / 2 + 1
+        color: lock.color
+    }
 
-        Rectangle {
-            required property int index
-            x: (lock.size - lock.shackleWidth) / 2 + index * (lock.shackleWidth - lock.stroke)
-            y: lock.shackleWidth / 2 - 0.5
-            width: lock.stroke
-            height: lock.bodyTop - y + 0.5
-            color: lock.color
-        }
+    Rectangle {
+        x: (lock.size + lock.shackleWidth) / 2 - lock.stroke
+        y: lock.shackleWidth / 2 - 0.5
+        width: lock.stroke
+        height: lock.bodyTop - lock.shackleWidth / 2 + 1
+        color: lock.color
     }
 
     Rectangle {

@@ -35,7 +35,6 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("title face") << u"Montserrat"_s << u"All You Need To Fly 😉"_s;
         QTest::newRow("body face") << u"Lato"_s << u"Made with ❤️ by "_s;
-        QTest::newRow("default face") << QString() << u"All You Need To Fly 😉"_s;
     }
     void emojiDrawInColour()
     {
