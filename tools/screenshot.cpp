@@ -1,10 +1,12 @@
 // Renders the application offscreen, in a home of its own, and saves what the window shows
 // after a wait:
-//   screenshot <out.png> <wait-ms> [width height] [--signed-in] [--push <screen> [<json>]]
+//   screenshot <out.png> <wait-ms> [width height] [--signed-in] [--push <screen> [<json>]] [--require-gl]
 // With --signed-in a demo account is created and signed in first. With --push the screen
 // (a page of the page table, by its file's base name, with the JSON object as its
 // construction values; signed in, a missing "user" value is the demo account) is pushed 1.5 s
-// before the picture is taken.
+// before the picture is taken. The offscreen platform draws with the software renderer, which
+// leaves out what needs a GPU (the Material buttons' backgrounds); tools/make_screenshots runs
+// this under Xvfb with OpenGL, and --require-gl fails when no GPU renderer is in use.
 #include "cloud/CloudApp.h"
 #include "cloud/local/LocalCloud.h"
 #include "core/AppMain.h"
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -50,10 +53,13 @@ int main(int argc, char** argv)
     QString pushed;
     QVariantMap pushedValues;
     bool signedIn = false;
+    bool requireGl = false;
     for (int i = 3; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--signed-in") {
             signedIn = true;
+        } else if (arg == "--require-gl") {
+            requireGl = true;
         } else if (arg == "--push" && i + 1 < argc) {
             pushed = QString::fromLocal8Bit(argv[++i]);
             if (i + 1 < argc && argv[i + 1][0] == '{')
@@ -114,6 +120,15 @@ int main(int argc, char** argv)
         });
     }
     QTimer::singleShot(wait, &app, [&] {
+        if (view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+            std::fprintf(stderr, "%s: drawn by the software renderer, without the buttons' backgrounds\n",
+                         qPrintable(out));
+            if (requireGl) {
+                code = 3;
+                app.quit();
+                return;
+            }
+        }
         if (!view.grabWindow().save(out))
             code = 1;
         app.quit();

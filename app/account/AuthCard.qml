@@ -78,7 +78,10 @@ GlassPanel {
             Layout.fillWidth: true
             visible: !card.isLogin
             label: "Confirmez le mot de passe"
-            icon: "\uf3c1"
+            iconDelegate: LockOutlineIcon {
+                objectName: "confirmLockIcon"
+                color: Tokens.textSecondary
+            }
             echoMode: TextInput.Password
             error: form.confirmError
         }

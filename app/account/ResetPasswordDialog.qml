@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Skyvane
 
@@ -86,19 +86,42 @@ Item {
                 }
 
                 Button {
-                    text: dialog.card.sending ? "Envoi..." : "Envoyer"
+                    id: send
+                    objectName: "sendButton"
                     highlighted: true
                     enabled: !dialog.card.sending
                     onClicked: dialog.card.doSend()
 
-                    BusyIndicator {
-                        visible: dialog.card.sending
-                        running: visible
-                        width: 18
-                        height: 18
-                        anchors.left: parent.left
-                        anchors.leftMargin: 6
-                        anchors.verticalCenter: parent.verticalCenter
+                    contentItem: Row {
+                        spacing: 8
+                        opacity: send.enabled ? 1 : 0.6
+
+                        FaIcon {
+                            objectName: "sendIcon"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !dialog.card.sending
+                            text: "\uf1d8"
+                            color: "white"
+                            font.pixelSize: 15
+                        }
+
+                        BusyIndicator {
+                            objectName: "sendSpinner"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: dialog.card.sending
+                            running: visible
+                            width: 18
+                            height: 18
+                            Material.accent: "white"
+                        }
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: dialog.card.sending ? "Envoi..." : "Envoyer"
+                            color: "white"
+                            font.pixelSize: Tokens.bodySize
+                            font.bold: true
+                        }
                     }
                 }
             }

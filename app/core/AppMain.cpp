@@ -12,6 +12,7 @@
 #include "Zone.h"
 
 #include <QDirIterator>
+#include <QFont>
 #include <QFontDatabase>
 #include <QQmlEngine>
 #include <QCoreApplication>
@@ -40,6 +41,19 @@ void addFont(const QString& path)
 {
     if (QFontDatabase::addApplicationFont(path) < 0)
         qCWarning(lcApp, "Cannot load font %s", qPrintable(path));
+}
+
+// Qt draws an emoji in colour only from a colour face, and its own fallback picks a monochrome
+// one: the program's text faces fall back to the colour face first for the characters they lack.
+// (Not the system's default face: it would then take its spaces and digits from the emoji face.)
+void preferColourEmoji()
+{
+    const QString emoji = u"Noto Color Emoji"_s;
+    if (!QFontDatabase::hasFamily(emoji))
+        return;
+    for (const QString& family : {u"Montserrat"_s, u"Lato"_s, u"Poppins"_s})
+        if (!QFont::substitutes(family).contains(emoji))
+            QFont::insertSubstitution(family, emoji);
 }
 
 // Both window actions give up when the window has gone while they waited.
@@ -90,6 +104,7 @@ void loadFonts(bool all)
     if (!first) {
         first = true;
         addFont(kFirstFrameFont);
+        preferColourEmoji();
     }
     if (!all || rest)
         return;
@@ -100,6 +115,7 @@ void loadFonts(bool all)
         if (path != kFirstFrameFont)
             addFont(path);
     }
+    preferColourEmoji();
 }
 
 void prepareEngine(QQmlEngine* engine)

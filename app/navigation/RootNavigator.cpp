@@ -95,8 +95,6 @@ Route* RootNavigator::create(const QUrl& page, const QVariantMap& properties, Op
 
 Route* RootNavigator::push(const QUrl& page, const QVariantMap& properties, Options options)
 {
-    if (!options.opaque && window())
-        m_backdrop = window()->grabWindow();
     Route* previous = top();
     Route* route = create(page, properties, options);
     route->m_first = m_routes.isEmpty();

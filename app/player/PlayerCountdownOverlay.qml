@@ -13,16 +13,12 @@ Item {
     signal cancel
     signal playNow
 
-    // A texture of a third of the page, drawn back smoothly, blurs it.
-    ShaderEffectSource {
+    LiveBlur {
+        objectName: "countdownBlur"
         anchors.fill: parent
         visible: overlay.source !== null
-        sourceItem: overlay.source
-        live: overlay.visible
-        hideSource: false
-        smooth: true
-        textureSize.width: Math.max(1, Math.round(width / 3))
-        textureSize.height: Math.max(1, Math.round(height / 3))
+        source: overlay.source
+        blurSigma: 2.5
     }
 
     Rectangle {

@@ -11,11 +11,28 @@ Column {
 
     spacing: wide ? 16 : 10
 
+    // The name's shadow: black at 50 %, 2 px right and down, a blur radius of 10.
+    component NameShadow: LiveBlur {
+        anchors.fill: parent
+        anchors.margins: -24
+        blurSigma: 6.27
+        tint: "#80000000"
+        offset: Qt.point(2, 2)
+    }
+
     Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(row.implicitWidth, title.width)
         height: row.implicitHeight * scale
         scale: title.width > 0 && row.implicitWidth > title.width ? title.width / row.implicitWidth : 1
+
+        NameShadow {
+            source: sky
+        }
+
+        NameShadow {
+            source: ane
+        }
 
         Row {
             id: row
@@ -23,19 +40,21 @@ Column {
             spacing: 2
 
             Text {
+                id: sky
                 text: "Sky"
                 color: "white"
                 font.family: Tokens.titleFont
                 font.pixelSize: title.wide ? 64 : 48
                 font.bold: true
                 font.letterSpacing: 1.5
-                style: Text.Raised
-                styleColor: "#80000000"
             }
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                objectName: "titleEmoji"
                 text: "😉"
+                color: "white"
+                font.family: Tokens.emojiFont
                 font.pixelSize: (title.wide ? 64 : 48) * 0.9
                 scale: title.pulse
 
@@ -47,14 +66,13 @@ Column {
             }
 
             Text {
+                id: ane
                 text: "ane"
                 color: "white"
                 font.family: Tokens.titleFont
                 font.pixelSize: title.wide ? 64 : 48
                 font.bold: true
                 font.letterSpacing: 1.5
-                style: Text.Raised
-                styleColor: "#80000000"
             }
         }
     }

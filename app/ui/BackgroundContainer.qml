@@ -14,25 +14,33 @@ Item {
     property real bottomPadding: padding
     readonly property string background: Services.theme ? Services.theme.selectedBackground : "assets/background_desktop.jpg"
 
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-    }
+    // What lies behind the content; glass panels on the page blur it.
+    readonly property Item backdrop: backdropLayer
 
-    Image {
+    Item {
+        id: backdropLayer
         anchors.fill: parent
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        cache: true
-        smooth: true
-        sourceSize.width: Screen.width
-        sourceSize.height: Screen.height
-        source: "image://blurred/" + frame.background + "?sigma=5"
-    }
 
-    Rectangle {
-        anchors.fill: parent
-        color: "#4D000000"
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+        }
+
+        Image {
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: true
+            smooth: true
+            sourceSize.width: Screen.width
+            sourceSize.height: Screen.height
+            source: "image://blurred/" + frame.background + "?sigma=5"
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#4D000000"
+        }
     }
 
     Item {

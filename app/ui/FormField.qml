@@ -12,6 +12,8 @@ Column {
     property alias input: input
     property string icon
     property bool regularIcon: false
+    // Drawn in place of the glyph when the icon font has none that fits.
+    property Component iconDelegate: null
     property string error
     signal accepted
 
@@ -24,9 +26,16 @@ Column {
         color: "white"
         onAccepted: field.accepted()
 
+        Loader {
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: field.iconDelegate
+        }
+
         FaIcon {
             x: 14
             anchors.verticalCenter: parent.verticalCenter
+            visible: field.iconDelegate === null
             text: field.icon
             regular: field.regularIcon
             color: Tokens.textSecondary

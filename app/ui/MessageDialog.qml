@@ -44,10 +44,15 @@ Item {
             width: panel.width - 48
             spacing: 16
 
-            RowLayout {
-                spacing: 10
+            // The title row: the icon, then the title, which wraps beside it.
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: Math.max(titleText.implicitHeight, titleIcon.visible ? titleIcon.implicitHeight : 0)
 
                 FaIcon {
+                    id: titleIcon
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
                     visible: dialog.icon.length > 0
                     text: dialog.icon
                     color: dialog.iconColor
@@ -55,7 +60,11 @@ Item {
                 }
 
                 Text {
-                    Layout.fillWidth: true
+                    id: titleText
+                    anchors.left: titleIcon.visible ? titleIcon.right : parent.left
+                    anchors.leftMargin: titleIcon.visible ? 10 : 0
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     text: dialog.title
                     color: "white"
                     font.pixelSize: Tokens.dialogTitleSize

@@ -9,6 +9,8 @@ QtObject {
 
     readonly property string titleFont: "Montserrat"
     readonly property string bodyFont: "Lato"
+    // The colour face: Qt draws emoji in colour only from it.
+    readonly property string emojiFont: "Noto Color Emoji"
 
     // Text and icons on the dark, glassy pages.
     readonly property color textSecondary: "#B3FFFFFF"

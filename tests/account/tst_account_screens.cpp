@@ -176,6 +176,45 @@ private slots:
         nav->pop();
     }
 
+    // "Envoyer" carries its send icon, which a spinner replaces while the send runs; the
+    // confirmation's check icon stands in its title row, above the message.
+    void resetDialogIcons()
+    {
+        awaitTask(auth->signUp(u"icons@b.co"_s, u"I"_s, u"secret1"_s));
+        awaitTask(auth->signOut());
+        QmlHarness harness;
+        auto* nav = harness.showNavigator();
+        AuthCardState card;
+        card._showResetPasswordDialog();
+        QVERIFY(harness.waitForFrame());
+        QQuickItem* dialog = nav->top()->item();
+        QQuickItem* icon = findItem(dialog, u"sendIcon"_s);
+        QQuickItem* spinner = findItem(dialog, u"sendSpinner"_s);
+        QVERIFY(icon && spinner);
+        QVERIFY(icon->isVisible() && !spinner->isVisible());
+        QVERIFY(findText(findItem(dialog, u"sendButton"_s), u"Envoyer"_s));
+        card.setResetEmail(u"icons@b.co"_s);
+        card.doSend();
+        QVERIFY(!icon->isVisible() && spinner->isVisible());
+        QVERIFY(findText(findItem(dialog, u"sendButton"_s), u"Envoi..."_s));
+
+        QTRY_VERIFY(findText(nav, u"Email envoyé"_s));
+        QVERIFY(harness.waitForFrame());
+        QQuickItem* title = findText(nav, u"Email envoyé"_s);
+        QQuickItem* check = findText(nav, u"\uf058"_s);
+        QQuickItem* message = findText(nav->top()->item()->childItems().last(), u"Un email de réinitialisation a été envoyé à icons@b.co. "
+                                             u"Vérifiez votre boîte de réception et suivez les instructions."_s);
+        QVERIFY(title && check && message);
+        const QRectF titleBox = title->mapRectToScene(title->boundingRect());
+        const QRectF checkBox = check->mapRectToScene(check->boundingRect());
+        const QRectF messageBox = message->mapRectToScene(message->boundingRect());
+        QVERIFY(checkBox.right() <= titleBox.left());
+        QVERIFY(checkBox.center().y() > titleBox.top() && checkBox.center().y() < titleBox.bottom());
+        QVERIFY(checkBox.bottom() <= messageBox.top());
+        Navigation().popRoute();
+        QTRY_VERIFY(!card.sending());
+    }
+
     void homeLayoutSwitchesAt800_data()
     {
         QTest::addColumn<int>("width");

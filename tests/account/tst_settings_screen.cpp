@@ -361,6 +361,29 @@ private slots:
         QVERIFY(border(expected[0])->isVisible());
     }
 
+    // The header row scrolls away with the rest: the page is one list.
+    void headerScrollsWithTheList()
+    {
+        harness->view.resize(1280, 480);
+        QQuickItem* page = openSettings();
+        QQuickItem* header = findItem(page, u"settingsHeader"_s);
+        QQuickItem* deleteRow = findItem(page, u"deleteRow"_s);
+        QVERIFY(header && deleteRow);
+        auto flickableOf = [](QQuickItem* item) {
+            while (item && !item->inherits("QQuickFlickable"))
+                item = item->parentItem();
+            return item;
+        };
+        QQuickItem* list = flickableOf(header);
+        QVERIFY(list);
+        QCOMPARE(flickableOf(deleteRow), list);
+        QVERIFY(list->property("contentHeight").toReal() > list->height());
+        const qreal top = header->mapToScene({0, 0}).y();
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+        QVERIFY(harness->waitForFrame());
+        QVERIFY(header->mapToScene({0, 0}).y() < top - header->height());
+    }
+
     void removedDocumentShowsTheErrorPage()
     {
         QQuickItem* page = openSettings();

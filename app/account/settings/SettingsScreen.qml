@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Skyvane
 
 // The account's settings: avatar, name, password, deletion and the background image.
@@ -43,22 +42,23 @@ BackgroundContainer {
         }
     }
 
-    ColumnLayout {
+    // One list that scrolls as a whole, the header row included.
+    ScrollView {
+        id: scroll
+        objectName: "settingsList"
         anchors.fill: parent
         visible: settings.status === SettingsScreenState.Ready
-        spacing: 0
+        contentWidth: availableWidth
+        clip: true
 
-        AccountPageHeader {
-            Layout.fillWidth: true
-            title: "Paramètres"
-        }
+        Column {
+            width: scroll.availableWidth
 
-        ScrollView {
-            id: scroll
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            contentWidth: availableWidth
-            clip: true
+            AccountPageHeader {
+                objectName: "settingsHeader"
+                width: parent.width
+                title: "Paramètres"
+            }
 
             Column {
                 id: list

@@ -1,0 +1,218 @@
+#include "LiveBlur.h"
+
+#include "ImageBlur.h"
+#include "navigation/RootNavigator.h"
+#include "navigation/ScreenGuard.h"
+
+#include <QPainter>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <algorithm>
+
+namespace {
+// After a frame, the picture is taken again this soon; each unchanged picture doubles the wait
+// up to the longest one, so a still scene costs next to nothing.
+constexpr int kShortestWaitMs = 40;
+constexpr int kLongestWaitMs = 1000;
+
+bool inside(const QQuickItem* item, const QQuickItem* ancestor)
+{
+    return item == ancestor || ancestor->isAncestorOf(item);
+}
+} // namespace
+
+LiveBlur::LiveBlur(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &LiveBlur::refresh);
+    connect(this, &LiveBlur::blurChanged, this, [this] {
+        if (!m_raw.isNull())
+            rebuild();
+        update();
+    });
+}
+
+LiveBlur::~LiveBlur() = default;
+
+void LiveBlur::setSource(QQuickItem* source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    m_raw = {};
+    m_blurred = {};
+    emit sourceChanged();
+    refreshSoon();
+    update();
+}
+
+void LiveBlur::setBlurSigma(qreal sigma)
+{
+    if (qFuzzyCompare(m_sigma, sigma))
+        return;
+    m_sigma = sigma;
+    m_raw = {};  // the picture's resolution follows the blur
+    emit blurChanged();
+    refreshSoon();
+}
+
+QQuickItem* LiveBlur::shown() const
+{
+    if (m_source)
+        return inside(this, m_source) ? nullptr : m_source.data();
+    // Under a dialog: the nearest page beneath it that hides what is below it.
+    if (RootNavigator* nav = ScreenGuard::navigatorOf(this)) {
+        const QList<Route*>& routes = nav->routes();
+        for (qsizetype i = routes.size() - 1; i >= 0; --i) {
+            QQuickItem* page = routes[i]->item();
+            if (!page || !inside(this, page))
+                continue;
+            if (routes[i]->opaque())
+                break;
+            for (qsizetype j = i - 1; j >= 0; --j)
+                if (routes[j]->item() && (routes[j]->opaque() || j == 0))
+                    return routes[j]->item();
+            return nullptr;
+        }
+    }
+    // On a page: the backdrop of the frame around it.
+    for (QQuickItem* ancestor = parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+        auto* backdrop = ancestor->property("backdrop").value<QQuickItem*>();
+        if (backdrop && !inside(this, backdrop))
+            return backdrop;
+    }
+    return nullptr;
+}
+
+void LiveBlur::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemSceneChange) {
+        disconnect(m_windowFrames);
+        if (data.window)
+            m_windowFrames = connect(data.window, &QQuickWindow::afterAnimating, this, [this] {
+                if (!m_timer.isActive() && !m_grab)
+                    m_timer.start(m_interval);
+            });
+        refreshSoon();
+    } else if (change == ItemVisibleHasChanged || change == ItemParentHasChanged) {
+        refreshSoon();
+    }
+}
+
+void LiveBlur::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    refreshSoon();
+}
+
+void LiveBlur::follow(QQuickItem* item)
+{
+    if (m_followed == item)
+        return;
+    for (const QMetaObject::Connection& c : std::as_const(m_followedSignals))
+        disconnect(c);
+    m_followedSignals.clear();
+    m_followed = item;
+    m_raw = {};
+    if (item)
+        for (auto changed : {&QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::visibleChanged})
+            m_followedSignals << connect(item, changed, this, &LiveBlur::refreshSoon);
+}
+
+void LiveBlur::refreshSoon()
+{
+    m_interval = kShortestWaitMs;
+    m_timer.start(0);
+}
+
+void LiveBlur::refresh()
+{
+    QQuickItem* item = shown();
+    follow(item);
+    if (!item) {
+        if (!m_blurred.isNull()) {
+            m_blurred = {};
+            update();
+        }
+        return;
+    }
+    QQuickWindow* view = window();
+    if (m_grab || !isVisible() || !view || !view->isVisible() || item->window() != view)
+        return;
+    if (!m_raw.isNull() && region() != m_wanted)
+        rebuild();  // this item moved over a picture that is still good
+    const qreal ratio = view->effectiveDevicePixelRatio();
+    // A wide blur loses nothing when it works on half the pixels.
+    const qreal scale = m_sigma * ratio > 3 ? ratio / 2 : ratio;
+    const QSize size = (QSizeF(item->width(), item->height()) * scale).toSize();
+    if (size.width() < 1 || size.height() < 1)
+        return;
+    m_grab = item->grabToImage(size);
+    if (!m_grab)
+        return;
+    QQuickItemGrabResult* pending = m_grab.data();
+    connect(pending, &QQuickItemGrabResult::ready, this, [this, pending, scale] {
+        if (m_grab.data() != pending)
+            return;
+        QImage image = m_grab->image();
+        m_grab.reset();
+        if (image.isNull())
+            return;
+        image.setDevicePixelRatio(1);
+        if (scale == m_rawScale && image == m_raw) {
+            m_interval = std::min(2 * std::max(m_interval, kShortestWaitMs), kLongestWaitMs);
+            return;
+        }
+        m_raw = image;
+        m_rawScale = scale;
+        m_interval = kShortestWaitMs;
+        rebuild();
+    });
+}
+
+QRectF LiveBlur::region() const
+{
+    QQuickItem* item = shown();
+    if (!item)
+        return {};
+    const qreal spread = 3 * m_sigma;
+    const QRectF under = mapRectToItem(item, boundingRect()).translated(-m_offset);
+    return under.adjusted(-spread, -spread, spread, spread) & QRectF(0, 0, item->width(), item->height());
+}
+
+void LiveBlur::rebuild()
+{
+    m_wanted = region();
+    const QRect pixels =
+        QRectF(m_wanted.topLeft() * m_rawScale, m_wanted.size() * m_rawScale).toAlignedRect() & m_raw.rect();
+    if (pixels.isEmpty()) {
+        m_blurred = {};
+        update();
+        return;
+    }
+    QImage part = m_raw.copy(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (m_tint.isValid()) {
+        QPainter silhouette(&part);
+        silhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        silhouette.fillRect(part.rect(), m_tint);
+    }
+    m_blurred = gaussianBlur(part, m_sigma * m_rawScale);
+    m_region = QRectF(QPointF(pixels.topLeft()) / m_rawScale, QSizeF(pixels.size()) / m_rawScale);
+    emit pictureChanged();
+    update();
+}
+
+void LiveBlur::paintPicture(QPainter* painter)
+{
+    QQuickItem* item = shown();
+    if (!item || m_blurred.isNull())
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(item->mapRectToItem(this, m_region).translated(m_offset), m_blurred);
+}
+
+void LiveBlur::paint(QPainter* painter)
+{
+    paintPicture(painter);
+}
