@@ -44,6 +44,9 @@ constexpr Row kPages[] = {
     {Page::WeightBalance, u"briefing/WeightBalanceScreen.qml"},
     {Page::GeneratedDossier, u"briefing/GeneratedDossierScreen.qml"},
     {Page::FullScreenImageViewer, u"charts/FullScreenImageViewer.qml"},
+    {Page::UpdateRequired, u"update/UpdateRequiredPage.qml"},
+    {Page::AdminHome, u"admin/AdminHomeScreen.qml"},
+    {Page::AdminUsers, u"admin/AdminUsersScreen.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -46,6 +46,11 @@ enum class Page {
     WeightBalance,
     GeneratedDossier,
     FullScreenImageViewer,
+    // update
+    UpdateRequired,
+    // admin
+    AdminHome,
+    AdminUsers,
 };
 
 namespace Pages {
