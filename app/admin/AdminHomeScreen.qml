@@ -1,88 +1,17 @@
 import QtQuick
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Skyvane
 
-// The administrator panel: a header and the user list, behind the administrator gate.
+// The administrator panel: its header and the user list, behind the administrator gate.
 BackgroundContainer {
     id: page
 
-    readonly property bool compact: width < 600
-
     padding: 16
-
-    AdminHomeScreenState {
-        id: panel
-        objectName: "panelState"
-    }
 
     AdminGate {
         anchors.fill: parent
 
         content: Component {
-            ColumnLayout {
-                spacing: 0
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.margins: page.compact ? 4 : 8
-                    spacing: 8
-
-                    AccountHeaderButton {
-                        objectName: "backButton"
-                        glyph: "\uf060"
-                        toolTip: "Retour"
-                        onClicked: Navigation.maybePopRoute()
-                    }
-
-                    Text {
-                        Layout.fillWidth: true
-                        text: "Panneau d'administration"
-                        color: "white"
-                        font.family: Tokens.titleFont
-                        font.pixelSize: page.compact ? 20 : 28
-                        font.bold: true
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                    }
-
-                    Button {
-                        id: grant
-                        objectName: "grantSelfButton"
-                        visible: panel.configuredAdmin && !page.compact
-                        flat: true
-                        onClicked: panel.grantSelfAdmin()
-
-                        contentItem: Row {
-                            spacing: 8
-
-                            FaIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "\uf4fc"
-                                color: Tokens.settingsAccent
-                                font.pixelSize: 16
-                            }
-
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "Me donner admin"
-                                color: Tokens.settingsAccent
-                                font.pixelSize: Tokens.bodySize
-                            }
-                        }
-                    }
-
-                    Item {
-                        visible: !panel.configuredAdmin
-                        Layout.preferredWidth: page.compact ? 0 : 48
-                    }
-                }
-
-                AdminUsersScreen {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                }
-            }
+            AdminPanelContent {}
         }
     }
 }

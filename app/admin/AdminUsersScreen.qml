@@ -112,9 +112,9 @@ Item {
                         email: row.email
                         isAdmin: row.isAdmin
                         loading: row.loading
-                        compact: users.width < 480
+                        compact: row.width < 480
                         onToggleAdmin: value => list.toggleAdmin(row.uid, value)
-                        onDeleteRequested: list.confirmDeleteUser(row.uid, row.email)
+                        onDeleteRequested: () => list.confirmDeleteUser(row.uid, row.email)
                     }
                 }
             }
