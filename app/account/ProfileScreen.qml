@@ -34,6 +34,8 @@ BackgroundContainer {
             Layout.fillWidth: true
             title: "Mon Profil"
 
+            AdminEntryButton {}
+
             AccountHeaderButton {
                 objectName: "privacyButton"
                 glyph: "\uf3ed"

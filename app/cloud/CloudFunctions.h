@@ -1,6 +1,7 @@
 #pragma once
 #include "CloudError.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,8 +14,17 @@ public:
     using CloudError::CloudError;
 };
 
+// The answer of an HTTPS function: its status and body.
+struct FunctionResponse {
+    int status = 0;
+    QByteArray body;
+};
+
 class CloudFunctions {
 public:
     virtual ~CloudFunctions() = default;
     virtual QCoro::Task<QJsonValue> call(QString name, QJsonObject arguments) = 0;
+    // POSTs the JSON `body` to the HTTPS function `endpoint` with the ID token as bearer
+    // credential. Any status is an answer; a failure to get one throws.
+    virtual QCoro::Task<FunctionResponse> post(QString endpoint, QByteArray body, QString idToken) = 0;
 };

@@ -55,6 +55,9 @@ constexpr Row kPages[] = {
     {Page::AddStationDialog, u"weather/AddStationDialog.qml"},
     {Page::Aerodromes, u"aerodromes/AerodromesScreen.qml"},
     {Page::AerodromeCharts, u"aerodromes/AerodromeChartsScreen.qml"},
+    {Page::UpdateRequired, u"update/UpdateRequiredPage.qml"},
+    {Page::AdminHome, u"admin/AdminHomeScreen.qml"},
+    {Page::AdminUsers, u"admin/AdminUsersScreen.qml"},
 };
 
 const Row& rowOf(Page page)

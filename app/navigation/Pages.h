@@ -60,6 +60,11 @@ enum class Page {
     // aerodromes
     Aerodromes,
     AerodromeCharts,
+    // update
+    UpdateRequired,
+    // admin
+    AdminHome,
+    AdminUsers,
 };
 
 namespace Pages {

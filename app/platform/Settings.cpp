@@ -34,6 +34,8 @@ constexpr Entry kEntries[] = {
     {"functions_project_id", "", false},
     {"functions_domain", "cloudfunctions.net", false},
     {"update_manifest_host", "", false},
+    {"update_public_key", "", false},
+    {"functions_emulator_host", "", false},
     {"admin_email", "", false},
     {"author_credit_text", "the Skyvane team", false},
     {"author_credit_link", "https://github.com/skyvane", false},

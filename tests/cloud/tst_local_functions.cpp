@@ -103,7 +103,7 @@ private slots:
         // A refusal changes nothing: the target can still sign in and keeps her role.
         if (code != u"ok"_s) {
             signInAs(u"admin"_s);
-            QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, target}}).toObject().value(u"admin"_s), QJsonValue(false));
+            QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, target}}).toObject().value(u"isAdmin"_s), QJsonValue(false));
             QCOMPARE(awaitTask(m_cloud->documents()->get(u"users/"_s + target)).exists, true);
         }
     }
@@ -112,9 +112,7 @@ private slots:
     {
         signInAs(u"admin"_s);
         const QString alice = m_uids.value(u"alice"_s);
-        QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}),
-                 QJsonValue(QJsonObject{{u"admin"_s, false}, {u"isAdmin"_s, false}}));
-        // The panel's form {"uid", "value"} and the form {"uid", "admin"}.
+        QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}), QJsonValue(QJsonObject{{u"isAdmin"_s, false}}));
         call(u"adminSetUserAdminRole"_s, {{u"uid"_s, alice}, {u"value"_s, true}});
         QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}).toObject().value(u"isAdmin"_s), QJsonValue(true));
         const DocumentSnapshot doc = awaitTask(m_cloud->documents()->get(u"users/"_s + alice));
@@ -125,11 +123,12 @@ private slots:
         signInAs(u"alice"_s);
         QCOMPARE(awaitTask(auth()->idTokenClaims()).value(u"admin"_s), QJsonValue(true));
         QCOMPARE(codeOf([&] { awaitTask(m_cloud->documents()->query(u"users"_s, {})); }), u"ok"_s);
-        call(u"adminSetUserAdminRole"_s, {{u"uid"_s, alice}, {u"admin"_s, false}});
+        // An administrator may withdraw their own role.
+        call(u"adminSetUserAdminRole"_s, {{u"uid"_s, alice}, {u"value"_s, false}});
         QCOMPARE(codeOf([&] { call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}); }), u"permission-denied"_s);
 
         signInAs(u"admin"_s);
-        QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}).toObject().value(u"admin"_s), QJsonValue(false));
+        QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, alice}}).toObject().value(u"isAdmin"_s), QJsonValue(false));
     }
 
     void badArguments_data()
@@ -142,6 +141,7 @@ private slots:
         QTest::newRow("get, unknown uid") << "adminGetUserAdminRole" << R"({"uid":"nobody"})" << "not-found";
         QTest::newRow("set, no value") << "adminSetUserAdminRole" << R"({"uid":"{alice}"})" << "invalid-argument";
         QTest::newRow("set, value not a boolean") << "adminSetUserAdminRole" << R"({"uid":"{alice}","value":"yes"})" << "invalid-argument";
+        QTest::newRow("set, admin in place of value") << "adminSetUserAdminRole" << R"({"uid":"{alice}","admin":true})" << "invalid-argument";
         QTest::newRow("set, unknown uid") << "adminSetUserAdminRole" << R"({"uid":"nobody","value":true})" << "not-found";
         QTest::newRow("delete, unknown uid") << "adminDeleteUser" << R"({"uid":"nobody"})" << "not-found";
         QTest::newRow("delete, a path for a uid") << "adminDeleteUser" << R"({"uid":"{alice}/exams"})" << "invalid-argument";
@@ -195,6 +195,56 @@ private slots:
         const QString again = awaitTask(auth()->createUser(u"bob@example.com"_s, u"secret-bob"_s)).uid;
         QVERIFY(again != bob);
         QVERIFY(!awaitTask(m_cloud->documents()->get(u"users/"_s + again)).exists);
+    }
+
+    // Who may grant themself the role: only the configured administrator address, verified.
+    void selfGrant_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<bool>("verified");
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("configured and verified") << "grant1@example.com" << true << true << true << "ok";
+        QTest::newRow("configured in capitals") << "GRANT2@example.com" << true << true << true << "ok";
+        QTest::newRow("not verified") << "grant3@example.com" << false << true << true << "permission-denied";
+        QTest::newRow("another address") << "chief@example.com" << true << true << true << "permission-denied";
+        QTest::newRow("no address configured") << "" << true << true << true << "permission-denied";
+        QTest::newRow("to someone else") << "grant6@example.com" << true << true << false << "permission-denied";
+        QTest::newRow("withdrawing") << "grant7@example.com" << true << false << true << "permission-denied";
+    }
+    void selfGrant()
+    {
+        QFETCH(QString, configured);
+        QFETCH(bool, verified);
+        QFETCH(bool, value);
+        QFETCH(bool, own);
+        QFETCH(QString, code);
+        const QString who = u"granter"_s + QString::number(++m_users);
+        // The account's e-mail is the one the row configures (in lower case), else its own.
+        const QString email = configured.isEmpty() || configured.startsWith(u"chief"_s)
+                                  ? who + u"@example.com"_s
+                                  : configured.toLower();
+        const QString uid = awaitTask(auth()->createUser(email, u"secret-pass"_s)).uid;
+        if (verified)
+            LocalCloudAdmin::setEmailVerified(m_folder, uid);
+        qputenv("SKYVANE_ADMIN_EMAIL", configured.toLower().toUtf8());
+        const QString target = own ? uid : m_uids.value(u"alice"_s);
+        QCOMPARE(codeOf([&] { call(u"adminSetUserAdminRole"_s, {{u"uid"_s, target}, {u"value"_s, value}}); }), code);
+        qunsetenv("SKYVANE_ADMIN_EMAIL");
+        QCOMPARE(awaitTask(auth()->idTokenClaims()).value(u"admin"_s), QJsonValue(code == u"ok"_s));
+        signInAs(u"admin"_s);
+        QCOMPARE(call(u"adminGetUserAdminRole"_s, {{u"uid"_s, m_uids.value(u"alice"_s)}}).toObject().value(u"isAdmin"_s),
+                 QJsonValue(false));
+    }
+
+    void anAdministratorCannotDeleteThemself()
+    {
+        signInAs(u"admin"_s);
+        const QString admin = m_uids.value(u"admin"_s);
+        QCOMPARE(codeOf([&] { call(u"adminDeleteUser"_s, {{u"uid"_s, admin}}); }), u"failed-precondition"_s);
+        QVERIFY(auth()->currentUser());
+        QVERIFY(awaitTask(m_cloud->documents()->get(u"users/"_s + admin)).exists);
     }
 
     void accountDeletionRemovesOnlyTheLogin()

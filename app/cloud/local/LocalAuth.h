@@ -33,6 +33,8 @@ public:
 
     // The signed-in user's id; empty when nobody is signed in.
     QString uid() const { return m_session ? m_session->uid : QString(); }
+    // Whether `token` is the signed-in user's current ID token.
+    bool holdsToken(const QString& token) const { return m_session && !token.isEmpty() && m_session->token == token; }
     // Ends the session when it is that of `uid` (its account was deleted elsewhere).
     void accountRemoved(const QString& uid);
 

@@ -16,4 +16,13 @@ void setAdmin(const QString& folder, const QString& uid, bool admin)
     }
 }
 
+void setEmailVerified(const QString& folder, const QString& uid)
+{
+    try {
+        LocalStore::open(folder)->setEmailVerified(uid);
+    } catch (const StoreError& e) {
+        throw AppException(u"Cannot mark the e-mail address as verified: "_s + e.message());
+    }
+}
+
 } // namespace LocalCloudAdmin

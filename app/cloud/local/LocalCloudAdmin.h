@@ -10,4 +10,7 @@ namespace LocalCloudAdmin {
 // same folder in this process see the change. Throws AppException on failure.
 void setAdmin(const QString& folder, const QString& uid, bool admin);
 
+// Marks the account's present e-mail address as verified. Throws AppException on failure.
+void setEmailVerified(const QString& folder, const QString& uid);
+
 } // namespace LocalCloudAdmin

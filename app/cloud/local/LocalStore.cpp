@@ -459,6 +459,20 @@ void LocalStore::setAdminRole(const QString& uid, bool admin)
     t.commit();
 }
 
+void LocalStore::setEmailVerified(const QString& uid)
+{
+    const std::optional<Account> found = account(uid);
+    if (!found)
+        throw StoreError(u"not-found"_s, u"There is no account "_s + uid);
+    setMeta(u"email_verified/"_s + uid, emailKey(found->email));
+}
+
+bool LocalStore::isEmailVerified(const QString& uid)
+{
+    const std::optional<Account> found = account(uid);
+    return found && meta(u"email_verified/"_s + uid) == emailKey(found->email);
+}
+
 LocalStore::RemovedTree LocalStore::removeUser(const QString& uid)
 {
     RemovedTree removed;

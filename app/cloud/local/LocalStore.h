@@ -106,6 +106,10 @@ public:
     bool isAdmin(const QString& uid);
     // Sets users/<uid>.roles.admin (merged into the document, created when missing).
     void setAdminRole(const QString& uid, bool admin);
+    // The account's e-mail address as it stood when it was verified (the local cloud sends
+    // no mail: the operator verifies it); an e-mail changed since does not count.
+    void setEmailVerified(const QString& uid);
+    bool isEmailVerified(const QString& uid);
     // Removes the account `uid`, users/<uid> and every document below it, and the files under
     // user_avatars/<uid>/ and users/<uid>/. Throws StoreError("not-found") when no account.
     RemovedTree removeUser(const QString& uid);

@@ -1,0 +1,121 @@
+#pragma once
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+
+// The blocking update page: the release it asks for, its notes, and the installer's download
+// (pause, resume, cancel), check and start.
+class UpdateRequiredPageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString latestVersion READ latestVersion WRITE setLatestVersion NOTIFY releaseChanged)
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY releaseChanged)
+    Q_PROPERTY(QString installerUrl READ installerUrl WRITE setInstallerUrl NOTIFY releaseChanged)
+    Q_PROPERTY(QString simpleVersion READ simpleVersion NOTIFY releaseChanged)
+    // The changelog as items, shown as rows when there are two or more.
+    Q_PROPERTY(QAbstractItemModel* changelog READ changelog CONSTANT)
+    Q_PROPERTY(bool changelogAsItems READ changelogAsItems NOTIFY releaseChanged)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
+    Q_PROPERTY(bool paused READ paused NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(double progress READ progress NOTIFY changed)
+    Q_PROPERTY(bool sizeKnown READ sizeKnown NOTIFY changed)
+public:
+    static inline const QString kFailed = QStringLiteral("Échec du téléchargement.");
+
+    explicit UpdateRequiredPageState(QObject* parent = nullptr);
+    ~UpdateRequiredPageState() override;
+
+    QString latestVersion() const { return m_latestVersion; }
+    void setLatestVersion(const QString& value);
+    QString notes() const { return m_notes; }
+    void setNotes(const QString& value);
+    QString installerUrl() const { return m_installerUrl; }
+    void setInstallerUrl(const QString& value);
+    QString simpleVersion() const { return _simpleVersion(m_latestVersion); }
+    QAbstractItemModel* changelog() { return &m_changelog; }
+    bool changelogAsItems() const { return m_changelog.rowCount() >= 2; }
+
+    bool downloading() const { return m_downloading; }
+    bool paused() const { return m_paused; }
+    QString status() const { return m_status.value_or(QString()); }
+    bool failed() const { return m_status == kFailed; }
+    double progress() const { return m_progress; }
+    bool sizeKnown() const { return m_total > 0; }
+    qint64 total() const { return m_total; }
+    qint64 received() const { return m_received; }
+    // The installer file of the current or latest download; empty before the first.
+    QString filePath() const { return m_filePath; }
+    // How long the transfer may go without a byte before it counts as failed.
+    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
+
+    Q_INVOKABLE void downloadAndRunInstaller();
+    Q_INVOKABLE void pauseDownload();
+    Q_INVOKABLE void resumeDownload();
+    Q_INVOKABLE void cancelDownload();
+
+    static QStringList _extractChangelogItems(const QString& notes);
+    static QString _formatBytes(double bytes);
+    static QString _formatDuration(std::chrono::milliseconds duration);
+    static QString _simpleVersion(const QString& version);
+    // The status line of the speed timer.
+    static QString speedLine(qint64 received, qint64 total, double progress, qint64 elapsedMs);
+
+signals:
+    void releaseChanged();
+    void changed();
+
+private:
+    // Throws AppException when the request cannot be made.
+    void _startOrResumeDownload(qint64 offset);
+    void onHead();
+    void onData();
+    void onFinished();
+    void restartFromZero(qint64 length);
+    void fail(const QString& reason);
+    void dropReply();
+    bool closeFile();
+    void updateSpeedLine();
+    void setStatus(std::optional<QString> status);
+    QCoro::Task<> _runInstaller();
+
+    QString m_latestVersion;
+    QString m_notes;
+    QString m_installerUrl;
+    QStringListModel m_changelog;
+
+    bool m_downloading = false;
+    bool m_paused = false;
+    bool m_launching = false;
+    std::optional<QString> m_status;
+    double m_progress = 0;
+    qint64 m_total = 0;
+    qint64 m_received = 0;
+    QElapsedTimer m_startTime;
+    QTimer m_speedTimer;
+    QTimer m_stallTimer;
+    std::chrono::milliseconds m_stallLimit{30000};
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_filePath;
+    QFile m_file;
+    // The request whose signals count; every other reply is ignored.
+    QPointer<QNetworkReply> m_reply;
+    qint64 m_offset = 0;
+    bool m_headTaken = false;
+    // Bumped by each start, pause, cancel and failure, so a delayed step of an earlier
+    // request does nothing.
+    int m_generation = 0;
+};

@@ -1,0 +1,462 @@
+// The update page's download against a loopback server: the file written, the answers it
+// refuses, pause, resume and cancel, and the check before the installer starts.
+#include "AwaitTask.h"
+#include "HttpFixtureServer.h"
+#include "platform/ProcessControl.h"
+#include "platform/UrlLauncher.h"
+#include "TestMain.h"
+#include "update/UpdateRequiredPageState.h"
+#include "update/UpdateSignature.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+
+using namespace Qt::StringLiterals;
+using Response = HttpFixtureServer::Response;
+using Request = HttpFixtureServer::Request;
+
+namespace {
+
+class FakeProcess : public ProcessControl {
+public:
+    QStringList started;
+    QList<int> exits;
+    bool starts = true;
+    bool reallyStart = false;  // hand the program to the system
+    void exit(int code) override { exits << code; }
+    bool start(const QString& program) override
+    {
+        started << program;
+        return reallyStart ? QProcess::startDetached(program, {}) : starts;
+    }
+};
+
+class FakeLauncher : public UrlLauncher {
+public:
+    QList<QUrl> opened;
+    bool launch(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+enum class Ranges { Honoured, Ignored };
+
+} // namespace
+
+class UpdateDownloadTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir work;
+    QByteArray payload;
+    UpdateSignature::KeyPair keys;
+    QByteArray signatureText;
+    std::unique_ptr<HttpFixtureServer> server;
+    FakeProcess process;
+    FakeLauncher launcher;
+
+    QString installerPath() const { return u"/Skyvane_Setup.AppImage"_s; }
+    QString installerUrl() const { return server->url(installerPath()).toString(); }
+
+    // The installer, whole or from the asked offset, in slow pieces.
+    void serveInstaller(Ranges ranges, qsizetype chunk = 8192, int delayMs = 10, const QByteArray& bytes = {})
+    {
+        const QByteArray body = bytes.isEmpty() ? payload : bytes;
+        server->addHandler("GET", installerPath(), [body, ranges, chunk, delayMs](const Request& request) {
+            const QByteArray range = request.header("Range");
+            if (ranges == Ranges::Honoured && range.startsWith("bytes=")) {
+                const qsizetype from = range.mid(6).chopped(1).toLongLong();
+                return Response()
+                    .withStatus(206)
+                    .withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-'
+                                                     + QByteArray::number(body.size() - 1) + '/'
+                                                     + QByteArray::number(body.size()))
+                    .withBody(body.mid(from))
+                    .withChunks(chunk, delayMs);
+            }
+            return Response().withBody(body).withChunks(chunk, delayMs);
+        });
+    }
+    void serveSignature(const QByteArray& text) { server->addRoute("GET", installerPath() + u".sig"_s, Response().withBody(text)); }
+
+    std::unique_ptr<UpdateRequiredPageState> page(const QString& url)
+    {
+        auto state = std::make_unique<UpdateRequiredPageState>();
+        state->setLatestVersion(u"7.1.0+15"_s);
+        state->setInstallerUrl(url);
+        state->setStallLimit(std::chrono::milliseconds(2000));
+        return state;
+    }
+    // Runs until the page has ended the program.
+    bool ended() { return QTest::qWaitFor([this] { return !process.exits.isEmpty(); }, 20000); }
+
+private slots:
+    void initTestCase()
+    {
+        payload.resize(600 * 1024);
+        QRandomGenerator generator(42);
+        generator.fillRange(reinterpret_cast<quint32*>(payload.data()), payload.size() / 4);
+        keys = UpdateSignature::generateKeyPair();
+        QFile file(work.filePath(u"installer"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(payload);
+        file.close();
+        const std::optional<QByteArray> signature = UpdateSignature::signFile(file.fileName(), keys.secretKey);
+        QVERIFY(signature);
+        signatureText = signature->toBase64() + '\n';
+        ProcessControl::setInstance(&process);
+        UrlLauncher::setInstance(&launcher);
+    }
+    void cleanupTestCase()
+    {
+        ProcessControl::setInstance(nullptr);
+        UrlLauncher::setInstance(nullptr);
+    }
+    void init()
+    {
+        server = std::make_unique<HttpFixtureServer>();
+        qputenv("SKYVANE_UPDATE_PUBLIC_KEY", keys.publicKey.toBase64());
+        serveSignature(signatureText);
+        process = {};
+        process.starts = true;
+        launcher.opened.clear();
+    }
+    void cleanup() { server.reset(); }
+
+    void downloadsChecksAndStarts_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with a length") << true;
+        QTest::newRow("without a length") << false;
+    }
+    void downloadsChecksAndStarts()
+    {
+        QFETCH(bool, announced);
+        server->addRoute("GET", installerPath(),
+                         announced ? Response().withBody(payload).withChunks(65536, 1)
+                                   : Response().withBody(payload).withChunks(65536, 1).withoutLength());
+        auto state = page(installerUrl());
+        QSignalSpy changes(state.get(), &UpdateRequiredPageState::changed);
+        state->downloadAndRunInstaller();
+        QVERIFY(state->downloading());
+        QCOMPARE(state->status(), u"Téléchargement…"_s);
+        QVERIFY(ended());
+        QCOMPARE(process.exits, QList<int>{0});
+        QCOMPARE(process.started, QStringList{state->filePath()});
+        QVERIFY(launcher.opened.isEmpty());
+        QCOMPARE(state->status(), u"Lancement de l'installateur…"_s);
+        QCOMPARE(state->sizeKnown(), announced);
+        QCOMPARE(fileBytes(state->filePath()), payload);
+
+        // In a folder of its own that only this user may enter, and runnable by its owner.
+        const QFileInfo file(state->filePath());
+        QVERIFY2(QRegularExpression(u"^Skyvane_Setup_\\d+\\.AppImage$"_s).match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
+        const QFileInfo folder(file.absolutePath());
+        QVERIFY(folder.fileName().startsWith(u"Skyvane-update-"_s));
+        QCOMPARE(folder.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        QVERIFY(file.permissions() & QFileDevice::ExeOwner);
+        // The request asked for the bytes as stored.
+        QCOMPARE(server->requests().first().header("Accept-Encoding"), QByteArray("identity"));
+    }
+
+    // A stand-in installer (a script that leaves a mark) is run by the system once checked.
+    void startsAStandInInstaller()
+    {
+        const QString mark = work.filePath(u"installed"_s);
+        const QByteArray script = "#!/bin/sh\necho installed > '" + mark.toUtf8() + "'\n";
+        QFile file(work.filePath(u"stand-in"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        serveSignature(UpdateSignature::signFile(file.fileName(), keys.secretKey)->toBase64());
+        server->addRoute("GET", installerPath(), Response().withBody(script));
+        process.reallyStart = true;
+        auto state = page(installerUrl());
+        state->downloadAndRunInstaller();
+        QVERIFY(ended());
+        QCOMPARE(process.started.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
+        QVERIFY(launcher.opened.isEmpty());
+    }
+
+    void pauseThenResume_data()
+    {
+        QTest::addColumn<Ranges>("ranges");
+        QTest::newRow("resume answered 206") << Ranges::Honoured;
+        QTest::newRow("resume answered 200") << Ranges::Ignored;
+    }
+    void pauseThenResume()
+    {
+        QFETCH(Ranges, ranges);
+        serveInstaller(ranges);
+        auto state = page(installerUrl());
+        state->downloadAndRunInstaller();
+        QTRY_VERIFY(state->received() > 50 * 1024);
+        state->pauseDownload();
+        QVERIFY(state->paused());
+        QVERIFY(state->downloading());
+        QCOMPARE(state->status(), u"En pause"_s);
+        const qint64 kept = state->received();
+        QVERIFY(kept < payload.size());
+        // The file holds exactly what was counted, and nothing arrives while paused: the
+        // aborted reply's end is not taken for the end of the download.
+        QCOMPARE(QFileInfo(state->filePath()).size(), kept);
+        QTest::qWait(200);
+        QCOMPARE(state->received(), kept);
+        QVERIFY(process.started.isEmpty());
+        QVERIFY(process.exits.isEmpty());
+
+        state->resumeDownload();
+        QCOMPARE(state->status(), u"Reprise…"_s);
+        QVERIFY(ended());
+        QCOMPARE(process.exits, QList<int>{0});
+        QCOMPARE(fileBytes(state->filePath()), payload);
+        QCOMPARE(process.started, QStringList{state->filePath()});
+
+        QList<QByteArray> ranges_asked;
+        for (const Request& request : server->requests())
+            if (request.path == installerPath())
+                ranges_asked << request.header("Range");
+        const QByteArray asked = "bytes=" + QByteArray::number(kept) + '-';
+        if (ranges == Ranges::Honoured)
+            QCOMPARE(ranges_asked, (QList<QByteArray>{QByteArray(), asked}));
+        else  // ignored: the whole file again, from its first byte
+            QCOMPARE(ranges_asked, (QList<QByteArray>{QByteArray(), asked, QByteArray()}));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dropped mid-body") << "drop";
+        QTest::newRow("short of the announced total") << "short";
+        QTest::newRow("refused connection") << "refused";
+        QTest::newRow("404") << "404";
+        QTest::newRow("500 at start") << "500";
+        QTest::newRow("stalled past the limit") << "stall";
+        QTest::newRow("plain http to another host") << "http";
+        QTest::newRow("empty address") << "empty";
+    }
+    void failures()
+    {
+        QFETCH(QString, kind);
+        QString url = installerUrl();
+        QTcpServer closed;
+        if (kind == u"drop"_s) {
+            server->addRoute("GET", installerPath(), Response().withBody(payload).withChunks(8192, 1).withDropAfter(100000));
+        } else if (kind == u"short"_s) {
+            server->addRoute("GET", installerPath(),
+                             Response().withBody(payload.left(1000)).withHeader("Content-Range", "bytes 0-999/5000"));
+        } else if (kind == u"refused"_s) {
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            url = u"http://127.0.0.1:%1/Skyvane_Setup.AppImage"_s.arg(port);
+        } else if (kind == u"404"_s || kind == u"500"_s) {
+            server->addRoute("GET", installerPath(),
+                             Response().withStatus(kind.toInt()).withBody("#!/bin/sh\necho not an installer\n"));
+        } else if (kind == u"stall"_s) {
+            server->addRoute("GET", installerPath(), Response().withBody(payload).withChunks(1000, 60000));
+        } else if (kind == u"http"_s) {
+            url = u"http://example.com/Skyvane_Setup.AppImage"_s;
+        } else {
+            url.clear();
+        }
+        auto state = page(url);
+        state->setStallLimit(std::chrono::milliseconds(300));
+        state->downloadAndRunInstaller();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->downloading(), 10000);
+        QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
+        QVERIFY(state->failed());
+        QTest::qWait(100);
+        QVERIFY(process.started.isEmpty());
+        QVERIFY(process.exits.isEmpty());
+        // An error answer's body is never kept as the installer.
+        if (kind == u"404"_s || kind == u"500"_s)
+            QVERIFY(!fileBytes(state->filePath()).contains("not an installer"));
+
+        // "Réessayer" starts again, into a new file.
+        const QString first = state->filePath();
+        serveInstaller(Ranges::Honoured, 65536, 1);
+        if (kind == u"http"_s || kind == u"empty"_s || kind == u"refused"_s)
+            return;
+        QTest::qWait(2);
+        state->downloadAndRunInstaller();
+        QVERIFY(ended());
+        QVERIFY(state->filePath() != first);
+        QCOMPARE(fileBytes(state->filePath()), payload);
+    }
+
+    void resumeThatCannotReconnect()
+    {
+        serveInstaller(Ranges::Honoured);
+        auto state = page(installerUrl());
+        state->downloadAndRunInstaller();
+        QTRY_VERIFY(state->received() > 0);
+        state->pauseDownload();
+        server.reset();  // the server is gone: the reconnection is refused
+        state->resumeDownload();
+        QTRY_VERIFY(!state->downloading());
+        QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
+        QVERIFY(process.exits.isEmpty());
+        server = std::make_unique<HttpFixtureServer>();
+    }
+
+    void resumeAnsweredWithAnError()
+    {
+        serveInstaller(Ranges::Honoured);
+        auto state = page(installerUrl());
+        state->downloadAndRunInstaller();
+        QTRY_VERIFY(state->received() > 0);
+        state->pauseDownload();
+        server->addRoute("GET", installerPath(), Response().withStatus(416).withBody("range not satisfiable"));
+        state->resumeDownload();
+        QTRY_VERIFY(!state->downloading());
+        QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
+        QVERIFY(!fileBytes(state->filePath()).contains("range not satisfiable"));
+    }
+
+    void cancelRemovesTheFile()
+    {
+        serveInstaller(Ranges::Honoured);
+        auto state = page(installerUrl());
+        state->downloadAndRunInstaller();
+        QTRY_VERIFY(state->received() > 0);
+        const QString path = state->filePath();
+        state->cancelDownload();
+        QVERIFY(!state->downloading());
+        QVERIFY(!state->failed());
+        QCOMPARE(state->status(), QString());
+        QCOMPARE(state->received(), 0);
+        QCOMPARE(state->progress(), 0.0);
+        QVERIFY(!QFile::exists(path));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(process.exits.isEmpty());
+
+        // A paused download is cancelled the same way.
+        state->downloadAndRunInstaller();
+        QTRY_VERIFY(state->received() > 0);
+        state->pauseDownload();
+        state->cancelDownload();
+        QVERIFY(!state->downloading());
+        QVERIFY(!QFile::exists(state->filePath()));
+    }
+
+    void refusedInstallers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("one flipped byte") << "flipped";
+        QTest::newRow("no signature") << "missing";
+        QTest::newRow("another key") << "wrong key";
+        QTest::newRow("no key set") << "no key";
+        QTest::newRow("a signature that is not one") << "garbage";
+        QTest::newRow("the installer cannot start") << "no start";
+    }
+    void refusedInstallers()
+    {
+        QFETCH(QString, kind);
+        QByteArray served = payload;
+        if (kind == u"flipped"_s)
+            served[12345] = char(served[12345] ^ 0x01);
+        server->addRoute("GET", installerPath(), Response().withBody(served).withChunks(65536, 1));
+        if (kind == u"missing"_s)
+            server->addRoute("GET", installerPath() + u".sig"_s, Response().withStatus(404));
+        if (kind == u"garbage"_s)
+            serveSignature("not a signature");
+        if (kind == u"wrong key"_s)
+            qputenv("SKYVANE_UPDATE_PUBLIC_KEY", UpdateSignature::generateKeyPair().publicKey.toBase64());
+        if (kind == u"no key"_s)
+            qunsetenv("SKYVANE_UPDATE_PUBLIC_KEY");
+        if (kind == u"no start"_s)
+            process.starts = false;
+
+        auto state = page(installerUrl());
+        state->downloadAndRunInstaller();
+        QVERIFY(ended());
+        QCOMPARE(process.exits, QList<int>{0});
+        QCOMPARE(launcher.opened, QList<QUrl>{QUrl(installerUrl())});
+        if (kind == u"no start"_s) {
+            QCOMPARE(process.started, QStringList{state->filePath()});
+        } else {
+            QVERIFY(process.started.isEmpty());
+            QVERIFY(!QFile::exists(state->filePath()));  // a refused file is not kept
+        }
+    }
+
+    void speedLines_data()
+    {
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("size unknown, nothing yet") << 0LL << 0LL << 0.0 << 500LL << u"Connexion…"_s;
+        QTest::newRow("size unknown") << 1536LL << 0LL << 0.0 << 500LL << u"1.50 Ko téléchargés…"_s;
+        QTest::newRow("size known") << 12897485LL << 30303846LL << 0.425 << 6971LL
+                                    << u"42.5% • 12.3 Mo / 28.9 Mo • 1.76 Mo/s • ETA 9s"_s;
+        QTest::newRow("no time yet") << 100LL << 1000LL << 0.1 << 0LL << u"10.0% • 100.0 o / 1000.0 o • 0.00 o/s"_s;
+        QTest::newRow("all there") << 1000LL << 1000LL << 1.0 << 1000LL << u"100.0% • 1000.0 o / 1000.0 o • 1000.0 o/s"_s;
+    }
+    void speedLines()
+    {
+        QFETCH(qint64, received);
+        QFETCH(qint64, total);
+        QFETCH(double, progress);
+        QFETCH(qint64, elapsed);
+        QFETCH(QString, line);
+        QCOMPARE(UpdateRequiredPageState::speedLine(received, total, progress, elapsed), line);
+    }
+
+    void formats()
+    {
+        using S = UpdateRequiredPageState;
+        QCOMPARE(S::_formatBytes(0), u"0.00 o"_s);
+        QCOMPARE(S::_formatBytes(512), u"512.0 o"_s);
+        QCOMPARE(S::_formatBytes(1023), u"1023.0 o"_s);
+        QCOMPARE(S::_formatBytes(1024), u"1.00 Ko"_s);
+        QCOMPARE(S::_formatBytes(1536), u"1.50 Ko"_s);
+        QCOMPARE(S::_formatBytes(10485760), u"10.0 Mo"_s);
+        QCOMPARE(S::_formatBytes(2.0 * 1024 * 1024 * 1024 * 1024), u"2048.0 Go"_s);
+        using std::chrono::milliseconds;
+        QCOMPARE(S::_formatDuration(milliseconds(45000)), u"45s"_s);
+        QCOMPARE(S::_formatDuration(milliseconds(125000)), u"2m 5s"_s);
+        QCOMPARE(S::_formatDuration(milliseconds((3 * 3600 + 7 * 60 + 30) * 1000)), u"3h 7m"_s);
+        QCOMPARE(S::_simpleVersion(u"7.1.0+15"_s), u"7.1.0"_s);
+        QCOMPARE(S::_simpleVersion(u"7.1.0"_s), u"7.1.0"_s);
+    }
+
+    void changelog_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("one line") << "Corrections diverses" << QStringList{u"Corrections diverses"_s};
+        QTest::newRow("blank lines only") << "  \n\n \t" << QStringList{};
+        QTest::newRow("dashes") << "- Nouvelle carte\n-  Corrections  " << QStringList{u"Nouvelle carte"_s, u"Corrections"_s};
+        QTest::newRow("stars and bullets") << "* A\n• B\n\n" << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("numbered") << "1) Premier\n2. Second\n3.Collé" << QStringList{u"Premier"_s, u"Second"_s, u"3.Collé"_s};
+        QTest::newRow("marker alone") << "- \n-x\n- y" << QStringList{u"-"_s, u"-x"_s, u"y"_s};
+    }
+    void changelog()
+    {
+        QFETCH(QString, notes);
+        QFETCH(QStringList, items);
+        QCOMPARE(UpdateRequiredPageState::_extractChangelogItems(notes), items);
+        UpdateRequiredPageState state;
+        state.setNotes(notes);
+        QCOMPARE(state.changelogAsItems(), items.size() >= 2);
+    }
+};
+
+SKYVANE_TEST_MAIN(UpdateDownloadTest)
+#include "tst_update_download.moc"
