@@ -1,0 +1,29 @@
+import QtQuick
+import Skyvane
+
+// The PDF a wizard step holds, or a grey hint while it holds none.
+Item {
+    id: preview
+
+    required property PdfStepState stepState
+    property string emptyText
+
+    Text {
+        anchors.centerIn: parent
+        visible: !preview.stepState.hasPdf && preview.emptyText !== ""
+        text: preview.emptyText
+        color: "#757575"
+        font.pixelSize: Tokens.bodyLargeSize
+    }
+
+    Loader {
+        objectName: "pdfPreview"
+        anchors.fill: parent
+        active: preview.stepState.hasPdf
+
+        sourceComponent: AdPdfViewer {
+            sourceBytes: preview.stepState.pdfBytes
+            sourceName: preview.stepState.previewName
+        }
+    }
+}
