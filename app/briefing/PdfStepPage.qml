@@ -13,8 +13,11 @@ Rectangle {
     property PdfStepState stepState
     property int padding: 16
     property int titleWeight: Font.Bold
-    // Shown at the right of the title; an empty space of the same width when null.
-    property Component headerAction: null
+    // An icon button at the right of the title while a glyph is set; an empty space of the
+    // same width otherwise.
+    property string actionGlyph
+    property string actionToolTip
+    signal actionClicked
     default property alias content: body.data
 
     color: Tokens.lightPageBackground
@@ -68,10 +71,24 @@ Rectangle {
                 font.weight: page.titleWeight
             }
 
-            Loader {
+            Item {
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
-                sourceComponent: page.headerAction
+
+                ToolButton {
+                    objectName: "headerAction"
+                    anchors.fill: parent
+                    visible: page.actionGlyph !== ""
+                    ToolTip.text: page.actionToolTip
+                    ToolTip.visible: hovered && page.actionToolTip !== ""
+                    onClicked: page.actionClicked()
+
+                    contentItem: FaIcon {
+                        text: page.actionGlyph
+                        color: Tokens.lightPageIcon
+                        font.pixelSize: 20
+                    }
+                }
             }
         }
 

@@ -16,14 +16,10 @@ Item {
         font.pixelSize: Tokens.bodyLargeSize
     }
 
-    Loader {
-        objectName: "pdfPreview"
+    // Without a PDF it has no source and hides itself.
+    AdPdfViewer {
         anchors.fill: parent
-        active: preview.stepState.hasPdf
-
-        sourceComponent: AdPdfViewer {
-            sourceBytes: preview.stepState.pdfBytes
-            sourceName: preview.stepState.previewName
-        }
+        sourceBytes: preview.stepState.pdfBytes
+        sourceName: preview.stepState.hasPdf ? preview.stepState.previewName : ""
     }
 }

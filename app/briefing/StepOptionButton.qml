@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Skyvane
 
 // A large choice of a wizard step: an icon and a label; filled blue when primary, else white
@@ -22,29 +23,28 @@ Button {
         border.color: Tokens.briefingAccent
     }
 
-    contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+    contentItem: RowLayout {
+        spacing: 12
 
-        Row {
-            id: row
-            anchors.centerIn: parent
-            spacing: 12
+        Item {
+            Layout.fillWidth: true
+        }
 
-            FaIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.glyph
-                color: button.primary ? "white" : Tokens.briefingAccent
-                font.pixelSize: 28
-            }
+        FaIcon {
+            text: button.glyph
+            color: button.primary ? "white" : Tokens.briefingAccent
+            font.pixelSize: 28
+        }
 
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.text
-                color: button.primary ? "white" : Tokens.briefingAccent
-                font.pixelSize: Tokens.buttonTextSize
-                font.weight: Font.DemiBold
-            }
+        Text {
+            text: button.text
+            color: button.primary ? "white" : Tokens.briefingAccent
+            font.pixelSize: Tokens.buttonTextSize
+            font.weight: Font.DemiBold
+        }
+
+        Item {
+            Layout.fillWidth: true
         }
     }
 }

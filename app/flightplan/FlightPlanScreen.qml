@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Skyvane
 
@@ -13,29 +12,14 @@ PdfStepPage {
 
     title: "Plan de Vol"
     stepState: step
-    headerAction: step.hasPdf ? clearAction : null
+    actionGlyph: step.hasPdf ? "\uf00d" : ""
+    actionToolTip: "Clear Selection"
+    onActionClicked: step.clearSelection()
 
     FlightPlanScreenState {
         id: step
         objectName: "stepState"
         wizard: page.wizard
-    }
-
-    Component {
-        id: clearAction
-
-        ToolButton {
-            objectName: "clearSelection"
-            ToolTip.text: "Clear Selection"
-            ToolTip.visible: hovered
-            onClicked: step.clearSelection()
-
-            contentItem: FaIcon {
-                text: "\uf00d"
-                color: Tokens.lightPageIcon
-                font.pixelSize: 20
-            }
-        }
     }
 
     ColumnLayout {

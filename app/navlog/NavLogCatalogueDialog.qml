@@ -69,12 +69,11 @@ Dialog {
 
     contentItem: ScrollView {
         implicitWidth: 460
-        implicitHeight: Math.min(420, cards.implicitHeight)
+        implicitHeight: Math.min(420, contentHeight)
         contentWidth: availableWidth
         clip: true
 
         ColumnLayout {
-            id: cards
             width: parent.width
             spacing: 12
 
@@ -101,15 +100,14 @@ Dialog {
                     spacing: 8
 
                     Repeater {
-                        model: dialog.step.directions
+                        model: dialog.step.directionChips
 
                         NavLogDirectionChip {
-                            required property string modelData
-                            required property int index
-                            objectName: "direction:" + modelData
-                            text: modelData
-                            chosen: index === dialog.step.directionIndex
-                            onClicked: dialog.step.chooseDirection(index)
+                            required property var modelData
+                            objectName: "direction:" + modelData.label
+                            text: modelData.label
+                            chosen: modelData.chosen
+                            onClicked: modelData.step.chooseDirection(modelData.index)
                         }
                     }
                 }
@@ -158,20 +156,26 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
+
         Button {
             objectName: "cancelCatalogue"
             text: "Annuler"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.close()
         }
 
         Button {
             objectName: "validateCatalogue"
-            text: "Valider"
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 12
             enabled: dialog.step.canValidate
             highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
             onClicked: dialog.step.validate()
 
             contentItem: Row {

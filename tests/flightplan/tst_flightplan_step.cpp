@@ -137,7 +137,7 @@ private slots:
     {
         FlightPlanScreenState* step = openStep(wizardOf({flightPlan}));
         QVERIFY(step);
-        QVERIFY(!findItem(top(), u"clearSelection"_s));
+        QVERIFY(!findItem(top(), u"headerAction"_s)->isVisible());
         dialogs->openAnswer = writeFile(u"first.pdf"_s, PdfFixture::numbered(1));
         QVERIFY(click(findItem(top(), u"importButton"_s)));
         QTRY_VERIFY(step->hasPdf());
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(previewShows(1));
         QVERIFY(!findItem(top(), u"importButton"_s)->isVisible());
 
-        QVERIFY(click(findItem(top(), u"clearSelection"_s)));
+        QVERIFY(click(findItem(top(), u"headerAction"_s)));
         QTRY_VERIFY(!step->hasPdf());
         QVERIFY(!step->heldPath());
         QTRY_VERIFY(findItem(top(), u"importButton"_s)->isVisible());
