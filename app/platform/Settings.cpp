@@ -49,7 +49,7 @@ constexpr Entry kEntries[] = {
     {"video_archive_domain", "archive.org", false},
     {"player_sample_video", "", false},
     {"chart_server_base", "https://aviation.meteo.fr", false},
-    {"flight_plan_site", "", false},
+    {"flight_plan_site", "https://www.eurofpl.eu/", false},
     {"notam_api_base", "", false},
     {"notam_client_id", "", true},
     {"notam_client_secret", "", true},

@@ -402,13 +402,13 @@ private slots:
     void plainStepsPassTheDataOn()
     {
         WizardData data;
-        data.selectedOptions = {u"LOG de Navigation"_s, u"NOTAMs"_s};
+        data.selectedOptions = {u"Masse et Centrage"_s, u"NOTAMs"_s};
         data.airportsCsv = u"GMMN,GMME"_s;
         data.selectedTemsiCharts = {{u"Europe"_s, u"12:00"_s, u"https://charts.test/t.gif"_s}};
         data.selectedWintemCharts = {{std::nullopt, u"FL 100"_s, u"06:00"_s, u"https://charts.test/w.gif"_s}};
         data.navLogPath = u"/tmp/log.pdf"_s;
         data.navLogBytes = QByteArray("%PDF-log");
-        nav->push(screen(u"NavLogScreen"_s), {{u"wizard"_s, QVariant::fromValue(data)}});
+        nav->push(screen(u"WeightBalanceScreen"_s), {{u"wizard"_s, QVariant::fromValue(data)}});
         QQuickItem* step = top();
         auto* state = step->findChild<PlaceholderStepState*>();
         QVERIFY(state);

@@ -3,6 +3,10 @@
 #include <QBuffer>
 #include <QFont>
 #include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPdfWriter>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +65,25 @@ QByteArray numbered(int count, const QList<QStringList>& extra)
         pages.append(lines);
     }
     return build(pages);
+}
+
+QString text(const QByteArray& pdf)
+{
+    QByteArray copy = pdf;
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&in);
+    QElapsedTimer clock;
+    clock.start();
+    while (document.status() == QPdfDocument::Status::Loading && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (document.status() != QPdfDocument::Status::Ready)
+        return {};
+    QStringList pages;
+    for (int page = 0; page < document.pageCount(); ++page)
+        pages.append(document.getAllText(page).text());
+    return pages.join(u'\n');
 }
 
 } // namespace PdfFixture

@@ -15,6 +15,10 @@ QByteArray build(const QList<QStringList>& pages, const QPageSize& size = QPageS
 // it in `extra` (index i - 1), then a paragraph of filler text.
 QByteArray numbered(int count, const QList<QStringList>& extra = {});
 
+// The text of every page of a PDF read back with QtPdf, pages joined by a line break; empty
+// when it does not load.
+QString text(const QByteArray& pdf);
+
 // Where a line of build() sits on its page, in points: its top edge.
 double lineTop(int line);
 

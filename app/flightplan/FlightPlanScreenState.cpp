@@ -1,0 +1,51 @@
+#include "FlightPlanScreenState.h"
+
+#include "briefing/NavigationService.h"
+#include "core/AppException.h"
+#include "core/Zone.h"
+#include "navigation/ScreenGuard.h"
+#include "platform/Settings.h"
+#include "platform/UrlLauncher.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+FlightPlanScreenState::FlightPlanScreenState(QObject* parent)
+    : PdfStepState(NavigationService::flightPlanStep, u"flight_plan.pdf"_s, parent)
+{
+}
+
+void FlightPlanScreenState::handOn(WizardData& next) const
+{
+    next.flightPlanPath = heldPath();
+    next.flightPlanBytes = heldBytes();
+}
+
+void FlightPlanScreenState::importFlightPlan()
+{
+    Zone::spawn(_pickFlightPlanFile());
+}
+
+QCoro::Task<> FlightPlanScreenState::_pickFlightPlanFile()
+{
+    const auto alive = ScreenGuard::of(this);
+    try {
+        const std::optional<ChosenPdf> chosen = co_await pickPdf();
+        if (!alive || !chosen)
+            co_return;
+        holdPdf(chosen->path, chosen->bytes, u"flight_plan.pdf"_s);
+    } catch (...) {
+        if (alive)
+            tellFailure(u"Error importing flight plan: "_s + errorText(std::current_exception()));
+    }
+}
+
+void FlightPlanScreenState::launchEuroFplUrl()
+{
+    const QUrl site(Settings::value(u"flight_plan_site"_s).trimmed(), QUrl::StrictMode);
+    const bool secure = site.isValid() && site.scheme() == u"https"_s && !site.host().isEmpty();
+    if (!secure || !UrlLauncher::instance().launch(site))
+        tellFailure(u"Could not launch URL"_s);
+}
