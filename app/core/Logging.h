@@ -13,3 +13,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcBriefing)  // skyvane.briefing: the wizard's pages
 Q_DECLARE_LOGGING_CATEGORY(lcCharts)    // skyvane.charts
 Q_DECLARE_LOGGING_CATEGORY(lcLibrary)   // skyvane.library
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)    // skyvane.player
+Q_DECLARE_LOGGING_CATEGORY(lcDossier)   // skyvane.dossier: the dossier archive, its PDF and its cloud copy

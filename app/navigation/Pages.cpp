@@ -42,8 +42,11 @@ constexpr Row kPages[] = {
     {Page::NavLog, u"briefing/NavLogScreen.qml"},
     {Page::FlightPlan, u"briefing/FlightPlanScreen.qml"},
     {Page::WeightBalance, u"briefing/WeightBalanceScreen.qml"},
-    {Page::GeneratedDossier, u"briefing/GeneratedDossierScreen.qml"},
+    {Page::GeneratedDossier, u"dossier/GeneratedDossierScreen.qml"},
     {Page::FullScreenImageViewer, u"charts/FullScreenImageViewer.qml"},
+    {Page::Dossiers, u"dossier/DossiersScreen.qml"},
+    {Page::DossierRenameDialog, u"dossier/DossierRenameDialog.qml"},
+    {Page::GenerationSuccessDialog, u"dossier/GenerationSuccessDialog.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -46,6 +46,10 @@ enum class Page {
     WeightBalance,
     GeneratedDossier,
     FullScreenImageViewer,
+    // dossier
+    Dossiers,
+    DossierRenameDialog,
+    GenerationSuccessDialog,
 };
 
 namespace Pages {
