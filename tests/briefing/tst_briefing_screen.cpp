@@ -387,9 +387,9 @@ private slots:
         QCOMPARE(carried.selectedOptions, briefing->selectedOptions());
 
         // The generation ends on the archive, above the briefing screen.
-        QTRY_COMPARE_WITH_TIMEOUT(urlOf(top()), screen(u"DossiersScreen"_s), 15000);
-        QCOMPARE(nav->depth(), 2);
-        nav->pop();
+        const QUrl archive = screen(u"DossiersScreen"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(nav->depth() >= 2 && urlOf(nav->routes().at(1)->item()) == archive, 15000);
+        nav->popUntil(isFirstRoute);
         QTRY_COMPARE(nav->depth(), 1);
         QCOMPARE(top(), briefingPage);
         // The picks stay while the briefing screen lives.

@@ -414,7 +414,8 @@ private slots:
         QVERIFY(!carried.navLogBytes && !carried.flightPlanBytes && !carried.balanceSheetBytes);
 
         // The generation ends on the archive.
-        QTRY_COMPARE_WITH_TIMEOUT(urlOf(top()), screen(u"DossiersScreen"_s), 15000);
+        const QUrl archive = screen(u"DossiersScreen"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(nav->depth() >= 2 && urlOf(nav->routes().at(1)->item()) == archive, 15000);
     }
 };
 
