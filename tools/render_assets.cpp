@@ -1202,6 +1202,50 @@ QImage renderDumbbell()
 
 // ---------------------------------------------------------------- output
 
+// The dossier's page background (A4 at 144 dpi): pale paper with a faint sky band at the top,
+// where the header sits, and a thin frame.
+QImage renderDossierBack()
+{
+    QImage image(1191, 1684, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient paper(0, 0, 0, image.height());
+    paper.setColorAt(0, QColor(0xF4, 0xF8, 0xFC));
+    paper.setColorAt(1, QColor(0xFF, 0xFF, 0xFF));
+    p.fillRect(image.rect(), paper);
+    QLinearGradient band(0, 0, 0, 210);
+    band.setColorAt(0, QColor(0x15, 0x65, 0xC0, 90));
+    band.setColorAt(1, QColor(0x15, 0x65, 0xC0, 0));
+    p.fillRect(QRect(0, 0, image.width(), 210), band);
+    Rng rng(0xD055);
+    p.setPen(QPen(QColor(0x15, 0x65, 0xC0, 28), 2));
+    for (int i = 0; i < 6; ++i) {
+        const double y = 40 + i * 26 + rng.range(-6, 6);
+        QPainterPath wave;
+        wave.moveTo(0, y);
+        wave.cubicTo(image.width() * 0.3, y - 20, image.width() * 0.6, y + 20, image.width(), y - 4);
+        p.drawPath(wave);
+    }
+    p.setPen(QPen(QColor(0x15, 0x65, 0xC0, 60), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(24, 24, image.width() - 48, image.height() - 48));
+    return image;
+}
+
+// The NOTAM pages' background (A4 at 144 dpi): off-white form paper with faint ruled lines.
+QImage renderNotamBack()
+{
+    QImage image(1191, 1684, QImage::Format_RGB32);
+    image.fill(QColor(0xFB, 0xFA, 0xF5));
+    QPainter p(&image);
+    p.setPen(QPen(QColor(0x90, 0xA4, 0xAE, 40), 1));
+    for (int y = 120; y < image.height() - 60; y += 36)
+        p.drawLine(60, y, image.width() - 60, y);
+    p.setPen(QPen(QColor(0xC6, 0x28, 0x28, 50), 2));
+    p.drawLine(110, 0, 110, image.height());
+    return image;
+}
+
 bool saveJpeg(const QImage &image, const QString &path)
 {
     QImageWriter writer(path, "jpeg");
@@ -1272,5 +1316,7 @@ int main(int argc, char **argv)
     ok &= savePng(renderClosedRunway(family), out.filePath(QStringLiteral("qcm/piste_fermee.png")));
     ok &= savePng(renderRunway27(family), out.filePath(QStringLiteral("qcm/piste_27.png")));
     ok &= savePng(renderDumbbell(), out.filePath(QStringLiteral("qcm/haltere.png")));
+    ok &= saveJpeg(renderDossierBack(), out.filePath(QStringLiteral("back.jpg")));
+    ok &= saveJpeg(renderNotamBack(), out.filePath(QStringLiteral("faaback.jpg")));
     return ok ? 0 : 1;
 }

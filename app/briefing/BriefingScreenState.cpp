@@ -149,7 +149,7 @@ void BriefingScreenState::generate()
 void BriefingScreenState::openArchive()
 {
     const auto [page, properties] =
-        HomeScreenState::screen(u"DossiersScreen"_s, u"Dossiers Générés"_s, {{u"justGenerated"_s, false}});
+        HomeScreenState::screen(u"DossiersScreen"_s, u"Dossiers Générés"_s, {{u"fromGeneration"_s, false}});
     push(this, page, properties);
 }
 

@@ -6,7 +6,7 @@
 #include "navigation/ScreenGuard.h"
 #include "NavigationService.h"
 #include "ui/MessageBar.h"
-#include "WizardSummaryState.h"
+#include "WizardData.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +14,7 @@ PlaceholderStepState::PlaceholderStepState(QObject* parent) : QObject(parent) {}
 
 void PlaceholderStepState::setWizard(const QVariant& wizard)
 {
-    m_wizard = WizardSummaryState::wizardFrom(wizard);
+    m_wizard = WizardData::fromVariant(wizard);
     emit changed();
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 // What the briefing wizard carries from step to step, by value: each step screen owns its
@@ -21,5 +22,15 @@ struct WizardData {
     std::optional<QByteArray> flightPlanBytes;
     // Only the mass-and-balance step sets it, straight into the generation screen.
     std::optional<QByteArray> balanceSheetBytes;
+
+    // A QVariant holding WizardData, or an empty WizardData for anything else.
+    static WizardData fromVariant(const QVariant& value);
 };
 Q_DECLARE_METATYPE(WizardData)
+
+inline WizardData WizardData::fromVariant(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<WizardData>())
+        return value.value<WizardData>();
+    return {};
+}

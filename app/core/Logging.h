@@ -17,3 +17,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcNotam)     // skyvane.notam: the NOTAM searches (ne
 Q_DECLARE_LOGGING_CATEGORY(lcTraining)  // skyvane.training: the QCM runs and the training stores
 Q_DECLARE_LOGGING_CATEGORY(lcWeather)   // skyvane.weather: the AVWX client and the OPMET board
 Q_DECLARE_LOGGING_CATEGORY(lcAerodromes) // skyvane.aerodromes
+Q_DECLARE_LOGGING_CATEGORY(lcDossier)   // skyvane.dossier: the dossier archive, its PDF and its cloud copy

@@ -46,7 +46,7 @@ constexpr Row kPages[] = {
     {Page::NavLog, u"navlog/NavLogScreen.qml"},
     {Page::FlightPlan, u"flightplan/FlightPlanScreen.qml"},
     {Page::WeightBalance, u"briefing/WeightBalanceScreen.qml"},
-    {Page::GeneratedDossier, u"briefing/GeneratedDossierScreen.qml"},
+    {Page::GeneratedDossier, u"dossier/GeneratedDossierScreen.qml"},
     {Page::FullScreenImageViewer, u"charts/FullScreenImageViewer.qml"},
     {Page::NotamPreviewDialog, u"notam/NotamPreviewDialog.qml"},
     {Page::QcmQuiz, u"training/qcm/QcmQuizScreen.qml"},
@@ -62,6 +62,9 @@ constexpr Row kPages[] = {
     {Page::UpdateRequired, u"update/UpdateRequiredPage.qml"},
     {Page::AdminHome, u"admin/AdminHomeScreen.qml"},
     {Page::AdminUsers, u"admin/AdminUsersScreen.qml"},
+    {Page::Dossiers, u"dossier/DossiersScreen.qml"},
+    {Page::DossierRenameDialog, u"dossier/DossierRenameDialog.qml"},
+    {Page::GenerationSuccessDialog, u"dossier/GenerationSuccessDialog.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -65,6 +65,10 @@ enum class Page {
     // admin
     AdminHome,
     AdminUsers,
+    // dossier
+    Dossiers,
+    DossierRenameDialog,
+    GenerationSuccessDialog,
 };
 
 namespace Pages {

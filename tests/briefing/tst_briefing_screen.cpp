@@ -3,7 +3,7 @@
 #include "briefing/BriefingScreenState.h"
 #include "briefing/NavigationService.h"
 #include "briefing/PlaceholderStepState.h"
-#include "briefing/WizardSummaryState.h"
+#include "briefing/WizardData.h"
 #include "core/AppException.h"
 #include "core/AppServices.h"
 #include "navigation/RootNavigator.h"
@@ -15,6 +15,7 @@
 
 #include <QCoroTimer>
 #include <QQmlContext>
+#include <QPointer>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -72,7 +73,7 @@ QUrl screen(const QString& name)
 
 WizardData wizardOf(QQuickItem* page)
 {
-    return WizardSummaryState::wizardFrom(page ? page->property("wizard") : QVariant());
+    return WizardData::fromVariant(page ? page->property("wizard") : QVariant());
 }
 
 } // namespace
@@ -108,6 +109,8 @@ class BriefingScreenTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // The generation at the end of the walk asks this machine's closed port for METAR/TAF.
+        qputenv("SKYVANE_CHECKWX_BASE", "http://127.0.0.1:9");
         prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs.json"_s));
         theme = std::make_unique<ThemeService>(prefs.get());
         AppServices::instance()->provide(theme.get());
@@ -317,11 +320,8 @@ private slots:
         BriefingScreenState briefing;
         briefing.openArchive();
         QCOMPARE(nav->depth(), 1);
-        const QUrl page = urlOf(top());
-        if (page == screen(u"DossiersScreen"_s))
-            QCOMPARE(top()->property("justGenerated"), QVariant(false));
-        else
-            QCOMPARE(top()->property("title").toString(), u"Dossiers Générés"_s);
+        QCOMPARE(urlOf(top()), screen(u"DossiersScreen"_s));
+        QCOMPARE(top()->property("fromGeneration"), QVariant(false));
     }
 
     // On the screen itself: pick a departure from the suggestions, switch two sections off and
@@ -380,25 +380,23 @@ private slots:
             QTRY_COMPARE(nav->depth(), depth + 1);
         }
 
-        QQuickItem* generation = top();
+        QPointer<QQuickItem> generation = top();
         QCOMPARE(urlOf(generation), screen(u"GeneratedDossierScreen"_s));
-        QVERIFY(settle(generation));
         const WizardData carried = wizardOf(generation);
         QCOMPARE(carried.airportsCsv, u"GMMN"_s);
         QCOMPARE(carried.selectedOptions, briefing->selectedOptions());
-        QVERIFY(findText(generation, u"GMMN"_s));
-        QVERIFY(findText(generation, u"Masse et Centrage"_s));
-        QVERIFY(!findText(generation, u"Carte TEMSI"_s));
-        QVERIFY(findText(generation, u"LOG de navigation : absent"_s));
 
-        QVERIFY(click(findItem(generation, u"quitButton"_s)));
-        QCOMPARE(nav->depth(), 1);
+        // The generation ends on the archive, above the briefing screen.
+        const QUrl archive = screen(u"DossiersScreen"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(nav->depth() >= 2 && urlOf(nav->routes().at(1)->item()) == archive, 15000);
+        nav->popUntil(isFirstRoute);
+        QTRY_COMPARE(nav->depth(), 1);
         QCOMPARE(top(), briefingPage);
         // The picks stay while the briefing screen lives.
         QCOMPARE(briefing->airportsCsv(), u"GMMN"_s);
     }
 
-    // Every step hands what it received on unchanged; the summary lists it.
+    // Every step hands what it received on unchanged.
     void plainStepsPassTheDataOn()
     {
         WizardData data;
@@ -415,18 +413,13 @@ private slots:
         QCOMPARE(state->forwardLabel(), u"Generate Dossier"_s);
         state->goForward();
         QCOMPARE(nav->depth(), 2);
-        QQuickItem* generation = top();
-        auto* summary = generation->findChild<WizardSummaryState*>();
-        QVERIFY(summary);
-        QCOMPARE(summary->temsiCharts(), QStringList{u"Europe (12:00)"_s});
-        QCOMPARE(summary->wintemCharts(), QStringList{u"Maroc - FL 100 (06:00)"_s});
-        QVERIFY(summary->hasNavLog());
-        QVERIFY(!summary->hasFlightPlan());
-        QCOMPARE(summary->carried().selectedTemsiCharts.value(0).imageUrl, u"https://charts.test/t.gif"_s);
-        QVERIFY(!summary->carried().navLogPath);
-        QVERIFY(settle(generation));
-        QVERIFY(findText(generation, u"Europe (12:00)"_s));
-        QVERIFY(findText(generation, u"LOG de navigation : présent"_s));
+        const WizardData carried = WizardData::fromVariant(top()->property("wizard"));
+        QCOMPARE(carried.selectedTemsiCharts, data.selectedTemsiCharts);
+        QCOMPARE(carried.selectedWintemCharts, data.selectedWintemCharts);
+        QCOMPARE(carried.selectedTemsiCharts.value(0).imageUrl, u"https://charts.test/t.gif"_s);
+        QCOMPARE(carried.navLogBytes, data.navLogBytes);
+        QVERIFY(!carried.flightPlanBytes);
+        QVERIFY(!carried.navLogPath);
     }
 };
 

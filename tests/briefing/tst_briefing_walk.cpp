@@ -6,7 +6,7 @@
 #include "briefing/BriefingScreenState.h"
 #include "briefing/DatabaseService.h"
 #include "briefing/NavigationService.h"
-#include "briefing/WizardSummaryState.h"
+#include "briefing/WizardData.h"
 #include "ChartFixtures.h"
 #include "charts/ChartCardState.h"
 #include "charts/ChartImage.h"
@@ -23,6 +23,7 @@
 #include "ui/ThemeService.h"
 
 #include <QQmlContext>
+#include <QPointer>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -237,6 +238,8 @@ private slots:
         QVERIFY(dir.isValid());
         // The airports database's start-up log goes under this folder.
         qputenv("LOCALAPPDATA", dir.filePath(u"local"_s).toUtf8());
+        // The generation at the end of the walk asks this machine's closed port for METAR/TAF.
+        qputenv("SKYVANE_CHECKWX_BASE", "http://127.0.0.1:9");
         prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs.json"_s));
         theme = std::make_unique<ThemeService>(prefs.get());
         AppServices::instance()->provide(theme.get());
@@ -374,10 +377,9 @@ private slots:
         QTRY_COMPARE(nav->depth(), 4);
 
         // --- The generation page holds everything, in the order chosen.
-        QQuickItem* generation = top();
+        QPointer<QQuickItem> generation = top();
         QCOMPARE(urlOf(generation), screen(u"GeneratedDossierScreen"_s));
-        QVERIFY(settle(generation));
-        const WizardData carried = WizardSummaryState::wizardFrom(generation->property("wizard"));
+        const WizardData carried = WizardData::fromVariant(generation ? generation->property("wizard") : QVariant());
         QCOMPARE(carried.airportsCsv, u"GMMN,GMME"_s);
         QCOMPARE(carried.selectedOptions, charts);
 
@@ -411,10 +413,9 @@ private slots:
         }
         QVERIFY(!carried.navLogBytes && !carried.flightPlanBytes && !carried.balanceSheetBytes);
 
-        // The page shows the four charts.
-        for (const QString& label : {u"Europe (00:00)"_s, u"Europe (06:00)"_s, u"Maroc - FL 020 (00:00)"_s,
-                                     u"Europe - FL 100 (00:00)"_s})
-            QVERIFY2(findText(generation, label), qPrintable(label));
+        // The generation ends on the archive.
+        const QUrl archive = screen(u"DossiersScreen"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(nav->depth() >= 2 && urlOf(nav->routes().at(1)->item()) == archive, 15000);
     }
 };
 

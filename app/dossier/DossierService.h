@@ -1,0 +1,45 @@
+#pragma once
+#include "DossierInfo.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// The local archive: dossiers.json beside the PDFs in <documents>/dossiers. Stateless; every
+// operation reads the index anew. All operations of the process run one after the other on
+// one worker thread, so two overlapping ones never lose a change, and every write goes
+// through a save file.
+class DossierService {
+public:
+    // Newest first; records whose PDF is gone leave the index.
+    QCoro::Task<QList<DossierInfo>> listDossiers();
+    // Inserts or replaces by id (the record goes to the end of the file).
+    QCoro::Task<> saveDossierInfo(DossierInfo info);
+    QCoro::Task<> deleteDossier(DossierInfo info);
+    // Throws AppException for a missing file, a refused name, a name in use, an unknown id.
+    QCoro::Task<> renameDossier(DossierInfo info, QString newName);
+    QCoro::Task<> deleteAllDossiers();
+
+    // The dossiers folder and the index path (the folder is created).
+    static QString dossiersFolder();
+    static QString indexPath();
+
+    // Why a new dossier name is refused, or empty when it may be used.
+    static QString nameProblem(const QString& name);
+
+    // The index as stored: the records that could be read, and the elements that could not
+    // (kept as they are in every later write).
+    struct Index {
+        QList<DossierInfo> records;
+        QJsonArray unreadable;
+    };
+    // Runs `work` on the archive's worker thread after every operation queued before it.
+    // `work` gets the index as read and may change it; it answers whether to write it back.
+    static QCoro::Task<> withIndex(std::function<bool(Index&)> work);
+
+    // Internal steps, on the worker thread (also used by the cloud copy).
+    static Index _readDossiers();
+    static void _writeDossiers(const Index& index);
+};

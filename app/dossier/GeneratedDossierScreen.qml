@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Skyvane
+
+// The end of the wizard: a waiting view while the dossier is built, then the archive.
+Item {
+    id: page
+
+    // The carried wizard data.
+    property var wizard
+
+    GeneratedDossierScreenState {
+        id: generation
+        objectName: "generationState"
+        wizard: page.wizard
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: "#0F2027"
+            }
+            GradientStop {
+                position: 0.5
+                color: "#203A43"
+            }
+            GradientStop {
+                position: 1
+                color: "#2C5364"
+            }
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: windowBar.height / 2
+        spacing: 20
+        visible: generation.isGenerating
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: generation.isGenerating
+            Material.accent: "white"
+        }
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Génération du dossier en cours..."
+            color: "white"
+            font.pixelSize: Tokens.bodyLargeSize
+        }
+    }
+
+    AppWindowBar {
+        id: windowBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+}

@@ -1,0 +1,577 @@
+#include "PdfService.h"
+
+#include "DossierService.h"
+#include "PdfFlow.h"
+#include "core/AppException.h"
+#include "core/Logging.h"
+#include "platform/Http.h"
+#include "platform/Settings.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOpmetStep = u"METAR / TAF / SIGMET"_s;
+const QString kTemsiStep = u"Carte TEMSI"_s;
+const QString kWintemStep = u"Carte WINTEM"_s;
+const QString kNotamStep = u"NOTAMs"_s;
+const QString kNavLogStep = u"LOG de Navigation"_s;
+const QString kFlightPlanStep = u"Plan de Vol"_s;
+const QString kBalanceStep = u"Masse et Centrage"_s;
+
+const QColor kBlue(0x15, 0x65, 0xC0);
+const QColor kPink(0xE9, 0x1E, 0x63);
+const QColor kRed(0xF4, 0x43, 0x36);
+const QColor kGrey(0x9E, 0x9E, 0x9E);
+const QColor kBand(0xB3, 0xE5, 0xFC);
+constexpr double kDefaultMargin = 56.6929;  // 2 cm
+
+struct Fonts {
+    QString text;
+    QString mono;
+};
+
+// The text font and the NOTAM pages' typewriter face, loaded once from the assets.
+const Fonts& fonts()
+{
+    static const Fonts loaded = [] {
+        Fonts f;
+        const auto family = [](const QString& file) {
+            const int id = QFontDatabase::addApplicationFont(file);
+            return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+        };
+        f.text = family(u":/assets/fonts/Roboto-Regular.ttf"_s);
+        family(u":/assets/fonts/Roboto-Bold.ttf"_s);
+        f.mono = family(u":/assets/fonts/DejaVuSansMono.ttf"_s);
+        family(u":/assets/fonts/DejaVuSansMono-Bold.ttf"_s);
+        return f;
+    }();
+    if (loaded.text.isEmpty() || loaded.mono.isEmpty())
+        throw AppException(u"Impossible de charger les polices du dossier."_s);
+    return loaded;
+}
+
+QFont font(const QString& family, int size, bool bold = false)
+{
+    QFont f(family);
+    f.setPixelSize(size);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+QImage asset(const QString& name)
+{
+    static QHash<QString, QImage> cache;
+    if (!cache.contains(name)) {
+        QImage image(u":/assets/"_s + name);
+        if (image.isNull())
+            throw AppException(u"Impossible de charger assets/"_s + name);
+        cache.insert(name, image);
+    }
+    return cache.value(name);  // the same image each time, so the PDF embeds it once
+}
+
+void stretch(QPainter& painter, const QRectF& rect, const QImage& image)
+{
+    painter.drawImage(rect, image);
+}
+
+// Scaled to cover `rect`, the overflow clipped away (the whole image is drawn, so that the
+// document keeps one copy of it).
+void cover(QPainter& painter, const QRectF& rect, const QImage& image)
+{
+    const double scale = std::max(rect.width() / image.width(), rect.height() / image.height());
+    const QSizeF size(image.width() * scale, image.height() * scale);
+    painter.setClipRect(rect);
+    painter.drawImage(QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
+    painter.setClipping(false);
+}
+
+QRectF inner(const QRectF& page, double margin)
+{
+    return page.adjusted(margin, margin, -margin, -margin);
+}
+
+// One page with a background covering its margins' area and one centred text.
+void messagePage(PdfFlow& flow, const QImage& background, double margin, const QString& text, const QColor& color,
+                 double padding = 0)
+{
+    flow.beginSection({QMarginsF(margin, margin, margin, margin), [&](QPainter& painter, const QRectF& page) {
+                           const QRectF area = inner(page, margin);
+                           cover(painter, area, background);
+                           painter.setFont(font(fonts().text, 12));
+                           painter.setPen(color);
+                           painter.drawText(area.adjusted(padding, padding, -padding, -padding),
+                                            Qt::AlignCenter | Qt::TextWordWrap, text);
+                       }});
+}
+
+void opmetPart(PdfFlow& flow, const OpmetResult& opmet, const QStringList& codes, const QString& kind,
+               const QString& title)
+{
+    const Fonts& f = fonts();
+    flow.paragraph({{title, font(f.text, 12), kPink}});
+    flow.rule(0.5, Qt::black);
+    flow.gap(15);
+    bool any = false;
+    for (const QString& code : codes) {
+        const QString report = opmet.data.value(code).value(kind);
+        QStringList failed;
+        for (const QString& failure : opmet.failures.value(code))
+            if (failure.startsWith(kind + u" for "_s) || failure.startsWith(u"OPMET "_s))
+                failed.append(failure);
+        if (report.isEmpty() && failed.isEmpty())
+            continue;
+        flow.paragraph({{code, font(f.text, 11, true), kBlue}});
+        flow.gap(5);
+        if (!report.isEmpty()) {
+            any = true;
+            flow.paragraph({{report, font(f.text, 11), Qt::black}});
+        } else {
+            flow.paragraph({{failed.join(u'\n'), font(f.text, 11), kRed}});
+        }
+        flow.gap(15);
+    }
+    if (!any)
+        flow.paragraph({{u"No "_s + kind + u" data available for the selected airports."_s, font(f.text, 11), kGrey}},
+                       Qt::AlignHCenter);
+}
+
+void opmetSection(PdfFlow& flow, const DossierRequest& request)
+{
+    const QImage back = asset(u"back.jpg"_s);
+    if (request.opmet.error) {
+        messagePage(flow, back, kDefaultMargin, u"Failed to load OPMET data:\n"_s + *request.opmet.error, kRed, 40);
+        return;
+    }
+    flow.beginSection({QMarginsF(30, 120, 30, 30),
+                       [back](QPainter& painter, const QRectF& page) { stretch(painter, page, back); }});
+    const Fonts& f = fonts();
+    const auto line = [&](const QString& label, const QString& value) {
+        flow.paragraph({{label, font(f.text, 11, true), kBlue}, {value, font(f.text, 11), Qt::black}});
+    };
+    line(u"Dossier de vol : "_s, request.routeLabel + u" via : ("_s + request.enRouteText + u")"_s);
+    flow.gap(5);
+    line(u"Catégorie       : "_s, u"NATIONAL"_s);
+    flow.gap(5);
+    line(u"Date de production : "_s, request.productionDateText);
+    flow.gap(20);
+    flow.banner({u"MESSAGES OPMETS"_s, font(f.text, 12), Qt::black}, kBand, 20, 5);
+    flow.gap(20);
+    const QStringList codes = PdfService::normalizeIcaos(request.airportsCsv);
+    opmetPart(flow, request.opmet, codes, u"METAR"_s, u"Message METAR(+SPECI)"_s);
+    flow.gap(20);
+    opmetPart(flow, request.opmet, codes, u"TAF"_s, u"Message TAF LONG"_s);
+}
+
+void chartSection(PdfFlow& flow, const QStringList& urls, const QHash<QString, QByteArray>& images,
+                  const QString& kind)
+{
+    const QImage back = asset(u"back.jpg"_s);
+    if (urls.isEmpty()) {
+        messagePage(flow, back, kDefaultMargin, u"No "_s + kind + u" charts selected."_s, Qt::black);
+        return;
+    }
+    for (const QString& url : urls) {
+        QImage chart;
+        if (images.contains(url))
+            chart = QImage::fromData(images.value(url));
+        flow.beginSection({QMarginsF(), [&](QPainter& painter, const QRectF& page) {
+                               stretch(painter, page, back);
+                               if (chart.isNull()) {
+                                   painter.setFont(font(fonts().text, 12));
+                                   painter.setPen(kRed);
+                                   painter.drawText(page, Qt::AlignCenter, u"Failed to load "_s + kind + u" image"_s);
+                                   return;
+                               }
+                               const QSizeF size = QSizeF(chart.size()).scaled(page.size(), Qt::KeepAspectRatio);
+                               painter.drawImage(QRectF(page.center() - QPointF(size.width() / 2, size.height() / 2), size),
+                                                 chart);
+                           }});
+    }
+}
+
+void notamSection(PdfFlow& flow, const QList<Notam>& notams)
+{
+    const QImage faa = asset(u"faaback.jpg"_s);
+    if (notams.isEmpty()) {
+        messagePage(flow, asset(u"back.jpg"_s), 40, u"No NOTAMs available for the selected airports."_s, Qt::black);
+        return;
+    }
+    const Fonts& f = fonts();
+    const QString time = QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    const QFont footerFont = font(f.mono, 10);
+    const double footerHeight = 1 + 5 + QFontMetricsF(footerFont).height();
+    flow.beginSection({QMarginsF(40, 40 + 80, 40, 40 + footerHeight + 5), [=](QPainter& painter, const QRectF& page) {
+                           const QRectF area = inner(page, 40);
+                           cover(painter, area, faa);
+                           const double top = area.bottom() - footerHeight;
+                           painter.setPen(QPen(Qt::black, 1));
+                           painter.drawLine(QPointF(area.left(), top + 0.5), QPointF(area.right(), top + 0.5));
+                           painter.setFont(footerFont);
+                           painter.drawText(QRectF(area.left(), top + 6, area.width(), footerHeight - 6), Qt::AlignHCenter,
+                                            u"PDF generated by Federal NOTAM Systems on: "_s + time + u" UTC"_s);
+                       }});
+    for (qsizetype i = 0; i < notams.size(); ++i) {
+        const Notam& notam = notams.at(i);
+        flow.paragraph({{notam.title, font(f.mono, 11, true), Qt::black}}, Qt::AlignLeft, 450);
+        flow.gap(5);
+        flow.paragraph({{PdfService::notamBody(notam.text), font(f.mono, 11), Qt::black}}, Qt::AlignLeft, 450);
+        flow.gap(10);
+        if (i + 1 < notams.size()) {
+            flow.gap(10);
+            flow.rule(1, Qt::black, Qt::DotLine);
+            flow.gap(10);
+        }
+    }
+}
+
+QByteArray nothingSelectedPage()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin), QPageLayout::Point);
+    QPainter painter(&writer);
+    painter.drawText(QRectF(QPointF(0, 0), writer.pageLayout().paintRectPoints().size()), Qt::AlignCenter,
+                     u"Aucun contenu sélèctionné."_s);
+    painter.end();
+    return bytes;
+}
+
+QStringList urlsOf(const auto& charts)
+{
+    QStringList urls;
+    for (const auto& chart : charts)
+        urls.append(chart.imageUrl);
+    return urls;
+}
+
+QCoro::Task<std::pair<Http::Response, QString>> getQuietly(QNetworkRequest request, Http::Options options)
+{
+    std::pair<Http::Response, QString> answer;
+    try {
+        answer.first = co_await Http::get(request, options);
+    } catch (const std::exception& e) {
+        answer.second = QString::fromUtf8(e.what());
+    }
+    co_return answer;
+}
+
+} // namespace
+
+PdfService::PdfService(QString apiKey, QString baseUrl) : m_apiKey(std::move(apiKey)), m_baseUrl(std::move(baseUrl))
+{
+    while (m_baseUrl.endsWith(u'/'))
+        m_baseUrl.chop(1);
+}
+
+void PdfService::setLimits(std::chrono::milliseconds opmet, std::chrono::milliseconds image)
+{
+    m_opmetLimit = opmet;
+    m_imageLimit = image;
+}
+
+PdfService PdfService::fromSettings()
+{
+    return PdfService(Settings::value(u"checkwx_key"_s), Settings::value(u"checkwx_base"_s));
+}
+
+QStringList PdfService::normalizeIcaos(const QString& airportsCsv)
+{
+    static const QRegularExpression code(u"[A-Za-z]{4}"_s);
+    static const QStringList dropped{u"TAFS"_s, u"META"_s, u"METR"_s};
+    QStringList codes;
+    for (const QRegularExpressionMatch& match : code.globalMatch(airportsCsv.toUpper())) {
+        const QString found = match.captured();
+        if (!dropped.contains(found) && !codes.contains(found))
+            codes.append(found);
+    }
+    return codes;
+}
+
+QString PdfService::notamBody(const QString& text)
+{
+    static const QRegularExpression item(u" ([ABCDEFG])\\)"_s);
+    return text.trimmed().replace(item, u"\n\\1)"_s);
+}
+
+QString PdfService::dossierFileName(const QString& routeLabel, const QString& stamp)
+{
+    QString label;
+    for (const QChar c : routeLabel)
+        label += (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control || c.isNull()) ? u'_' : c;
+    if (label == u".."_s || label == u"."_s)
+        label = u"_"_s;
+    return u"Dossier_"_s + label + u'_' + stamp + u".pdf"_s;
+}
+
+QCoro::Task<PdfService::CodeReports> PdfService::fetchCode(QString code)
+{
+    CodeReports out;
+    const auto request = [&](const QString& kind) {
+        QNetworkRequest r(QUrl(m_baseUrl + u'/' + kind + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(code))
+                               + u"/decoded"_s));
+        r.setRawHeader("X-API-Key", m_apiKey.toUtf8());
+        r.setRawHeader("Accept", "application/json");
+        Http::Options options;
+        options.timeout = m_opmetLimit;
+        options.maxBytes = 2 * 1024 * 1024;
+        return getQuietly(r, options);
+    };
+    auto metar = request(u"metar"_s);
+    auto taf = request(u"taf"_s);
+    std::pair<Http::Response, QString> answers[2];
+    answers[0] = co_await std::move(metar);
+    answers[1] = co_await std::move(taf);
+    const QString kinds[] = {u"METAR"_s, u"TAF"_s};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [response, error] = answers[i];
+        try {
+            if (!error.isEmpty())
+                throw AppException(error);
+            if (response.status != 200) {
+                out.failures.append(kinds[i] + u" for "_s + code + u": "_s + QString::number(response.status));
+                continue;
+            }
+            QJsonParseError parse{};
+            const QJsonDocument document = QJsonDocument::fromJson(response.body, &parse);
+            if (parse.error != QJsonParseError::NoError || !document.isObject())
+                throw AppException(u"FormatException: "_s
+                                   + (parse.error != QJsonParseError::NoError ? parse.errorString() : u"not an object"_s));
+            const QJsonArray data = document.object().value(u"data"_s).toArray();
+            const QString raw = data.isEmpty() ? QString() : data.first().toObject().value(u"raw_text"_s).toString();
+            if (raw.isEmpty()) {
+                qCInfo(lcDossier).noquote() << u"[PDF] OPMET: "_s + kinds[i] + u" empty for "_s + code;
+                continue;
+            }
+            out.reports.insert(kinds[i], raw);
+        } catch (const AppException& e) {
+            out.failures.append(u"OPMET "_s + code + u" error: "_s + e.message());
+            break;  // this code's later report is not handled
+        }
+    }
+    co_return out;
+}
+
+QCoro::Task<OpmetResult> PdfService::fetchOpmetsForDebug(QStringList icaos)
+{
+    OpmetResult result;
+    QStringList failures;
+    try {
+        std::vector<QCoro::Task<CodeReports>> pending;
+        for (const QString& code : icaos)
+            pending.push_back(fetchCode(code));
+        for (size_t i = 0; i < pending.size(); ++i) {
+            CodeReports reports = co_await std::move(pending[i]);
+            const QString& code = icaos.at(qsizetype(i));
+            if (!reports.reports.isEmpty())
+                result.data.insert(code, reports.reports);
+            if (!reports.failures.isEmpty()) {
+                result.failures[code] += reports.failures;
+                failures += reports.failures;
+            }
+        }
+        if (!failures.isEmpty() && result.data.isEmpty())
+            result.error = failures.join(u'\n');
+    } catch (const std::exception& e) {
+        result.error = QString::fromUtf8(e.what());
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QByteArray>> PdfService::fetchImage(QString url, std::chrono::milliseconds limit)
+{
+    try {
+        Http::Options options;
+        options.timeout = limit;
+        const Http::Response response = co_await Http::get(QNetworkRequest(QUrl(url)), options);
+        if (response.status == 200 && !response.body.isEmpty())
+            co_return response.body;
+        qCInfo(lcDossier).noquote() << u"[PDF] Image fetch non-200 "_s + QString::number(response.status) + u" for "_s
+                + Http::redacted(QUrl(url));
+    } catch (const std::exception& e) {
+        qCInfo(lcDossier).noquote() << u"[PDF] Image fetch failed for "_s + Http::redacted(QUrl(url)) + u": "_s
+                + QString::fromUtf8(e.what());
+    }
+    co_return std::nullopt;
+}
+
+QByteArray PdfService::renderOwnPages(const DossierRequest& request, const QHash<QString, QByteArray>& images)
+{
+    const QStringList& options = request.selectedOptions;
+    const bool opmet = options.contains(kOpmetStep);
+    const bool temsi = options.contains(kTemsiStep);
+    const bool wintem = options.contains(kWintemStep);
+    const bool notams = options.contains(kNotamStep);
+    if (!opmet && !temsi && !wintem && !notams)
+        return {};
+    fonts();
+    asset(u"back.jpg"_s);
+    if (notams)
+        asset(u"faaback.jpg"_s);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(), QPageLayout::Point);
+    writer.setCreator(u"Skyvane"_s);
+    writer.setTitle(u"Dossier de vol"_s);
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PdfFlow flow(writer, painter);
+    if (opmet)
+        opmetSection(flow, request);
+    if (temsi)
+        chartSection(flow, urlsOf(request.temsiCharts), images, u"TEMSI"_s);
+    if (wintem)
+        chartSection(flow, urlsOf(request.wintemCharts), images, u"WINTEM"_s);
+    if (notams)
+        notamSection(flow, request.notams);
+    painter.end();
+    return bytes;
+}
+
+QByteArray PdfService::mergePdfsNow(const QList<QByteArray>& parts)
+{
+    QTemporaryDir folder(QDir::tempPath() + u"/skyvane-merge-XXXXXX"_s);
+    if (!folder.isValid())
+        throw AppException(u"Failed to merge PDFs: no temporary folder"_s);
+    QStringList written;
+    const auto cleanUp = [&] {
+        for (const QString& path : written)
+            QFile::remove(path);
+    };
+    try {
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QString path = folder.filePath(u"input_"_s + QString::number(i) + u".pdf"_s);
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(parts.at(i)) != parts.at(i).size() || !file.commit())
+                throw AppException(u"Failed to merge PDFs: cannot write "_s + path);
+            written.append(path);
+        }
+        const QString output = folder.filePath(u"merged_output.pdf"_s);
+        try {
+            std::vector<std::unique_ptr<QPDF>> inputs;
+            QPDF merged;
+            merged.emptyPDF();
+            QPDFPageDocumentHelper target(merged);
+            for (const QString& path : written) {
+                auto input = std::make_unique<QPDF>();
+                input->setSuppressWarnings(true);
+                input->processFile(QFile::encodeName(path).constData());
+                for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages())
+                    target.addPage(page, false);
+                inputs.push_back(std::move(input));
+            }
+            QPDFWriter writer(merged, QFile::encodeName(output).constData());
+            writer.setStaticID(false);
+            writer.write();
+        } catch (const std::exception& e) {
+            throw AppException(u"Failed to merge PDFs: "_s + QString::fromUtf8(e.what()));
+        }
+        QFile file(output);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppException(u"Failed to merge PDFs: cannot read the merged file"_s);
+        QByteArray bytes = file.readAll();
+        file.close();
+        QFile::remove(output);
+        cleanUp();
+        return bytes;
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+QCoro::Task<QByteArray> PdfService::mergePdfs(QList<QByteArray> parts)
+{
+    QFuture<std::pair<QByteArray, std::exception_ptr>> merged = QtConcurrent::run([parts] {
+        try {
+            return std::pair(mergePdfsNow(parts), std::exception_ptr());
+        } catch (...) {
+            return std::pair(QByteArray(), std::current_exception());
+        }
+    });
+    std::pair<QByteArray, std::exception_ptr> result = co_await merged;
+    if (result.second)
+        std::rethrow_exception(result.second);
+    co_return result.first;
+}
+
+QCoro::Task<QString> PdfService::generateDossierPdf(DossierRequest request)
+{
+    const QStringList& options = request.selectedOptions;
+    QStringList urls;
+    if (options.contains(kTemsiStep))
+        urls += urlsOf(request.temsiCharts);
+    if (options.contains(kWintemStep))
+        urls += urlsOf(request.wintemCharts);
+    urls.removeDuplicates();
+    std::vector<QCoro::Task<std::optional<QByteArray>>> fetches;
+    for (const QString& url : urls)
+        fetches.push_back(fetchImage(url, m_imageLimit));
+    QHash<QString, QByteArray> images;
+    for (size_t i = 0; i < fetches.size(); ++i) {
+        std::optional<QByteArray> image = co_await std::move(fetches[i]);
+        if (image)
+            images.insert(urls.at(qsizetype(i)), *image);
+    }
+
+    QList<QByteArray> parts;
+    if (QByteArray own = renderOwnPages(request, images); !own.isEmpty())
+        parts.append(own);
+    if (options.contains(kNavLogStep) && request.navLogBytes)
+        parts.append(*request.navLogBytes);
+    if (options.contains(kFlightPlanStep) && request.flightPlanBytes)
+        parts.append(*request.flightPlanBytes);
+    if (options.contains(kBalanceStep) && request.balanceSheetBytes)
+        parts.append(*request.balanceSheetBytes);
+
+    QByteArray bytes;
+    if (parts.isEmpty())
+        bytes = nothingSelectedPage();
+    else if (parts.size() == 1)
+        bytes = parts.first();
+    else {
+        QByteArray merged = co_await mergePdfs(parts);
+        bytes = merged;
+    }
+
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s);
+    const QString path = DossierService::dossiersFolder() + u'/' + dossierFileName(request.routeLabel, stamp);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppException(u"Impossible d'écrire le dossier: "_s + file.errorString());
+    co_return path;
+}

@@ -1,0 +1,282 @@
+// The local archive: dossiers.json beside the PDFs, in a temporary documents folder.
+#include "AwaitTask.h"
+#include "TestMain.h"
+#include "core/AppException.h"
+#include "dossier/DossierService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DossierInfo record(const QString& id, const QDateTime& date, const QString& path, const QString& name = u"GMMN - GMME"_s)
+{
+    DossierInfo info;
+    info.id = id;
+    info.productionDate = date;
+    info.name = name;
+    info.category = u"NATIONAL"_s;
+    info.filePath = path;
+    info.departAirportCodes = {u"GMMN"_s};
+    info.arriveeAirportCodes = {u"GMME"_s};
+    info.selectedOptions = {u"NOTAMs"_s};
+    return info;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestDossierArchive : public QObject {
+    Q_OBJECT
+
+    DossierService service;
+    QString folder;
+    const QDateTime base = QDateTime(QDate(2026, 3, 1), QTime(9, 5, 0, 120));
+
+    QString pdf(const QString& name, const QByteArray& bytes = "%PDF-1.4 test")
+    {
+        const QString path = folder + u'/' + name;
+        writeFile(path, bytes);
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        folder = DossierService::dossiersFolder();
+        QDir(folder).removeRecursively();
+        folder = DossierService::dossiersFolder();
+    }
+
+    void theIndexSitsInTheDocumentsFolder()
+    {
+        QCOMPARE(DossierService::indexPath(), QDir::homePath() + u"/Documents/dossiers/dossiers.json"_s);
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    void jsonKeepsItsKeysInOrderAndReadsBack()
+    {
+        const DossierInfo info = record(u"29035-GMMN,GMME-1"_s, base, pdf(u"a.pdf"_s));
+        awaitTask(service.saveDossierInfo(info));
+        const QByteArray stored = readAll(DossierService::indexPath());
+        QVERIFY(stored.startsWith("[{\"id\":\"29035-GMMN,GMME-1\",\"productionDate\":\"2026-03-01T09:05:00.120\",\"name\""));
+        QVERIFY(stored.indexOf("\"filePath\"") < stored.indexOf("\"departAirportCodes\""));
+        QVERIFY(!stored.contains('\n'));
+        const QList<DossierInfo> listed = awaitTask(service.listDossiers());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first(), info);
+    }
+
+    void fromJsonRequiresTheTextKeys_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        const QByteArray good = R"({"id":"a","productionDate":"2026-03-01T09:05:00.000","name":"n","category":"c","filePath":"/x.pdf"})";
+        QTest::newRow("complete, lists missing") << good << true;
+        QTest::newRow("microseconds") << QByteArray(good).replace(".000", ".000123") << true;
+        QTest::newRow("no id") << QByteArray(good).replace("\"id\":\"a\",", "") << false;
+        QTest::newRow("name not text") << QByteArray(good).replace("\"name\":\"n\"", "\"name\":3") << false;
+        QTest::newRow("bad date") << QByteArray(good).replace("2026-03-01T09:05:00.000", "yesterday") << false;
+    }
+    void fromJsonRequiresTheTextKeys()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        const QJsonObject object = QJsonDocument::fromJson(json).object();
+        try {
+            const DossierInfo info = DossierInfo::fromJson(object);
+            QVERIFY(ok);
+            QVERIFY(info.enRouteAirportCodes.isEmpty());
+        } catch (const AppException&) {
+            QVERIFY(!ok);
+        }
+    }
+
+    void listingDropsRecordsWhosePdfIsGoneAndSortsNewestFirst()
+    {
+        const DossierInfo old = record(u"old"_s, base, pdf(u"old.pdf"_s));
+        const DossierInfo gone = record(u"gone"_s, base.addDays(1), folder + u"/gone.pdf"_s);
+        const DossierInfo recent = record(u"recent"_s, base.addDays(2), pdf(u"recent.pdf"_s));
+        for (const DossierInfo& info : {recent, gone, old})
+            awaitTask(service.saveDossierInfo(info));
+        const QList<DossierInfo> listed = awaitTask(service.listDossiers());
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.at(0).id, u"recent"_s);
+        QCOMPARE(listed.at(1).id, u"old"_s);
+        QVERIFY(!readAll(DossierService::indexPath()).contains("gone"));
+    }
+
+    void savingAnExistingIdReplacesItAtTheEnd()
+    {
+        awaitTask(service.saveDossierInfo(record(u"a"_s, base, pdf(u"a.pdf"_s))));
+        awaitTask(service.saveDossierInfo(record(u"b"_s, base.addDays(-1), pdf(u"b.pdf"_s))));
+        awaitTask(service.saveDossierInfo(record(u"a"_s, base, pdf(u"a.pdf"_s), u"renamed"_s)));
+        const QJsonArray stored = QJsonDocument::fromJson(readAll(DossierService::indexPath())).array();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.at(1).toObject().value(u"name"_s).toString(), u"renamed"_s);
+        QCOMPARE(awaitTask(service.listDossiers()).first().id, u"a"_s);
+    }
+
+    void emptyOrMissingIndexListsEmptyAndWritesNothing()
+    {
+        QVERIFY(awaitTask(service.listDossiers()).isEmpty());
+        QVERIFY(!QFile::exists(DossierService::indexPath()));
+        writeFile(DossierService::indexPath(), "");
+        QVERIFY(awaitTask(service.listDossiers()).isEmpty());
+        QCOMPARE(QFileInfo(DossierService::indexPath()).size(), 0);
+    }
+
+    // An index that cannot be decoded is kept aside, and the next save does not overwrite it.
+    void anUndecodableIndexIsKeptAside()
+    {
+        writeFile(DossierService::indexPath(), "[{\"id\": broken");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Error reading dossiers.json: "_s));
+        QVERIFY(awaitTask(service.listDossiers()).isEmpty());
+        const QStringList aside = QDir(folder).entryList({u"dossiers.json.unreadable-*"_s}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(folder + u'/' + aside.first()), QByteArray("[{\"id\": broken"));
+        awaitTask(service.saveDossierInfo(record(u"new"_s, base, pdf(u"new.pdf"_s))));
+        QCOMPARE(readAll(folder + u'/' + aside.first()), QByteArray("[{\"id\": broken"));
+        QCOMPARE(awaitTask(service.listDossiers()).size(), 1);
+    }
+
+    // A bad record is skipped, the others list, and it stays in the file through later writes.
+    void aBadRecordIsSkippedAndKept()
+    {
+        const DossierInfo good = record(u"good"_s, base, pdf(u"good.pdf"_s));
+        QJsonArray array{good.toJson(), QJsonObject{{u"id"_s, 7}}};
+        writeFile(DossierService::indexPath(), QJsonDocument(array).toJson(QJsonDocument::Compact));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Error reading dossiers.json: skipped a record"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Error reading dossiers.json: skipped a record"_s));
+        QCOMPARE(awaitTask(service.listDossiers()).size(), 1);
+        awaitTask(service.saveDossierInfo(record(u"other"_s, base, pdf(u"other.pdf"_s))));
+        const QJsonArray stored = QJsonDocument::fromJson(readAll(DossierService::indexPath())).array();
+        QCOMPARE(stored.size(), 3);
+        QVERIFY(stored.contains(QJsonObject{{u"id"_s, 7}}));
+    }
+
+    void deleteRemovesTheFileAndTheRecord()
+    {
+        const DossierInfo info = record(u"a"_s, base, pdf(u"a.pdf"_s));
+        awaitTask(service.saveDossierInfo(info));
+        awaitTask(service.saveDossierInfo(record(u"b"_s, base, pdf(u"b.pdf"_s))));
+        awaitTask(service.deleteDossier(info));
+        QVERIFY(!QFile::exists(info.filePath));
+        const QList<DossierInfo> listed = awaitTask(service.listDossiers());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().id, u"b"_s);
+    }
+
+    void deleteAllRemovesEveryIndexedFile()
+    {
+        const DossierInfo a = record(u"a"_s, base, pdf(u"a.pdf"_s));
+        const DossierInfo b = record(u"b"_s, base, pdf(u"b.pdf"_s));
+        awaitTask(service.saveDossierInfo(a));
+        awaitTask(service.saveDossierInfo(b));
+        const QString stranger = pdf(u"stranger.pdf"_s);
+        awaitTask(service.deleteAllDossiers());
+        QVERIFY(!QFile::exists(a.filePath));
+        QVERIFY(!QFile::exists(b.filePath));
+        QVERIFY(QFile::exists(stranger));
+        QCOMPARE(readAll(DossierService::indexPath()), QByteArray("[]"));
+    }
+
+    void renameMovesTheFileAndKeepsTheId()
+    {
+        const DossierInfo info = record(u"a"_s, base, pdf(u"Dossier_GMMN,GMME_1.pdf"_s));
+        awaitTask(service.saveDossierInfo(info));
+        awaitTask(service.renameDossier(info, u"Vol du matin"_s));
+        const QList<DossierInfo> listed = awaitTask(service.listDossiers());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().id, u"a"_s);
+        QCOMPARE(listed.first().name, u"Vol du matin"_s);
+        QCOMPARE(listed.first().filePath, folder + u"/Vol du matin.pdf"_s);
+        QVERIFY(!QFile::exists(info.filePath));
+        QCOMPARE(listed.first().productionDate, info.productionDate);
+    }
+
+    void renameRefuses_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slash") << u"../escape"_s << u"Le nom ne peut pas contenir de séparateur de chemin."_s;
+        QTest::newRow("backslash") << u"a\\b"_s << u"Le nom ne peut pas contenir de séparateur de chemin."_s;
+        QTest::newRow("dot dot") << u".."_s << u"Ce nom n'est pas permis."_s;
+        QTest::newRow("dot") << u"."_s << u"Ce nom n'est pas permis."_s;
+        QTest::newRow("nul") << QString(u"a"_s + QChar(0) + u"b"_s) << u"Le nom ne peut pas contenir de caractère de contrôle."_s;
+        QTest::newRow("newline") << u"a\nb"_s << u"Le nom ne peut pas contenir de caractère de contrôle."_s;
+        QTest::newRow("other dossier's file") << u"other"_s << u"Un fichier de ce nom existe déjà."_s;
+    }
+    void renameRefuses()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const DossierInfo info = record(u"a"_s, base, pdf(u"a.pdf"_s, "%PDF-mine"));
+        const DossierInfo other = record(u"b"_s, base, pdf(u"other.pdf"_s, "%PDF-other"));
+        awaitTask(service.saveDossierInfo(info));
+        awaitTask(service.saveDossierInfo(other));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Erreur lors du renommage du dossier: "_s));
+        try {
+            awaitTask(service.renameDossier(info, name));
+            QFAIL("the name was accepted");
+        } catch (const AppException& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(readAll(info.filePath), QByteArray("%PDF-mine"));
+        QCOMPARE(readAll(other.filePath), QByteArray("%PDF-other"));
+        QCOMPARE(awaitTask(service.listDossiers()).size(), 2);
+    }
+
+    void renameFailsForAMissingFileOrRecord()
+    {
+        const DossierInfo missing = record(u"m"_s, base, folder + u"/missing.pdf"_s);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Erreur lors du renommage du dossier: "_s));
+        try {
+            awaitTask(service.renameDossier(missing, u"x"_s));
+            QFAIL("renamed a missing file");
+        } catch (const AppException& e) {
+            QCOMPARE(e.message(), u"Le fichier original du dossier n'existe pas."_s);
+        }
+        const DossierInfo unknown = record(u"u"_s, base, pdf(u"unknown.pdf"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Erreur lors du renommage du dossier: "_s));
+        try {
+            awaitTask(service.renameDossier(unknown, u"y"_s));
+            QFAIL("renamed an unknown record");
+        } catch (const AppException& e) {
+            QCOMPARE(e.message(), u"Dossier non trouvé dans les métadonnées."_s);
+        }
+        QVERIFY(QFile::exists(unknown.filePath));
+        QVERIFY(!QFile::exists(folder + u"/y.pdf"_s));
+    }
+
+    // Operations started together run one after the other: none loses another's change.
+    void overlappingSavesKeepEveryRecord()
+    {
+        std::vector<QCoro::Task<>> saves;
+        for (int i = 0; i < 20; ++i)
+            saves.push_back(service.saveDossierInfo(record(u"id"_s + QString::number(i), base.addSecs(i),
+                                                        pdf(QString::number(i) + u".pdf"_s))));
+        for (auto& save : saves)
+            awaitTask(std::move(save));
+        QCOMPARE(awaitTask(service.listDossiers()).size(), 20);
+    }
+};
+
+SKYVANE_TEST_MAIN(TestDossierArchive)
+#include "tst_dossier_archive.moc"

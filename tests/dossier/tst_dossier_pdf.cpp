@@ -1,0 +1,318 @@
+// The dossier PDF: OPMET pages from a loopback CheckWX, chart pages from a loopback chart
+// server, NOTAM pages and the attached PDFs, read back with poppler.
+#include "AwaitTask.h"
+#include "HttpFixtureServer.h"
+#include "ImageBytes.h"
+#include "PdfFixture.h"
+#include "PdfText.h"
+#include "TestMain.h"
+#include "core/AppException.h"
+#include "dossier/DossierService.h"
+#include "dossier/PdfService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+using Response = HttpFixtureServer::Response;
+
+namespace {
+
+QByteArray report(const QByteArray& raw)
+{
+    return R"({"results":1,"data":[{"icao":"X","raw_text":")" + raw + R"("}]})";
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Notam notam(const QString& title, const QString& text)
+{
+    Notam n;
+    n.id = title;
+    n.title = title;
+    n.text = text;
+    n.icaoLocation = u"GMMN"_s;
+    return n;
+}
+
+const QStringList kAll{u"METAR / TAF / SIGMET"_s, u"Carte TEMSI"_s, u"Carte WINTEM"_s, u"NOTAMs"_s,
+                       u"LOG de Navigation"_s, u"Plan de Vol"_s, u"Masse et Centrage"_s};
+
+} // namespace
+
+class TestDossierPdf : public QObject {
+    Q_OBJECT
+
+    HttpFixtureServer checkwx;
+    HttpFixtureServer charts;
+    const QString key = u"0123456789abcdef0123456789abcdef"_s;
+
+    PdfService service() { return PdfService(key, checkwx.url(u"/"_s).toString()); }
+
+private slots:
+    void init()
+    {
+        checkwx.clearRequests();
+        QDir(DossierService::dossiersFolder()).removeRecursively();
+    }
+
+    void opmetRequestsCarryTheKeyAndReadRawText()
+    {
+        checkwx.addRoute("GET", u"/metar/GMMN/decoded"_s, Response().withBody(report("METAR GMMN 011200Z 24010KT")));
+        checkwx.addRoute("GET", u"/taf/GMMN/decoded"_s, Response().withBody(report("TAF GMMN 011100Z 0112/0218")));
+        const OpmetResult result = awaitTask(service().fetchOpmetsForDebug({u"GMMN"_s}));
+        QCOMPARE(result.data.value(u"GMMN"_s).value(u"METAR"_s), u"METAR GMMN 011200Z 24010KT"_s);
+        QCOMPARE(result.data.value(u"GMMN"_s).value(u"TAF"_s), u"TAF GMMN 011100Z 0112/0218"_s);
+        QVERIFY(!result.error);
+        QCOMPARE(checkwx.requests().size(), 2);
+        for (const auto& request : checkwx.requests())
+            QCOMPARE(request.header("X-API-Key"), key.toUtf8());
+    }
+
+    void opmetFailures_data()
+    {
+        QTest::addColumn<Response>("metar");
+        QTest::addColumn<Response>("taf");
+        QTest::addColumn<QStringList>("failures");
+        QTest::addColumn<bool>("hasMetar");
+        QTest::newRow("both 500") << Response().withStatus(500) << Response().withStatus(503)
+                                  << QStringList{u"METAR for GMFF: 500"_s, u"TAF for GMFF: 503"_s} << false;
+        QTest::newRow("empty body") << Response().withBody("") << Response().withBody(report("TAF"))
+                                    << QStringList{u"OPMET GMFF error: FormatException: "_s} << false;
+        QTest::newRow("no data") << Response().withBody(R"({"data":[]})") << Response().withStatus(404)
+                                 << QStringList{u"TAF for GMFF: 404"_s} << false;
+        QTest::newRow("TAF fails alone") << Response().withBody(report("METAR GMFF")) << Response().withStatus(401)
+                                         << QStringList{u"TAF for GMFF: 401"_s} << true;
+        QTest::newRow("stall past the limit") << Response().hanging() << Response().withBody(report("TAF"))
+                                              << QStringList{u"OPMET GMFF error: "_s} << false;
+    }
+    void opmetFailures()
+    {
+        QFETCH(Response, metar);
+        QFETCH(Response, taf);
+        QFETCH(QStringList, failures);
+        QFETCH(bool, hasMetar);
+        checkwx.addRoute("GET", u"/metar/GMFF/decoded"_s, metar);
+        checkwx.addRoute("GET", u"/taf/GMFF/decoded"_s, taf);
+        PdfService pdf = service();
+        pdf.setLimits(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        const OpmetResult result = awaitTask(pdf.fetchOpmetsForDebug({u"GMFF"_s}));
+        const QStringList got = result.failures.value(u"GMFF"_s);
+        QCOMPARE(got.size(), failures.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            QVERIFY2(got.at(i).startsWith(failures.at(i)), qPrintable(got.at(i)));
+        QCOMPARE(result.data.value(u"GMFF"_s).contains(u"METAR"_s), hasMetar);
+        QCOMPARE(bool(result.error), !hasMetar && !failures.isEmpty());
+    }
+
+    void normalizedCodes_data()
+    {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("repeat") << u"GMMN,GMME,GMMN"_s << QStringList{u"GMMN"_s, u"GMME"_s};
+        QTest::newRow("lower case") << u"gmmn, gmme"_s << QStringList{u"GMMN"_s, u"GMME"_s};
+        QTest::newRow("dropped words") << u"TAFS,META,GMFF,METR"_s << QStringList{u"GMFF"_s};
+        QTest::newRow("empty") << QString() << QStringList{};
+    }
+    void normalizedCodes()
+    {
+        QFETCH(QString, csv);
+        QFETCH(QStringList, codes);
+        QCOMPARE(PdfService::normalizeIcaos(csv), codes);
+    }
+
+    void notamItemsStartTheirLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("items on one line") << u"  Q) GMMM A) GMMN B) 2601 C) 2602 E) RWY CLSD "_s
+                                           << u"Q) GMMM\nA) GMMN\nB) 2601\nC) 2602\nE) RWY CLSD"_s;
+        QTest::newRow("lower case stays") << u"see a) and b)"_s << u"see a) and b)"_s;
+        QTest::newRow("after a line break") << u"x\nA) GMMN"_s << u"x\nA) GMMN"_s;
+    }
+    void notamItemsStartTheirLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, body);
+        QCOMPARE(PdfService::notamBody(text), body);
+    }
+
+    void fileNamesStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two codes") << u"GMMN,GMME"_s << u"Dossier_GMMN,GMME_S.pdf"_s;
+        QTest::newRow("one code") << u"GMMN,"_s << u"Dossier_GMMN,_S.pdf"_s;
+        QTest::newRow("separators") << u"../../etc,x"_s << u"Dossier_.._.._etc,x_S.pdf"_s;
+    }
+    void fileNamesStayInTheFolder()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, name);
+        QCOMPARE(PdfService::dossierFileName(label, u"S"_s), name);
+    }
+
+    // Every section in order, the failing airport and chart named, the attachments' pages
+    // last, each background image embedded once.
+    void theWholeDossier()
+    {
+        checkwx.addRoute("GET", u"/metar/GMMN/decoded"_s, Response().withBody(report("METAR GMMN 011200Z 24010KT CAVOK")));
+        checkwx.addRoute("GET", u"/taf/GMMN/decoded"_s, Response().withBody(report("TAF GMMN 011100Z 0112/0218 VRB03KT")));
+        checkwx.addRoute("GET", u"/metar/GMME/decoded"_s, Response().withStatus(500));
+        checkwx.addRoute("GET", u"/taf/GMME/decoded"_s, Response().withStatus(500));
+        charts.addRoute("GET", u"/temsi.png"_s, Response().withBody(imageBytes(QSize(400, 300), Qt::blue)));
+        charts.addRoute("GET", u"/wintem.png"_s, Response().withBody(imageBytes(QSize(300, 400), Qt::green)));
+        charts.addRoute("GET", u"/empty.png"_s, Response().withBody(""));
+
+        PdfService pdf = service();
+        DossierRequest request;
+        request.airportsCsv = u"GMMN,GMME,GMFF"_s;
+        request.selectedOptions = kAll;
+        request.opmet = awaitTask(pdf.fetchOpmetsForDebug({u"GMMN"_s, u"GMME"_s}));
+        request.temsiCharts = {{u"Europe"_s, u"12:00"_s, charts.url(u"/temsi.png"_s).toString()},
+                               {u"Afrique"_s, u"12:00"_s, charts.url(u"/missing.png"_s).toString()}};
+        request.wintemCharts = {{std::nullopt, u"FL 100"_s, u"06:00"_s, charts.url(u"/wintem.png"_s).toString()},
+                                {std::nullopt, u"FL 050"_s, u"06:00"_s, charts.url(u"/empty.png"_s).toString()}};
+        request.notams = {notam(u"A1234/26"_s, u"A) GMMN B) 2601010000 E) RWY 17/35 CLSD"_s),
+                          notam(u"A1235/26"_s, u"A) GMME E) TWY B CLSD"_s)};
+        request.navLogBytes = PdfFixture::numbered(2, {{u"NAVLOG"_s}});
+        request.flightPlanBytes = PdfFixture::build({{u"FLIGHTPLAN"_s}});
+        request.balanceSheetBytes = PdfFixture::build({{u"BALANCESHEET"_s}});
+        request.routeLabel = u"GMMN,GMME"_s;
+        request.productionDateText = u"dimanche 01 mars 2026 à 09:05"_s;
+        request.enRouteText = u"GMFF"_s;
+
+        const QString path = awaitTask(pdf.generateDossierPdf(request));
+        QVERIFY(path.startsWith(DossierService::dossiersFolder() + u"/Dossier_GMMN,GMME_"_s));
+        const QByteArray bytes = fileBytes(path);
+        const QStringList pages = PdfText::pages(bytes);
+        // OPMET, 2 TEMSI, 2 WINTEM, NOTAMs, 2 + 1 + 1 attached.
+        QCOMPARE(PdfText::pageCount(bytes), 10);
+        QCOMPARE(pages.size(), 10);
+
+        const QString opmet = pages.at(0).simplified();
+        QVERIFY(opmet.contains(u"Dossier de vol : GMMN,GMME via : (GMFF)"_s));
+        QVERIFY(opmet.contains(u"Date de production : dimanche 01 mars 2026 à 09:05"_s));
+        QVERIFY(opmet.indexOf(u"MESSAGES OPMETS"_s) < opmet.indexOf(u"Message METAR(+SPECI)"_s));
+        QVERIFY(opmet.indexOf(u"METAR GMMN 011200Z 24010KT CAVOK"_s) < opmet.indexOf(u"Message TAF LONG"_s));
+        QVERIFY(opmet.indexOf(u"Message TAF LONG"_s) < opmet.indexOf(u"TAF GMMN 011100Z"_s));
+        QVERIFY2(opmet.contains(u"GMME METAR for GMME: 500"_s), qPrintable(opmet));
+        QVERIFY(opmet.contains(u"TAF for GMME: 500"_s));
+        QVERIFY(!opmet.contains(u"No METAR data available"_s));
+
+        QVERIFY(!pages.at(1).contains(u"Failed"_s));
+        QVERIFY(pages.at(2).contains(u"Failed to load TEMSI image"_s));
+        QVERIFY(!pages.at(3).contains(u"Failed"_s));
+        QVERIFY(pages.at(4).contains(u"Failed to load WINTEM image"_s));
+
+        const QString notams = pages.at(5);
+        QVERIFY(notams.indexOf(u"A1234/26"_s) < notams.indexOf(u"A1235/26"_s));
+        QVERIFY(notams.contains(u"PDF generated by Federal NOTAM Systems on: "_s));
+        QVERIFY(QRegularExpression(u"\\n\\s*E\\) RWY 17/35 CLSD"_s).match(notams).hasMatch());
+
+        QVERIFY(pages.at(6).contains(u"Page 1"_s) && pages.at(6).contains(u"NAVLOG"_s));
+        QVERIFY(pages.at(7).contains(u"Page 2"_s));
+        QVERIFY(pages.at(8).contains(u"FLIGHTPLAN"_s));
+        QVERIFY(pages.at(9).contains(u"BALANCESHEET"_s));
+
+        // Two charts, and the two backgrounds each stored once though drawn on six pages.
+        const QList<PdfText::Image> images = PdfText::images(bytes);
+        QSet<int> objects;
+        QSet<int> pagesWithImages;
+        for (const PdfText::Image& image : images) {
+            objects.insert(image.object);
+            pagesWithImages.insert(image.page);
+        }
+        QCOMPARE(pagesWithImages, (QSet<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(objects.size(), 4);
+        QVERIFY(std::any_of(images.begin(), images.end(), [](const auto& i) { return i.width == 400 && i.height == 300; }));
+    }
+
+    void anErrorPageWhenNoAirportAnswers()
+    {
+        DossierRequest request;
+        request.selectedOptions = {u"METAR / TAF / SIGMET"_s};
+        request.opmet.error = u"METAR for GMMN: 500\nTAF for GMMN: 500"_s;
+        const QString text = PdfText::text(fileBytes(awaitTask(service().generateDossierPdf(request)))).simplified();
+        QVERIFY(text.contains(u"Failed to load OPMET data: METAR for GMMN: 500 TAF for GMMN: 500"_s));
+    }
+
+    void emptySectionsSayWhatIsMissing()
+    {
+        DossierRequest request;
+        request.selectedOptions = {u"METAR / TAF / SIGMET"_s, u"Carte TEMSI"_s, u"Carte WINTEM"_s, u"NOTAMs"_s};
+        request.routeLabel = u"GMMN,GMME"_s;
+        const QByteArray bytes = fileBytes(awaitTask(service().generateDossierPdf(request)));
+        const QStringList pages = PdfText::pages(bytes);
+        QCOMPARE(pages.size(), 4);
+        QVERIFY(pages.at(0).contains(u"No METAR data available for the selected airports."_s));
+        QVERIFY(pages.at(0).contains(u"No TAF data available for the selected airports."_s));
+        QVERIFY(pages.at(0).contains(u"via : ()"_s));
+        QVERIFY(pages.at(1).contains(u"No TEMSI charts selected."_s));
+        QVERIFY(pages.at(2).contains(u"No WINTEM charts selected."_s));
+        QVERIFY(pages.at(3).contains(u"No NOTAMs available for the selected airports."_s));
+    }
+
+    // Thirty NOTAMs flow over several pages, each with its header space and footer.
+    void longNotamSectionsFlowOntoMorePages()
+    {
+        DossierRequest request;
+        request.selectedOptions = {u"NOTAMs"_s};
+        for (int i = 0; i < 30; ++i)
+            request.notams.append(notam(u"A%1/26"_s.arg(1000 + i),
+                                        u"A) GMMN B) 2601010000 C) 2601312359 E) "_s + QString(u"TEXT "_s).repeated(40)));
+        const QStringList pages = PdfText::pages(fileBytes(awaitTask(service().generateDossierPdf(request))));
+        QVERIFY(pages.size() > 3);
+        for (const QString& page : pages)
+            QVERIFY(page.contains(u"PDF generated by Federal NOTAM Systems on: "_s));
+        const QString all = pages.join(u'\n');
+        int last = -1;
+        for (int i = 0; i < 30; ++i) {
+            const int at = int(all.indexOf(u"A%1/26"_s.arg(1000 + i)));
+            QVERIFY(at > last);
+            last = at;
+        }
+    }
+
+    void oneAttachmentAloneIsTheDossier()
+    {
+        DossierRequest request;
+        request.selectedOptions = {u"LOG de Navigation"_s};
+        request.navLogBytes = PdfFixture::numbered(3);
+        QCOMPARE(fileBytes(awaitTask(service().generateDossierPdf(request))), *request.navLogBytes);
+    }
+
+    void nothingToPrint()
+    {
+        DossierRequest request;
+        request.selectedOptions = {u"Plan de Vol"_s};
+        request.routeLabel = u","_s;
+        const QString path = awaitTask(service().generateDossierPdf(request));
+        QVERIFY(QFileInfo(path).fileName().startsWith(u"Dossier_,_"_s));
+        QVERIFY(PdfText::text(fileBytes(path)).contains(u"Aucun contenu sélèctionné."_s));
+    }
+
+    void aFailedMergeWritesNothing()
+    {
+        DossierRequest request;
+        request.selectedOptions = {u"LOG de Navigation"_s, u"Plan de Vol"_s};
+        request.navLogBytes = PdfFixture::numbered(1);
+        request.flightPlanBytes = QByteArray("not a pdf at all");
+        try {
+            awaitTask(service().generateDossierPdf(request));
+            QFAIL("the merge succeeded");
+        } catch (const AppException& e) {
+            QVERIFY2(e.message().startsWith(u"Failed to merge PDFs: "_s), qPrintable(e.message()));
+        }
+        QVERIFY(QDir(DossierService::dossiersFolder()).entryList({u"*.pdf"_s}, QDir::Files).isEmpty());
+        QVERIFY(QDir::temp().entryList({u"skyvane-merge-*"_s}, QDir::Dirs).isEmpty());
+    }
+};
+
+SKYVANE_TEST_MAIN(TestDossierPdf)
+#include "tst_dossier_pdf.moc"

@@ -1,0 +1,31 @@
+#pragma once
+// The share facility and the default-application opener of tests: they record each call.
+#include "platform/FileOpener.h"
+#include "platform/ShareSheet.h"
+
+#include <QList>
+#include <QStringList>
+
+class FakeShareSheet : public ShareSheet {
+public:
+    QList<Item> shared;
+    FakeShareSheet() { ShareSheet::setInstance(this); }
+    ~FakeShareSheet() override { ShareSheet::setInstance(nullptr); }
+    QString share(const Item& item) override
+    {
+        shared.append(item);
+        return QStringLiteral("Partagé.");
+    }
+};
+
+class FakeFileOpener : public FileOpener {
+public:
+    QStringList opened;
+    FakeFileOpener() { FileOpener::setInstance(this); }
+    ~FakeFileOpener() override { FileOpener::setInstance(nullptr); }
+    bool open(const QString& filePath) override
+    {
+        opened.append(filePath);
+        return true;
+    }
+};
