@@ -30,7 +30,7 @@ PdfStepState::PdfStepState(QString step, QString defaultSourceName, QObject* par
 
 void PdfStepState::setWizard(const QVariant& wizard)
 {
-    m_wizard = ChartStep::wizardFrom(wizard);
+    m_wizard = WizardData::fromVariant(wizard);
     m_path = carriedPath(m_wizard);
     m_bytes = carriedBytes(m_wizard);
     emit wizardChanged();

@@ -26,13 +26,6 @@ void pushNextStep(const QObject* from, const QString& step, const WizardData& ne
     }
 }
 
-WizardData wizardFrom(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<WizardData>())
-        return value.value<WizardData>();
-    return {};
-}
-
 QVariantMap mapFrom(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<QJSValue>())

@@ -11,8 +11,6 @@ namespace ChartStep {
 // happens when no route comes back. A page that cannot be opened shows a red message.
 void pushNextStep(const QObject* from, const QString& step, const WizardData& next);
 
-// A QVariant holding WizardData, or an empty WizardData for anything else.
-WizardData wizardFrom(const QVariant& value);
 
 // A value from QML (a JS object arrives as QJSValue or as QVariantMap) as a map.
 QVariantMap mapFrom(const QVariant& value);

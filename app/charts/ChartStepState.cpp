@@ -13,7 +13,7 @@ ChartStepState::ChartStepState(QString step, QString lastLabel, QString continue
 
 void ChartStepState::setWizard(const QVariant& wizard)
 {
-    m_wizard = ChartStep::wizardFrom(wizard);
+    m_wizard = WizardData::fromVariant(wizard);
     emit wizardChanged();
 }
 

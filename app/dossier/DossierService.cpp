@@ -201,6 +201,14 @@ QCoro::Task<QList<DossierInfo>> DossierService::listDossiers()
     co_return kept;
 }
 
+bool DossierService::isArchivedPdf(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() || file.isSymLink() || !file.isFile() || file.suffix().compare(u"pdf"_s, Qt::CaseInsensitive) != 0)
+        return false;
+    return QFileInfo(file.canonicalPath()).canonicalFilePath() == QFileInfo(dossiersFolder()).canonicalFilePath();
+}
+
 QCoro::Task<> DossierService::saveDossierInfo(DossierInfo info)
 {
     const std::function<bool(Index&)> work = [info](Index& index) {
@@ -215,7 +223,7 @@ QCoro::Task<> DossierService::deleteDossier(DossierInfo info)
 {
     try {
         const std::function<bool(Index&)> work = [info](Index& index) {
-            if (QFileInfo::exists(info.filePath) && !QFile::remove(info.filePath))
+            if (isArchivedPdf(info.filePath) && !QFile::remove(info.filePath))
                 throw AppException(u"Impossible de supprimer "_s + info.filePath);
             index.records.removeIf([&](const DossierInfo& other) { return other.id == info.id; });
             return true;
@@ -231,7 +239,7 @@ QCoro::Task<> DossierService::renameDossier(DossierInfo info, QString newName)
     try {
         const std::function<bool(Index&)> work = [info, newName](Index& index) {
             const QFileInfo old(info.filePath);
-            if (!old.isFile())
+            if (!isArchivedPdf(info.filePath))
                 throw AppException(u"Le fichier original du dossier n'existe pas."_s);
             if (const QString problem = nameProblem(newName); !problem.isEmpty())
                 throw AppException(problem);
@@ -273,7 +281,7 @@ QCoro::Task<> DossierService::deleteAllDossiers()
     try {
         const std::function<bool(Index&)> work = [](Index& index) {
             for (const DossierInfo& info : index.records)
-                if (QFileInfo::exists(info.filePath) && !QFile::remove(info.filePath))
+                if (isArchivedPdf(info.filePath) && !QFile::remove(info.filePath))
                     throw AppException(u"Impossible de supprimer "_s + info.filePath);
             index.records.clear();
             index.unreadable = {};

@@ -28,6 +28,9 @@ public:
 
     // Why a new dossier name is refused, or empty when it may be used.
     static QString nameProblem(const QString& name);
+    // A regular PDF file right inside the dossiers folder: the only files the archive opens,
+    // renames or deletes, whatever path a record names.
+    static bool isArchivedPdf(const QString& path);
 
     // The index as stored: the records that could be read, and the elements that could not
     // (kept as they are in every later write).

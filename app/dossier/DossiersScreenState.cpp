@@ -50,15 +50,6 @@ QString quoted(const QString& name)
     return u"\""_s + name + u"\""_s;
 }
 
-// A regular PDF file right inside the dossiers folder.
-bool isArchivedPdf(const QString& path)
-{
-    const QFileInfo file(path);
-    if (!file.exists() || file.isSymLink() || !file.isFile() || file.suffix().compare(u"pdf"_s, Qt::CaseInsensitive) != 0)
-        return false;
-    return QFileInfo(file.canonicalPath()).canonicalFilePath() == QFileInfo(DossierService::dossiersFolder()).canonicalFilePath();
-}
-
 } // namespace
 
 DossiersScreenState::DossiersScreenState(QObject* parent) : QObject(parent) {}
@@ -171,7 +162,7 @@ void DossiersScreenState::open(int row)
     const std::optional<DossierInfo> info = at(row);
     if (!info)
         return;
-    if (!isArchivedPdf(info->filePath)) {
+    if (!DossierService::isArchivedPdf(info->filePath)) {
         MessageBar::instance()->showError(u"Ce fichier ne peut pas être ouvert."_s);
         return;
     }

@@ -25,6 +25,8 @@ AircraftLoadSheet::AircraftLoadSheet(QObject* parent) : AircraftLoadSheet(Aircra
 AircraftLoadSheet::AircraftLoadSheet(AircraftType type, QObject* parent)
     : QObject(parent), m_spec(specOf(type)), m_stations(new LoadStationModel(m_spec, this))
 {
+    // One computation per change of a field's text.
+    connect(m_stations, &LoadStationModel::textChanged, this, &AircraftLoadSheet::compute);
 }
 
 QString AircraftLoadSheet::selectorTitle() const
@@ -54,8 +56,7 @@ Aircraft AircraftLoadSheet::aircraft() const
 
 void AircraftLoadSheet::setStationText(int row, const QString& text)
 {
-    if (m_stations->setText(row, text))
-        compute();
+    m_stations->setText(row, text);
 }
 
 void AircraftLoadSheet::chooseRow(int row)

@@ -21,6 +21,16 @@ void CgChartItem::setChart(const QVariant& chart)
     update();
 }
 
+void CgChartItem::setIdentity(const QString& identity)
+{
+    if (identity == m_identity)
+        return;
+    m_identity = identity;
+    emit identityChanged();
+    pointAt(std::nullopt);
+    update();
+}
+
 QString CgChartItem::tooltipText() const
 {
     if (!m_pointer)

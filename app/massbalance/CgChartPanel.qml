@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Skyvane
 
-// The chart of a type in a white frame 600 high, and its legend. A new chart identity makes a
-// new chart; the same identity updates the chart in place.
+// The chart of a type in a white frame 600 high, and its legend.
 ColumnLayout {
     id: panel
 
@@ -25,15 +24,11 @@ ColumnLayout {
             anchors.fill: parent
             anchors.margins: 8
 
-            Repeater {
-                model: [panel.sheet.chartKey]
-
-                CgChartItem {
-                    required property string modelData
-                    objectName: modelData
-                    anchors.fill: parent
-                    chart: panel.sheet.chart
-                }
+            CgChartItem {
+                objectName: panel.sheet.chartKey
+                anchors.fill: parent
+                identity: panel.sheet.chartKey
+                chart: panel.sheet.chart
             }
         }
 
@@ -56,6 +51,7 @@ ColumnLayout {
                 {"label": "Landing Point", "colour": "#F44336"}]
 
             Row {
+                id: entry
                 required property var modelData
                 spacing: 8
 
@@ -63,12 +59,12 @@ ColumnLayout {
                     width: 16
                     height: 16
                     radius: 8
-                    color: modelData.colour
+                    color: entry.modelData.colour
                     anchors.verticalCenter: parent.verticalCenter
                 }
 
                 Text {
-                    text: modelData.label
+                    text: entry.modelData.label
                     color: Tokens.lightPageText
                     font.pixelSize: Tokens.bodySize
                     anchors.verticalCenter: parent.verticalCenter

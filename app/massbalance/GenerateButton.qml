@@ -20,7 +20,7 @@ Button {
     }
 
     contentItem: Item {
-        implicitHeight: label.implicitHeight
+        implicitHeight: 24
 
         Row {
             anchors.centerIn: parent
@@ -38,7 +38,6 @@ Button {
             }
 
             Text {
-                id: label
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.busy ? button.busyText : button.text
                 color: "white"

@@ -47,6 +47,7 @@ ColumnLayout {
             required property string unit
             required property string text
             required property string mark
+            required property var model
 
             Layout.fillWidth: true
             spacing: 2
@@ -74,7 +75,7 @@ ColumnLayout {
                     color: Tokens.lightPageText
                     Material.accent: row.mark.length > 0 ? Tokens.error : Tokens.briefingAccent
                     Material.foreground: row.mark.length > 0 ? Tokens.error : Tokens.lightPageText
-                    onTextEdited: calculator.sheet.setStationText(row.index, text)
+                    onTextEdited: row.model.text = text
                 }
 
                 Text {

@@ -37,12 +37,26 @@ QHash<int, QByteArray> LoadStationModel::roleNames() const
     return {{LabelRole, "label"}, {UnitRole, "unit"}, {TextRole, "text"}, {MarkRole, "mark"}};
 }
 
+bool LoadStationModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != TextRole || !index.isValid() || value.typeId() != QMetaType::QString)
+        return false;
+    setText(index.row(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags LoadStationModel::flags(const QModelIndex& index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
+}
+
 bool LoadStationModel::setText(int row, const QString& text)
 {
     if (row < 0 || row >= m_texts.size() || m_texts[row] == text)
         return false;
     m_texts[row] = text;
     emit dataChanged(index(row), index(row), {TextRole});
+    emit textChanged(row);
     return true;
 }
 

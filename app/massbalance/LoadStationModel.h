@@ -18,12 +18,18 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The text role is the one a view writes.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const QStringList& texts() const { return m_texts; }
     // False when the row holds that text already.
     bool setText(int row, const QString& text);
     void setIssues(const QList<MassBalance::FieldIssue>& issues);
     MassBalance::FieldIssue issueAt(int row) const;
+
+signals:
+    void textChanged(int row);
 
 private:
     QStringList m_labels;

@@ -23,11 +23,6 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-WizardData wizardFrom(const QVariant& value)
-{
-    return value.metaType() == QMetaType::fromType<WizardData>() ? value.value<WizardData>() : WizardData();
-}
-
 } // namespace
 
 WeightBalanceScreenState::WeightBalanceScreenState(QObject* parent)
@@ -46,7 +41,7 @@ WeightBalanceScreenState::WeightBalanceScreenState(QObject* parent)
 
 void WeightBalanceScreenState::setWizard(const QVariant& wizard)
 {
-    m_wizard = wizardFrom(wizard);
+    m_wizard = WizardData::fromVariant(wizard);
     emit wizardChanged();
 }
 

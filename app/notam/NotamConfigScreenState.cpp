@@ -25,7 +25,7 @@ NotamConfigScreenState::NotamConfigScreenState(QObject* parent) : QObject(parent
 
 void NotamConfigScreenState::setWizard(const QVariant& wizard)
 {
-    m_wizard = ChartStep::wizardFrom(wizard);
+    m_wizard = WizardData::fromVariant(wizard);
     emit wizardChanged();
 }
 

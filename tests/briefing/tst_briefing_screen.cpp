@@ -2,7 +2,6 @@
 // suggestions, and a walk through the wizard's plain steps to the generation page.
 #include "briefing/BriefingScreenState.h"
 #include "briefing/NavigationService.h"
-#include "briefing/PlaceholderStepState.h"
 #include "briefing/WizardData.h"
 #include "core/AppException.h"
 #include "core/AppServices.h"
@@ -394,32 +393,6 @@ private slots:
         QCOMPARE(top(), briefingPage);
         // The picks stay while the briefing screen lives.
         QCOMPARE(briefing->airportsCsv(), u"GMMN"_s);
-    }
-
-    // Every step hands what it received on unchanged.
-    void plainStepsPassTheDataOn()
-    {
-        WizardData data;
-        data.selectedOptions = {u"Masse et Centrage"_s, u"NOTAMs"_s};
-        data.airportsCsv = u"GMMN,GMME"_s;
-        data.selectedTemsiCharts = {{u"Europe"_s, u"12:00"_s, u"https://charts.test/t.gif"_s}};
-        data.selectedWintemCharts = {{std::nullopt, u"FL 100"_s, u"06:00"_s, u"https://charts.test/w.gif"_s}};
-        data.navLogPath = u"/tmp/log.pdf"_s;
-        data.navLogBytes = QByteArray("%PDF-log");
-        nav->push(screen(u"WeightBalanceScreen"_s), {{u"wizard"_s, QVariant::fromValue(data)}});
-        QQuickItem* step = top();
-        auto* state = step->findChild<PlaceholderStepState*>();
-        QVERIFY(state);
-        QCOMPARE(state->forwardLabel(), u"Generate Dossier"_s);
-        state->goForward();
-        QCOMPARE(nav->depth(), 2);
-        const WizardData carried = WizardData::fromVariant(top()->property("wizard"));
-        QCOMPARE(carried.selectedTemsiCharts, data.selectedTemsiCharts);
-        QCOMPARE(carried.selectedWintemCharts, data.selectedWintemCharts);
-        QCOMPARE(carried.selectedTemsiCharts.value(0).imageUrl, u"https://charts.test/t.gif"_s);
-        QCOMPARE(carried.navLogBytes, data.navLogBytes);
-        QVERIFY(!carried.flightPlanBytes);
-        QVERIFY(!carried.navLogPath);
     }
 };
 

@@ -197,6 +197,34 @@ private slots:
         QCOMPARE(readAll(DossierService::indexPath()), QByteArray("[]"));
     }
 
+    // A record naming a file outside the dossiers folder loses its record, never that file.
+    void filesOutsideTheFolderAreNeverTouched()
+    {
+        QDir(QDir::homePath()).mkpath(u"elsewhere"_s);
+        const QString outside = QDir::homePath() + u"/elsewhere/thesis.pdf"_s;
+        writeFile(outside, "%PDF-1.4 mine");
+        const QString link = folder + u"/link.pdf"_s;
+        QVERIFY(QFile::link(outside, link));
+        const DossierInfo a = record(u"a"_s, base, outside);
+        const DossierInfo b = record(u"b"_s, base, link);
+        awaitTask(service.saveDossierInfo(a));
+        awaitTask(service.saveDossierInfo(b));
+
+        bool refused = false;
+        try {
+            awaitTask(service.renameDossier(a, u"renamed"_s));
+        } catch (const AppException&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QVERIFY(!QFile::exists(QDir::homePath() + u"/elsewhere/renamed.pdf"_s));
+
+        awaitTask(service.deleteDossier(a));
+        awaitTask(service.deleteAllDossiers());
+        QCOMPARE(readAll(outside), QByteArray("%PDF-1.4 mine"));
+        QCOMPARE(readAll(DossierService::indexPath()), QByteArray("[]"));
+    }
+
     void renameMovesTheFileAndKeepsTheId()
     {
         const DossierInfo info = record(u"a"_s, base, pdf(u"Dossier_GMMN,GMME_1.pdf"_s));

@@ -2,7 +2,6 @@
 // filing site opened in the browser (https only), and what the step hands on; driven through
 // the state and by clicks in an offscreen window.
 #include "briefing/NavigationService.h"
-#include "briefing/WizardSummaryState.h"
 #include "FakeFileDialogs.h"
 #include "flightplan/FlightPlanScreenState.h"
 #include "navigation/Pages.h"
@@ -198,7 +197,7 @@ private slots:
         QVERIFY(click(findItem(top(), u"forwardButton"_s)));
         QTRY_COMPARE(nav->depth(), 3);
         QCOMPARE(urlOf(top()), Pages::url(Page(page)));
-        const WizardData next = WizardSummaryState::wizardFrom(top()->property("wizard"));
+        const WizardData next = WizardData::fromVariant(top()->property("wizard"));
         const bool generation = Page(page) == Page::GeneratedDossier;
         QCOMPARE(next.flightPlanBytes, withPlan ? std::optional<QByteArray>(plan) : std::nullopt);
         QCOMPARE(next.navLogBytes, data.navLogBytes);

@@ -245,7 +245,7 @@ private slots:
         QQuickItem* tab = findItem(page, u"da40Tab"_s);
         CgChartItem* chart = chartOn(tab);
         QVERIFY(chart);
-        QCOMPARE(chart->objectName(), state->da40()->chartKey());
+        QCOMPARE(chart->identity(), state->da40()->chartKey());
         // The picture for the report is drawn at the size of this chart.
         QTRY_COMPARE(state->chartSize(), chart->size());
 
@@ -276,12 +276,14 @@ private slots:
         QTest::mouseMove(&harness->view, chart->mapToScene(layout.toPixels({2.5, 1000})).toPoint());
         QTRY_COMPARE(chart->tooltipText(), QString());
 
-        // A DA40 NG computation makes a fresh chart.
-        const QString key = chart->objectName();
+        // A DA40 NG computation makes a fresh chart, which starts without a tooltip.
+        QTest::mouseMove(&harness->view, chart->mapToScene(layout.toPixels(data.landing)).toPoint());
+        QTRY_VERIFY(chart->tooltipText().startsWith(u"Landing"_s));
+        const QString key = chart->identity();
         state->da40()->setStationText(1, u"75"_s);
-        CgChartItem* fresh = nullptr;
-        QTRY_VERIFY((fresh = chartOn(tab)) && fresh->objectName() != key);
-        QCOMPARE(fresh->objectName(), state->da40()->chartKey());
+        QVERIFY(chart->identity() != key);
+        QCOMPARE(chart->identity(), state->da40()->chartKey());
+        QCOMPARE(chart->tooltipText(), QString());
     }
 
     // However often it is pressed, the button makes one report and one push, of the tab shown.

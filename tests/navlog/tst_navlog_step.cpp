@@ -4,7 +4,6 @@
 // Ends with the walk of a pre-filled log and an imported flight plan to the generation page.
 #include "AwaitTask.h"
 #include "briefing/NavigationService.h"
-#include "briefing/WizardSummaryState.h"
 #include "FakeFileDialogs.h"
 #include "flightplan/FlightPlanScreenState.h"
 #include "navigation/Pages.h"
@@ -129,7 +128,7 @@ class NavLogStepTest : public QObject {
     {
         if (!click(findItem(page, u"forwardButton"_s)) || !QTest::qWaitFor([&] { return nav->depth() == depth; }))
             return {};
-        return WizardSummaryState::wizardFrom(top()->property("wizard"));
+        return WizardData::fromVariant(top()->property("wizard"));
     }
 
 private slots:
@@ -534,7 +533,7 @@ private slots:
         QVERIFY(click(findItem(planPage, u"forwardButton"_s)));
         QTRY_COMPARE(nav->depth(), 4);
         QCOMPARE(urlOf(top()), Pages::url(Page::GeneratedDossier));
-        const WizardData carried = WizardSummaryState::wizardFrom(top()->property("wizard"));
+        const WizardData carried = WizardData::fromVariant(top()->property("wizard"));
         QCOMPARE(carried.navLogBytes, std::optional<QByteArray>(log));
         QCOMPARE(carried.flightPlanBytes, std::optional<QByteArray>(plan));
         QVERIFY(!carried.navLogPath && !carried.flightPlanPath);

@@ -2,7 +2,6 @@
 // number filters, the selection and its select-all box, the failures shown, overlapping
 // searches, the preview and the way on, through the step's state and by clicks offscreen.
 #include "briefing/NavigationService.h"
-#include "briefing/WizardSummaryState.h"
 #include "core/AppServices.h"
 #include "NotamApiFixture.h"
 #include "notam/NotamConfigScreenState.h"
@@ -291,10 +290,8 @@ private slots:
         QCOMPARE(state->selectedNotams().size(), 3);
         state->goForward();
         QTRY_COMPARE(urlOf(top()), Pages::url(Page::GeneratedDossier));
-        const auto* summary = top()->findChild<WizardSummaryState*>();
-        QVERIFY(summary);
-        QCOMPARE(summary->notamCount(), 3);
-        QCOMPARE(titlesOf(summary->carried().notams), (QStringList{u"A0001/26"_s, u"A0002/26"_s, u"A0001/26"_s}));
+        const WizardData carried = WizardData::fromVariant(top()->property("wizard"));
+        QCOMPARE(titlesOf(carried.notams), (QStringList{u"A0001/26"_s, u"A0002/26"_s, u"A0001/26"_s}));
     }
 
     void failedSearchOfOneCode()
@@ -411,7 +408,7 @@ private slots:
         QVERIFY(harness->waitForFrame());
         QVERIFY(click(forward));
         QTRY_COMPARE(urlOf(top()), next);
-        const WizardData carried = WizardSummaryState::wizardFrom(top()->property("wizard"));
+        const WizardData carried = WizardData::fromVariant(top()->property("wizard"));
         QCOMPARE(idsOf(carried.notams), (QStringList{u"NOTAM_GMMX_3"_s, u"NOTAM_GMMX_1"_s}));
         QCOMPARE(carried.selectedOptions, options);
         QCOMPARE(carried.airportsCsv, u"GMMN,GMMX"_s);
@@ -428,7 +425,7 @@ private slots:
         NotamConfigScreenState* state = open({notamStep});
         state->goForward();
         QTRY_COMPARE(urlOf(top()), Pages::url(Page::GeneratedDossier));
-        QVERIFY(WizardSummaryState::wizardFrom(top()->property("wizard")).notams.isEmpty());
+        QVERIFY(WizardData::fromVariant(top()->property("wizard")).notams.isEmpty());
     }
 
     void eachOpeningStartsEmpty()
@@ -510,11 +507,8 @@ private slots:
 
         QVERIFY(click(findItem(page, u"forwardButton"_s)));
         QTRY_COMPARE(urlOf(top()), Pages::url(Page::GeneratedDossier));
-        QQuickItem* generation = top();
-        QVERIFY(settle(generation));
-        QCOMPARE(idsOf(WizardSummaryState::wizardFrom(generation->property("wizard")).notams),
+        QCOMPARE(idsOf(WizardData::fromVariant(top()->property("wizard")).notams),
                  (QStringList{u"NOTAM_GMMX_125"_s, u"NOTAM_GMAD_502"_s, u"NOTAM_GMAD_501"_s}));
-        QVERIFY(findText(generation, u"3 NOTAM(s) sélectionné(s)"_s));
     }
 };
 
