@@ -55,6 +55,9 @@ constexpr Row kPages[] = {
     {Page::AddStationDialog, u"weather/AddStationDialog.qml"},
     {Page::Aerodromes, u"aerodromes/AerodromesScreen.qml"},
     {Page::AerodromeCharts, u"aerodromes/AerodromeChartsScreen.qml"},
+    {Page::Ir, u"training/media/IrScreen.qml"},
+    {Page::EnglishL4, u"training/media/EnglishL4Screen.qml"},
+    {Page::EnglishL4Task, u"training/media/EnglishL4TaskScreen.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -60,6 +60,12 @@ enum class Page {
     // aerodromes
     Aerodromes,
     AerodromeCharts,
+    // training media and flash cards
+    Ir,
+    EnglishL4,
+    EnglishL4Task,
+    Qr,
+    Quiz,
 };
 
 namespace Pages {
