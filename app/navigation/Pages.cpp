@@ -58,6 +58,8 @@ constexpr Row kPages[] = {
     {Page::Ir, u"training/media/IrScreen.qml"},
     {Page::EnglishL4, u"training/media/EnglishL4Screen.qml"},
     {Page::EnglishL4Task, u"training/media/EnglishL4TaskScreen.qml"},
+    {Page::Qr, u"training/flashcards/QrScreen.qml"},
+    {Page::Quiz, u"training/flashcards/QuizScreen.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -25,19 +25,20 @@ BackgroundContainer {
         anchors.margins: 16
         clip: true
         contentWidth: width
-        contentHeight: grid.height
+        contentHeight: grid.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
 
-        Grid {
+        CatalogueWrap {
             id: grid
             objectName: "folders"
-            readonly property real gridWidth: body.width >= 900 ? 720 : body.width
-            readonly property int cols: Math.max(1, Math.ceil(gridWidth / 186))
-            readonly property real tileWidth: (gridWidth - (cols - 1) * columnSpacing) / cols
+            readonly property int cols: Math.max(1, Math.ceil(width / 186))
             anchors.horizontalCenter: parent.horizontalCenter
-            columns: cols
-            columnSpacing: 6
-            rowSpacing: 8
+            width: body.width >= 900 ? 720 : body.width
+            height: implicitHeight
+            centred: false
+            spacing: 6
+            itemWidth: Math.floor((width - (cols - 1) * spacing) / cols)
+            itemHeight: 176
 
             Repeater {
                 model: hub.folders
@@ -45,8 +46,6 @@ BackgroundContainer {
                 Item {
                     id: folder
                     required property var modelData
-                    width: grid.tileWidth
-                    height: 176
 
                     FaIcon {
                         id: icon
