@@ -137,14 +137,17 @@ BackgroundContainer {
                 font.pixelSize: Tokens.bodyLargeSize
             }
 
-            Grid {
+            CatalogueWrap {
                 id: grid
                 objectName: "categories"
                 readonly property int cols: column.width >= 1100 ? 4 : column.width >= 820 ? 3 : column.width >= 560 ? 2 : 1
                 readonly property real ratio: cols >= 3 ? 2.8 : cols === 2 ? 3.0 : 3.6
-                readonly property real tileWidth: (column.width - (cols - 1) * 16) / cols
-                columns: cols
+                width: column.width
+                height: implicitHeight
+                centred: false
                 spacing: 16
+                itemWidth: Math.floor((width - (cols - 1) * spacing) / cols)
+                itemHeight: itemWidth / ratio
 
                 Repeater {
                     model: selection.categories
@@ -152,8 +155,6 @@ BackgroundContainer {
                     Rectangle {
                         id: tile
                         required property var modelData
-                        width: grid.tileWidth
-                        height: grid.tileWidth / grid.ratio
                         radius: 16
                         color: Tokens.glassGradientEnd
                         border.width: modelData.selected ? 2 : 1
