@@ -8,6 +8,7 @@ BackgroundContainer {
 
     property CatalogueScreenState catalogue: null
     property alias tileWidth: wrap.itemWidth
+    property alias tileHeight: wrap.itemHeight
     property alias tileSpacing: wrap.spacing
     readonly property real bodyWidth: body.width
     // Shown instead of the tiles while no row passes the search (nothing when empty).

@@ -6,6 +6,7 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
+#include "training/media/TrainingMedia.h"
 #include "ui/MessageBar.h"
 
 #include <QDebug>
@@ -43,6 +44,14 @@ const Catalogue kCatalogues[] = {
      [] { return CatalogueScreenState::documentRows(DocumentCatalogues::da42Documents()); }, false},
     {Kind::Da40Videos, u"Playlist", u"Rechercher...",
      [] { return CatalogueScreenState::documentRows(DocumentCatalogues::da40Videos()); }, true},
+    {Kind::Ir, u"IR", u"Rechercher...",
+     [] {
+         QList<Row> rows;
+         for (const TrainingMedia::IrItem& item : TrainingMedia::irItems())
+             rows.append(item.video ? Row{item.title, TrainingMedia::irVideoAddress(), {}, true}
+                                    : Row{item.title, TrainingMedia::irFolder(), item.fileName, false});
+         return rows;
+     }, false},
 };
 
 } // namespace
@@ -110,6 +119,7 @@ QVariantList CatalogueScreenState::tiles() const
     for (int i = 0; i < m_shown.size(); ++i)
         tiles.append(QVariantMap{{u"title"_s, m_all.at(m_shown.at(i)).title},
                                  {u"index"_s, i},
+                                 {u"video"_s, m_plays || m_all.at(m_shown.at(i)).video},
                                  {u"catalogue"_s, QVariant::fromValue(static_cast<QObject*>(const_cast<CatalogueScreenState*>(this)))}});
     return tiles;
 }
@@ -122,17 +132,37 @@ QString CatalogueScreenState::shownAddress(int index) const
 
 PageRequest CatalogueScreenState::requestFor(int index) const
 {
-    if (!m_plays)
+    const auto plays = [this](int i) { return m_plays || shownRow(i).video; };
+    if (!plays(index))
         return {Pages::url(Page::PdfViewer), {{u"source"_s, shownAddress(index)}, {u"title"_s, shownRow(index).title}}};
+    // The playlist: the videos among the shown rows.
     QStringList urls;
-    for (int i = 0; i < shownCount(); ++i)
+    QStringList titles;
+    int position = 0;
+    for (int i = 0; i < shownCount(); ++i) {
+        if (!plays(i))
+            continue;
+        if (i == index)
+            position = int(urls.size());
         urls.append(shownAddress(i));
+        titles.append(shownRow(i).title);
+    }
     return {Pages::url(Page::Player),
             {{u"url"_s, shownAddress(index)},
              {u"title"_s, shownRow(index).title},
              {u"playlistUrls"_s, urls},
-             {u"playlistTitles"_s, shownTitles()},
-             {u"index"_s, index}}};
+             {u"playlistTitles"_s, titles},
+             {u"index"_s, position}}};
+}
+
+void CatalogueScreenState::setCatalogue(const QString& title, const QString& hint, QList<Row> rows, bool plays)
+{
+    m_title = title;
+    m_hint = hint;
+    m_all = std::move(rows);
+    m_plays = plays;
+    emit kindChanged();
+    filter();
 }
 
 int CatalogueScreenState::columnsFor(qreal width)

@@ -37,6 +37,7 @@ public:
         Da42Documents,  // the DA42 VI documents, searched with an English hint
         Da40Videos,     // the DA40 NG training videos: a tap plays one, with the videos shown
                         // at that moment as the player's playlist
+        Ir,             // the instrument-rating documents and video
     };
     Q_ENUM(Kind)
 
@@ -44,6 +45,7 @@ public:
         QString title;
         QString address;  // full address, or the part the file name is appended to
         QString fileName; // empty when `address` is already complete
+        bool video = false; // played, with the shown videos as playlist, in any catalogue
     };
 
     // Rows whose address is `base` followed by the encoded file name, made at the tap.
@@ -96,6 +98,10 @@ signals:
     void searchModeChanged();
     void searchTextChanged();
     void shownChanged();
+
+protected:
+    // A catalogue built by a subclass instead of one of the table.
+    void setCatalogue(const QString& title, const QString& hint, QList<Row> rows, bool plays);
 
 private:
     const Row& shownRow(int index) const { return m_all.at(m_shown.at(index)); }

@@ -61,6 +61,11 @@ constexpr Row kPages[] = {
     {Page::Dossiers, u"dossier/DossiersScreen.qml"},
     {Page::DossierRenameDialog, u"dossier/DossierRenameDialog.qml"},
     {Page::GenerationSuccessDialog, u"dossier/GenerationSuccessDialog.qml"},
+    {Page::Ir, u"training/media/IrScreen.qml"},
+    {Page::EnglishL4, u"training/media/EnglishL4Screen.qml"},
+    {Page::EnglishL4Task, u"training/media/EnglishL4TaskScreen.qml"},
+    {Page::Qr, u"training/flashcards/QrScreen.qml"},
+    {Page::Quiz, u"training/flashcards/QuizScreen.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -69,6 +69,12 @@ enum class Page {
     Dossiers,
     DossierRenameDialog,
     GenerationSuccessDialog,
+    // training media and flash cards
+    Ir,
+    EnglishL4,
+    EnglishL4Task,
+    Qr,
+    Quiz,
 };
 
 namespace Pages {

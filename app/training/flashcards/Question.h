@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 // One Q/R flash card: its category header, the question line and the answer (which may hold
@@ -7,4 +8,8 @@ struct Question {
     QString category;
     QString question;
     QString answer;
+
+    friend bool operator==(const Question&, const Question&) = default;
 };
+
+using QuestionList = QList<Question>;

@@ -1,0 +1,315 @@
+import QtQuick
+import QtQuick.Controls
+import Skyvane
+
+// The Q/R entry: tick categories of the bank, choose how many cards, and start a run of cards
+// drawn at random from them.
+BackgroundContainer {
+    id: page
+
+    QrScreenState {
+        id: selection
+        Component.onCompleted: load()
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: selection.loading
+        running: visible
+    }
+
+    Flickable {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 16
+        visible: !selection.loading
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            width: body.width
+            spacing: 16
+
+            Item {
+                width: parent.width
+                height: 56
+
+                IconButton {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: "\uf060"
+                    toolTip: "Retour"
+                    onClicked: Navigation.maybePopRoute()
+                }
+
+                Column {
+                    anchors.centerIn: parent
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "Q/R"
+                        color: "white"
+                        font.bold: true
+                        font.pixelSize: Tokens.pageTitleSize
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "Questions / Réponses"
+                        color: Tokens.textSecondary
+                        font.pixelSize: Tokens.labelSize
+                    }
+                }
+
+                IconButton {
+                    objectName: "bookmarks"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: "\uf02e"
+                    toolTip: "Favoris"
+                    onClicked: selection.openBookmarks()
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: titleColumn.implicitHeight + 24
+                radius: 16
+                color: Tokens.glassGradientEnd
+                border.color: Tokens.glassBorder
+
+                Column {
+                    id: titleColumn
+                    anchors.centerIn: parent
+                    width: parent.width - 24
+                    spacing: 8
+
+                    Text {
+                        width: parent.width
+                        text: "Questions / Réponses (Q/R)"
+                        color: "white"
+                        font.bold: true
+                        font.pixelSize: Tokens.sectionTitleSize
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    Text {
+                        width: parent.width
+                        text: "Choisissez vos catégories et lancez une session"
+                        color: Tokens.textSecondary
+                        font.pixelSize: Tokens.bodySize
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                    }
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 8
+
+                        TrainingButton {
+                            objectName: "selectAll"
+                            visible: selection.categories.length > 0 && !selection.allSelected
+                            text: "Tout sélectionner"
+                            onClicked: selection.selectAll()
+                        }
+                        TrainingButton {
+                            objectName: "clear"
+                            visible: selection.anySelected
+                            text: "Effacer"
+                            onClicked: selection.clearSelection()
+                        }
+                    }
+                }
+            }
+
+            Text {
+                text: "Sélectionnez des catégories"
+                color: "white"
+                font.bold: true
+                font.pixelSize: Tokens.bodyLargeSize
+            }
+
+            Text {
+                width: parent.width
+                visible: selection.categories.length === 0
+                text: "No categories found.\nCheck qr_data.txt format."
+                color: Tokens.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: Tokens.bodyLargeSize
+            }
+
+            CatalogueWrap {
+                id: grid
+                objectName: "categories"
+                readonly property int cols: column.width >= 1100 ? 4 : column.width >= 820 ? 3 : column.width >= 560 ? 2 : 1
+                readonly property real ratio: cols >= 3 ? 2.8 : cols === 2 ? 3.0 : 3.6
+                width: column.width
+                height: implicitHeight
+                centred: false
+                spacing: 16
+                itemWidth: Math.floor((width - (cols - 1) * spacing) / cols)
+                itemHeight: itemWidth / ratio
+
+                Repeater {
+                    model: selection.categories
+
+                    Rectangle {
+                        id: tile
+                        required property var modelData
+                        radius: 16
+                        color: Tokens.glassGradientEnd
+                        border.width: modelData.selected ? 2 : 1
+                        border.color: modelData.selected ? "#50E3C2" : "#59FFFFFF"
+
+                        Behavior on border.color {
+                            ColorAnimation {
+                                duration: 180
+                            }
+                        }
+
+                        Row {
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            spacing: 12
+
+                            FaIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: tile.modelData.selected ? "\uf058" : "\uf0db"
+                                regular: !tile.modelData.selected
+                                color: tile.modelData.selected ? "#50E3C2" : "white"
+                                font.pixelSize: 24
+                            }
+
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 48
+                                Text {
+                                    width: parent.width
+                                    text: tile.modelData.name
+                                    color: "white"
+                                    font.bold: true
+                                    font.pixelSize: Tokens.itemSize
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    text: tile.modelData.count + " questions"
+                                    color: Tokens.textSecondary
+                                    font.pixelSize: Tokens.labelSize
+                                }
+                            }
+                        }
+
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: tile.modelData.selection.toggleCategory(tile.modelData.name)
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "countPanel"
+                width: parent.width
+                visible: selection.anySelected
+                height: countColumn.implicitHeight + 24
+                radius: 16
+                color: Tokens.glassGradientEnd
+                border.color: Tokens.glassBorder
+
+                Column {
+                    id: countColumn
+                    anchors.centerIn: parent
+                    width: parent.width - 24
+                    spacing: 8
+
+                    Item {
+                        width: parent.width
+                        height: 28
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Nombre de questions"
+                            color: "white"
+                            font.bold: true
+                            font.pixelSize: Tokens.bodyLargeSize
+                        }
+                        Rectangle {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: pill.implicitWidth + 20
+                            height: 26
+                            radius: 13
+                            color: "#3350E3C2"
+                            Text {
+                                id: pill
+                                anchors.centerIn: parent
+                                text: Math.round(selection.questionCount)
+                                color: "white"
+                                font.bold: true
+                            }
+                        }
+                    }
+
+                    Row {
+                        width: parent.width
+                        spacing: 8
+
+                        IconButton {
+                            objectName: "minus"
+                            glyph: "\uf068"
+                            enabled: selection.questionCount > 1
+                            onClicked: selection.decrement()
+                        }
+                        Slider {
+                            width: parent.width - 2 * 44 - 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            from: 1
+                            to: Math.max(1, selection.maxQuestions)
+                            stepSize: 1
+                            snapMode: Slider.SnapAlways
+                            value: selection.questionCount
+                            onMoved: selection.questionCount = value
+                        }
+                        IconButton {
+                            objectName: "plus"
+                            glyph: "\uf067"
+                            enabled: selection.questionCount < selection.maxQuestions
+                            onClicked: selection.increment()
+                        }
+                    }
+
+                    Text {
+                        text: "max: " + selection.maxQuestions
+                        color: Tokens.textSecondary
+                        font.pixelSize: Tokens.labelSize
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "start"
+                width: parent.width
+                height: 50
+                radius: 12
+                enabled: selection.anySelected
+                color: enabled ? "#00BCD4" : "#9E9E9E"
+                opacity: enabled ? 1 : 0.5
+
+                Text {
+                    anchors.centerIn: parent
+                    text: "Lancer le quiz"
+                    color: "white"
+                    font.bold: true
+                    font.pixelSize: Tokens.buttonTextSize
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: selection.startQuiz()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,359 @@
+import QtQuick
+import QtQuick.Controls
+import Skyvane
+
+// A run of Q/R flash cards: the question, the answer on demand, then known or not yet; the
+// score bar counts the first answers. Space and Right reveal, Left goes back.
+BackgroundContainer {
+    id: page
+
+    property var cards: []
+
+    focus: true
+    Keys.onPressed: event => event.accepted = run.key(event.key)
+    Component.onCompleted: forceActiveFocus()
+
+    QuizScreenState {
+        id: run
+        cards: page.cards
+        onFinished: (score, total) => {
+            finalDialog.text = "Your final score is: " + score + " / " + total;
+            finalDialog.open();
+        }
+    }
+
+    Column {
+        id: top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 12
+
+        Rectangle {
+            width: parent.width
+            height: 72
+            radius: 16
+            color: Tokens.glassGradientEnd
+            border.color: Tokens.glassBorder
+
+            Row {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: -6
+                anchors.leftMargin: 8
+                IconButton {
+                    objectName: "close"
+                    glyph: "\uf00d"
+                    toolTip: "Fermer"
+                    onClicked: Navigation.maybePopRoute()
+                }
+            }
+
+            Text {
+                objectName: "position"
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: -6
+                text: (run.currentIndex + 1) + " / " + run.total
+                color: "white"
+                font.bold: true
+                font.pixelSize: Tokens.sectionTitleSize
+            }
+
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: -6
+                anchors.rightMargin: 8
+
+                Item {
+                    width: 48
+                    height: 44
+                    IconButton {
+                        anchors.fill: parent
+                        visible: run.currentIndex > 0
+                        glyph: "\uf060"
+                        toolTip: "Question précédente"
+                        onClicked: run.previous()
+                    }
+                }
+                IconButton {
+                    objectName: "bookmark"
+                    glyph: "\uf02e"
+                    regular: !run.bookmarked
+                    color: "#00E5FF"
+                    toolTip: run.bookmarked ? "Retirer des favoris" : "Ajouter aux favoris"
+                    onClicked: run.toggleBookmark()
+                }
+                IconButton {
+                    objectName: "note"
+                    glyph: "\uf249"
+                    toolTip: "Note personnelle"
+                    onClicked: run.editNote()
+                }
+            }
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 10
+                height: 6
+                radius: 3
+                color: "#26FFFFFF"
+                Rectangle {
+                    width: parent.width * (run.total > 0 ? (run.currentIndex + 1) / run.total : 0)
+                    height: parent.height
+                    radius: 3
+                    color: "#00E5FF"
+                }
+            }
+        }
+
+        Row {
+            width: parent.width
+            spacing: 8
+
+            FaIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\uf201"
+                color: "white"
+                font.pixelSize: 16
+            }
+            Rectangle {
+                id: track
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 24 - percent.width - 16
+                height: 10
+                radius: 5
+                color: "#26FFFFFF"
+                clip: true
+                Rectangle {
+                    id: known
+                    width: track.width * run.knownShare
+                    height: parent.height
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#00C853" }
+                        GradientStop { position: 1; color: "#00E676" }
+                    }
+                }
+                Rectangle {
+                    x: known.width
+                    width: track.width * run.notYetShare
+                    height: parent.height
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#D32F2F" }
+                        GradientStop { position: 1; color: "#FF5252" }
+                    }
+                }
+            }
+            Text {
+                id: percent
+                objectName: "percent"
+                anchors.verticalCenter: parent.verticalCenter
+                text: run.percentText
+                color: "white"
+                font.bold: true
+            }
+        }
+    }
+
+    Item {
+        id: cardArea
+        anchors.top: top.bottom
+        anchors.bottom: controls.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 16
+        clip: true
+
+        Rectangle {
+            id: card
+            width: parent.width
+            height: parent.height
+            x: run.sliding ? 1.5 * width : 0
+            radius: 20
+            color: Tokens.glassGradientEnd
+            border.color: Tokens.glassCardBorder
+
+            Behavior on x {
+                NumberAnimation {
+                    duration: 400
+                    easing.type: Easing.OutCubic
+                }
+            }
+
+            Flickable {
+                anchors.fill: parent
+                anchors.margins: 24
+                anchors.leftMargin: 64
+                anchors.rightMargin: 64
+                clip: true
+                contentWidth: width
+                contentHeight: content.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+
+                Column {
+                    id: content
+                    width: parent.width
+                    spacing: 16
+
+                    Rectangle {
+                        width: chip.implicitWidth + 24
+                        height: 28
+                        radius: 14
+                        color: "#2600E5FF"
+                        Text {
+                            id: chip
+                            anchors.centerIn: parent
+                            text: "\u{1F3F7} " + run.category
+                            color: "#00E5FF"
+                            font.bold: true
+                            font.pixelSize: Tokens.labelSize
+                        }
+                    }
+                    Text {
+                        objectName: "question"
+                        width: parent.width
+                        text: run.question
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.bold: true
+                        font.pixelSize: 24
+                        lineHeight: 1.35
+                        wrapMode: Text.Wrap
+                    }
+                    Column {
+                        width: parent.width
+                        spacing: 16
+                        visible: run.showAnswer
+                        opacity: run.showAnswer ? 1 : 0
+                        Behavior on opacity {
+                            NumberAnimation {
+                                duration: 300
+                            }
+                        }
+                        Rectangle {
+                            width: parent.width
+                            height: 1
+                            color: Tokens.glassBorder
+                        }
+                        Text {
+                            objectName: "answer"
+                            width: parent.width
+                            visible: text !== ""
+                            text: run.answerText
+                            textFormat: Text.PlainText
+                            color: "#E6FFFFFF"
+                            font.family: Tokens.bodyFont
+                            font.pixelSize: 16
+                            lineHeight: 1.5
+                            wrapMode: Text.Wrap
+                        }
+                        Repeater {
+                            model: run.answerImages
+                            Image {
+                                required property string modelData
+                                width: parent.width
+                                source: modelData
+                                fillMode: Image.PreserveAspectFit
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        IconButton {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 8
+            visible: run.currentIndex > 0
+            glyph: "\uf053"
+            toolTip: "Précédente"
+            onClicked: run.previous()
+        }
+        IconButton {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.rightMargin: 8
+            visible: !run.showAnswer
+            glyph: "\uf06e"
+            toolTip: "Afficher"
+            onClicked: run.reveal()
+        }
+    }
+
+    Row {
+        id: controls
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        spacing: 16
+
+        TrainingButton {
+            objectName: "reveal"
+            visible: !run.showAnswer
+            width: parent.width
+            glyph: "\uf06e"
+            text: "Afficher la réponse"
+            tint: "#26C6DA"
+            filled: true
+            onClicked: run.reveal()
+        }
+        TrainingButton {
+            objectName: "knew"
+            visible: run.showAnswer
+            width: (parent.width - 16) / 2
+            glyph: "\uf058"
+            text: "Je savais"
+            tint: "#00E676"
+            filled: true
+            onClicked: run.next(true)
+        }
+        TrainingButton {
+            objectName: "notYet"
+            visible: run.showAnswer
+            width: (parent.width - 16) / 2
+            glyph: "\uf057"
+            text: "Pas encore"
+            tint: "#FF5252"
+            filled: true
+            onClicked: run.next(false)
+        }
+    }
+
+    Dialog {
+        id: finalDialog
+        property string text
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        title: "Quiz Complete!"
+        background: Rectangle {
+            radius: 16
+            color: "#E61A2B3A"
+        }
+        contentItem: Text {
+            text: finalDialog.text
+            color: "white"
+            font.pixelSize: Tokens.bodyLargeSize
+        }
+        footer: Item {
+            implicitHeight: 56
+            TrainingButton {
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: "OK"
+                onClicked: {
+                    finalDialog.close();
+                    Navigation.maybePopRoute();
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,116 @@
+// The Q/R bank: the parser's table of lines, and the bank the program ships.
+#include "AwaitTask.h"
+#include "TestMain.h"
+#include "training/bookmarks/BookmarksService.h"
+#include "training/flashcards/QuestionService.h"
+#include "training/qcm/QcmQuestion.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "category|question|answer" per card, answers' line feeds shown as "/", cards joined by " ; ".
+QString describe(const QuestionList& cards)
+{
+    QStringList parts;
+    for (const Question& c : cards)
+        parts << c.category + u'|' + c.question + u'|' + QString(c.answer).replace(u'\n', u'/');
+    return parts.join(u" ; "_s);
+}
+
+} // namespace
+
+class TestQrBank : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << u""_s << u""_s;
+        QTest::newRow("no question line") << u"METEOROLOGIE\nDu texte\n"_s << u""_s;
+        QTest::newRow("full stop") << u"1.Q ?\nA"_s << u"|Q ?|A"_s;
+        QTest::newRow("blank and hyphen") << u"12 - Q?\nA"_s << u"|Q?|A"_s;
+        QTest::newRow("blanks around full stop") << u"3  .  Q?\nA"_s << u"|Q?|A"_s;
+        QTest::newRow("parenthesis is no prefix") << u"1. Q?\n2) R?"_s << u"|Q?|2) R?"_s;
+        QTest::newRow("letter before digits") << u"1. Q?\na1. R?"_s << u"|Q?|a1. R?"_s;
+        QTest::newRow("no digits") << u"1. Q?\n. R?"_s << u"|Q?|. R?"_s;
+        QTest::newRow("Arabic-Indic digits are no prefix") << u"1. Q?\n\u0661. R?"_s << u"|Q?|\u0661. R?"_s;
+        QTest::newRow("prefix without question mark is an answer")
+            << u"1. Q?\n2. Une réponse numérotée"_s << u"|Q?|2. Une réponse numérotée"_s;
+        QTest::newRow("blanks after the question mark") << u"1. Q?   \nA"_s << u"|Q?|A"_s;
+        QTest::newRow("before the first header") << u"1. Q?\nA\nNAVIGATION\n2. R?\nB"_s
+                                                 << u"|Q?|A ; NAVIGATION|R?|B"_s;
+        QTest::newRow("blank lines and indentation vanish") << u"1. Q?\n   un\n\n\t deux  \n"_s << u"|Q?|un/deux"_s;
+        QTest::newRow("lower-case header") << u"technique de vol\n1. Q?\nA"_s << u"TECHNIQUE DE VOL|Q?|A"_s;
+        QTest::newRow("accented header is an answer") << u"1. Q?\nMÉTÉOROLOGIE"_s << u"|Q?|MÉTÉOROLOGIE"_s;
+        QTest::newRow("accented header dropped with no card open") << u"MÉTÉOROLOGIE\n1. Q?"_s << u"|Q?|"_s;
+        QTest::newRow("header word as answer line ends the card")
+            << u"DEFINITIONS\n1. Q?\nNavigation\nsuite"_s << u"DEFINITIONS|Q?|"_s;
+        QTest::newRow("no trailing line feed") << u"AEROTECHNIQUE\n1. Q?\nA\n2. R?\nB"_s
+                                               << u"AEROTECHNIQUE|Q?|A ; AEROTECHNIQUE|R?|B"_s;
+        QTest::newRow("lines after a header are dropped") << u"1. Q?\nA\nNAVIGATION\nencore A\n2. R?\nB"_s
+                                                         << u"|Q?|A ; NAVIGATION|R?|B"_s;
+        QTest::newRow("card without answer") << u"1. Q?\n2. R?\nB"_s << u"|Q?| ; |R?|B"_s;
+        QTest::newRow("header twice gathers cards")
+            << u"NAVIGATION\n1. Q?\nMETEOROLOGIE\n1. R?\nnavigation\n1. S?"_s
+            << u"NAVIGATION|Q?| ; METEOROLOGIE|R?| ; NAVIGATION|S?|"_s;
+        QTest::newRow("byte-order mark before a header") << u"\uFEFFREGLEMENTATION\n1. Q?\nA"_s
+                                                        << u"REGLEMENTATION|Q?|A"_s;
+        QTest::newRow("non-breaking spaces") << u"\u00A0AEROMEDECINE\u00A0\n1.\u00A0Q ?\u00A0\n\u00A0A\u00A0"_s
+                                             << u"AEROMEDECINE|Q ?|A"_s;
+        QTest::newRow("CR LF") << u"NAVIGATION\r\n1. Q?\r\nA\r\n\r\nB\r\n"_s << u"NAVIGATION|Q?|A/B"_s;
+        QTest::newRow("image marker kept as text") << u"1. Q?\nIMG:::assets/qcm/haltere.png\nA"_s
+                                                   << u"|Q?|IMG:::assets/qcm/haltere.png/A"_s;
+    }
+
+    void parses()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(describe(QuestionService::parse(text)), expected);
+    }
+
+    void crlfReadsLikeLf()
+    {
+        const QByteArray lf = "\xEF\xBB\xBFMETEOROLOGIE\n1. Q?\nun\n\ndeux\nNAVIGATION\n2 - R?\n";
+        QByteArray crlf = lf;
+        crlf.replace("\n", "\r\n");
+        QCOMPARE(QuestionService::parse(crlf), QuestionService::parse(lf));
+        QCOMPARE(QuestionService::parse(lf).size(), 2);
+    }
+
+    void shippedBankIsSound()
+    {
+        const QuestionList cards = awaitTask(QuestionService().loadQuestions());
+        QHash<QString, int> counts;
+        QSet<QString> ids;
+        bool image = false;
+        bool noAnswer = false;
+        static const QRegularExpression marker(u"IMG:::(\\S+)"_s);
+        for (const Question& c : cards) {
+            QVERIFY2(QuestionService::headers().contains(c.category), qPrintable(c.question));
+            QVERIFY(c.question.endsWith(u'?'));
+            ++counts[c.category];
+            ids.insert(BookmarksService::qidForQr(c));
+            noAnswer |= c.answer.isEmpty();
+            for (const auto& m : marker.globalMatch(c.answer)) {
+                image = true;
+                QVERIFY2(!assetImageUrl(m.captured(1)).isEmpty(), qPrintable(m.captured(1)));
+            }
+        }
+        QCOMPARE(counts.size(), 8);
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            QVERIFY2(it.value() >= 6 && it.value() <= 10, qPrintable(it.key()));
+        QCOMPARE(ids.size(), cards.size());
+        QVERIFY(image);
+        QVERIFY(noAnswer);
+    }
+};
+
+SKYVANE_TEST_MAIN(TestQrBank)
+#include "tst_qr_bank.moc"
