@@ -55,6 +55,11 @@ constexpr Row kPages[] = {
     {Page::AddStationDialog, u"weather/AddStationDialog.qml"},
     {Page::Aerodromes, u"aerodromes/AerodromesScreen.qml"},
     {Page::AerodromeCharts, u"aerodromes/AerodromeChartsScreen.qml"},
+    {Page::Cpl, u"training/cpl/CplScreen.qml"},
+    {Page::QcmCategory, u"training/qcm/QcmCategoryScreen.qml"},
+    {Page::QcmResults, u"training/exams/QcmResultsScreen.qml"},
+    {Page::MyExams, u"training/exams/MyExamsScreen.qml"},
+    {Page::ExamReview, u"training/exams/ExamReviewScreen.qml"},
 };
 
 const Row& rowOf(Page page)

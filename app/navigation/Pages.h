@@ -60,6 +60,12 @@ enum class Page {
     // aerodromes
     Aerodromes,
     AerodromeCharts,
+    // training hubs
+    Cpl,
+    QcmCategory,
+    QcmResults,
+    MyExams,
+    ExamReview,
 };
 
 namespace Pages {
