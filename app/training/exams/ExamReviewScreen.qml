@@ -158,7 +158,7 @@ BackgroundContainer {
             model: review.cards
 
             delegate: ReviewQuestionCard {
-                width: list.width
+                width: ListView.view.width
             }
         }
     }

@@ -75,7 +75,7 @@ BackgroundContainer {
                 model: history.exams
 
                 delegate: ExamCard {
-                    width: list.width
+                    width: ListView.view.width
                 }
             }
         }

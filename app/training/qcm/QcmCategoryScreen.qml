@@ -13,6 +13,7 @@ BackgroundContainer {
     QcmCategoryScreenState {
         id: choice
         objectName: "categoryState"
+        gridWidth: content.width
         Component.onCompleted: start()
     }
 
@@ -181,14 +182,12 @@ BackgroundContainer {
                 rowSpacing: 12
                 columnSpacing: 12
 
-                readonly property real tileWidth: (content.width - (columns - 1) * 12) / columns
-
                 Repeater {
                     model: choice.categories
 
                     QcmCategoryTile {
-                        Layout.preferredWidth: grid.tileWidth
-                        Layout.preferredHeight: grid.tileWidth / choice.tileRatio(grid.columns)
+                        Layout.preferredWidth: choice.tileWidth
+                        Layout.preferredHeight: choice.tileHeight
                     }
                 }
             }
@@ -299,34 +298,50 @@ BackgroundContainer {
                         Layout.fillWidth: true
                         spacing: 8
 
-                        Repeater {
-                            model: ["Étude", "Examen"]
+                        Rectangle {
+                            id: studySegment
+                            Layout.fillWidth: true
+                            implicitHeight: 40
+                            radius: 10
+                            color: !choice.examMode ? "#664DD0E1" : "#1AFFFFFF"
+                            border.color: !choice.examMode ? "#4DD0E1" : Tokens.glassBorder
+                            Behavior on color { ColorAnimation { duration: 180 } }
 
-                            Rectangle {
-                                id: segment
-                                required property string modelData
-                                required property int index
-                                readonly property bool current: (index === 1) === choice.examMode
-                                Layout.fillWidth: true
-                                implicitHeight: 40
-                                radius: 10
-                                color: current ? "#664DD0E1" : "#1AFFFFFF"
-                                border.color: current ? "#4DD0E1" : Tokens.glassBorder
-                                Behavior on color { ColorAnimation { duration: 180 } }
+                            Text {
+                                anchors.centerIn: parent
+                                text: "Étude"
+                                color: "white"
+                                font.family: Tokens.titleFont
+                                font.bold: !choice.examMode
+                            }
 
-                                Text {
-                                    anchors.centerIn: parent
-                                    text: segment.modelData
-                                    color: "white"
-                                    font.family: Tokens.titleFont
-                                    font.bold: segment.current
-                                }
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: choice.examMode = false
+                            }
+                        }
 
-                                MouseArea {
-                                    anchors.fill: parent
-                                    cursorShape: Qt.PointingHandCursor
-                                    onClicked: choice.examMode = segment.index === 1
-                                }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: 40
+                            radius: 10
+                            color: choice.examMode ? "#664DD0E1" : "#1AFFFFFF"
+                            border.color: choice.examMode ? "#4DD0E1" : Tokens.glassBorder
+                            Behavior on color { ColorAnimation { duration: 180 } }
+
+                            Text {
+                                anchors.centerIn: parent
+                                text: "Examen"
+                                color: "white"
+                                font.family: Tokens.titleFont
+                                font.bold: choice.examMode
+                            }
+
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: choice.examMode = true
                             }
                         }
                     }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
+#include <algorithm>
 #include <optional>
 #include <QtQml/qqmlregistration.h>
 
@@ -43,6 +44,10 @@ class QcmCategoryScreenState : public QObject {
     Q_PROPERTY(bool examMode READ examMode WRITE setExamMode NOTIFY changed)
     Q_PROPERTY(QStringList durationLabels READ durationLabels CONSTANT)
     Q_PROPERTY(int durationIndex READ durationIndex WRITE setDurationIndex NOTIFY changed)
+    // The grid's width, and the size of its tiles.
+    Q_PROPERTY(double gridWidth MEMBER m_gridWidth NOTIFY changed)
+    Q_PROPERTY(double tileWidth READ tileWidth NOTIFY changed)
+    Q_PROPERTY(double tileHeight READ tileHeight NOTIFY changed)
 public:
     explicit QcmCategoryScreenState(QObject* parent = nullptr);
 
@@ -65,6 +70,12 @@ public:
     Q_INVOKABLE static int columns(double width);
     Q_INVOKABLE static double tileRatio(int columns);
 
+    double tileWidth() const
+    {
+        const int n = columns(m_gridWidth);
+        return std::max(0.0, (m_gridWidth - (n - 1) * 12) / n);
+    }
+    double tileHeight() const { return tileWidth() / tileRatio(columns(m_gridWidth)); }
     bool loading() const { return m_loading; }
     QString errorText() const { return m_error; }
     bool noQuestions() const { return !m_loading && m_error.isEmpty() && m_bank.isEmpty(); }
@@ -107,5 +118,6 @@ private:
     int m_maximum = 10;
     bool m_exam = false;
     int m_duration = 30;
+    double m_gridWidth = 0;
     QcmCategoryModel m_model;
 };
