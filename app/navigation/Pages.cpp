@@ -66,6 +66,11 @@ constexpr Row kPages[] = {
     {Page::EnglishL4Task, u"training/media/EnglishL4TaskScreen.qml"},
     {Page::Qr, u"training/flashcards/QrScreen.qml"},
     {Page::Quiz, u"training/flashcards/QuizScreen.qml"},
+    {Page::Cpl, u"training/cpl/CplScreen.qml"},
+    {Page::QcmCategory, u"training/qcm/QcmCategoryScreen.qml"},
+    {Page::QcmResults, u"training/exams/QcmResultsScreen.qml"},
+    {Page::MyExams, u"training/exams/MyExamsScreen.qml"},
+    {Page::ExamReview, u"training/exams/ExamReviewScreen.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -75,6 +75,12 @@ enum class Page {
     EnglishL4Task,
     Qr,
     Quiz,
+    // training hubs
+    Cpl,
+    QcmCategory,
+    QcmResults,
+    MyExams,
+    ExamReview,
 };
 
 namespace Pages {

@@ -1,0 +1,47 @@
+import QtQuick
+import Skyvane
+
+// One statistic of the results: icon, value and label in the chip's colour.
+Rectangle {
+    id: chip
+
+    property string glyph
+    property string value
+    property string label
+    property color tint: "white"
+
+    implicitWidth: row.implicitWidth + 28
+    implicitHeight: 40
+    radius: 20
+    color: Qt.rgba(tint.r, tint.g, tint.b, 0.15)
+    border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.5)
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+
+        FaIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.glyph
+            color: chip.tint
+            font.pixelSize: 16
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.value
+            color: "white"
+            font.family: Tokens.titleFont
+            font.bold: true
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.label
+            color: Tokens.textSecondary
+            font.family: Tokens.titleFont
+            font.pixelSize: Tokens.labelSize
+        }
+    }
+}

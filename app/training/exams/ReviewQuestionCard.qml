@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Layouts
+import Skyvane
+
+// One question of the review: its options marked, the answer given and the right one.
+Rectangle {
+    id: card
+
+    required property string header
+    required property bool correct
+    required property var options
+    required property string yourAnswer
+    required property string rightAnswer
+    required property ExamReviewScreenState review
+
+    readonly property bool narrow: review.cardStacked(width)
+
+    implicitHeight: column.implicitHeight + 28
+    radius: 14
+    color: "#1AFFFFFF"
+    border.color: Tokens.glassBorder
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 10
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: card.narrow ? 1 : 2
+
+            Text {
+                Layout.fillWidth: true
+                text: card.header
+                color: "white"
+                font.family: Tokens.titleFont
+                font.bold: true
+                wrapMode: Text.Wrap
+            }
+
+            Rectangle {
+                Layout.alignment: Qt.AlignRight | Qt.AlignTop
+                implicitWidth: badge.implicitWidth + 20
+                implicitHeight: 26
+                radius: 13
+                color: card.correct ? "#4066BB6A" : "#40EF5350"
+
+                Row {
+                    id: badge
+                    anchors.centerIn: parent
+                    spacing: 6
+
+                    FaIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.correct ? "\uf058" : "\uf057"
+                        color: "white"
+                        font.pixelSize: 13
+                    }
+
+                    Text {
+                        text: card.correct ? "Correct" : "Incorrect"
+                        color: "white"
+                        font.family: Tokens.titleFont
+                        font.pixelSize: Tokens.captionSize
+                    }
+                }
+            }
+        }
+
+        Repeater {
+            model: card.options
+
+            Rectangle {
+                id: option
+                required property var modelData
+                readonly property string kind: modelData.kind
+                Layout.fillWidth: true
+                implicitHeight: optionText.implicitHeight + 20
+                radius: 10
+                color: kind === "right" ? "#3366BB6A" : kind === "wrong" ? "#33EF5350" : "#0DFFFFFF"
+                border.color: kind === "right" ? "#69F0AE" : kind === "wrong" ? "#FF5252" : Tokens.glassBorder
+
+                FaIcon {
+                    id: mark
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: option.kind === "right" ? "\uf058" : option.kind === "wrong" ? "\uf057" : "\uf111"
+                    regular: option.kind === "plain"
+                    color: "white"
+                    font.pixelSize: 14
+                }
+
+                Text {
+                    id: optionText
+                    anchors.left: mark.right
+                    anchors.leftMargin: 10
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: option.modelData.text
+                    color: "white"
+                    font.family: Tokens.titleFont
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: card.narrow ? 1 : 2
+            columnSpacing: 16
+
+            Text {
+                text: card.yourAnswer
+                color: Tokens.textSecondary
+                font.family: Tokens.titleFont
+            }
+
+            Text {
+                text: card.rightAnswer
+                color: "#69F0AE"
+                font.family: Tokens.titleFont
+            }
+        }
+    }
+}
