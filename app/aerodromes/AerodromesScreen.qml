@@ -53,6 +53,9 @@ BackgroundContainer {
         clip: true
         spacing: 10
         boundsBehavior: Flickable.StopAtBounds
+        // Cards are made when they come into view, never ahead: a search that changes at every
+        // key press would otherwise cancel cards still being made.
+        cacheBuffer: 0
         model: screenState.shown
         delegate: AerodromeCard {
             id: card
