@@ -25,6 +25,7 @@ BackgroundContainer {
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             Layout.preferredHeight: 56
             spacing: 8
 

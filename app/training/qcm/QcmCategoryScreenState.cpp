@@ -8,6 +8,7 @@
 #include "shell/HomeScreenState.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <random>
@@ -58,7 +59,9 @@ void QcmCategoryScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    _load();
+    // On the next turn: the page is a route of its navigator by then, so the screen guard
+    // lets the bank through.
+    QTimer::singleShot(0, this, [this] { _load(); });
 }
 
 QCoro::Task<> QcmCategoryScreenState::_load()
