@@ -14,6 +14,7 @@
 #include "ui/MessageBar.h"
 
 #include <QCoroSignal>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -127,7 +128,9 @@ void MyExamsScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    _loadExams();
+    // On the next turn: the page is a route of its navigator by then, so the screen guard
+    // lets the history through.
+    QTimer::singleShot(0, this, [this] { _loadExams(); });
 }
 
 QCoro::Task<> MyExamsScreenState::_loadExams()

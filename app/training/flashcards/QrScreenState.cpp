@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,9 @@ void QrScreenState::setQuestions(const QuestionList& cards)
 
 void QrScreenState::load()
 {
-    loadData();
+    // On the next turn: the page is a route of its navigator by then, so the screen guard
+    // lets the bank through.
+    QTimer::singleShot(0, this, [this] { loadData(); });
 }
 
 QCoro::Task<> QrScreenState::loadData()
