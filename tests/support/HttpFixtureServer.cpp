@@ -497,6 +497,17 @@ void HttpFixtureServer::addHandler(const QString& path, Handler handler)
     addHandler(QByteArray(), path, std::move(handler));
 }
 
+void HttpFixtureServer::addPrefixHandler(const QString& prefix, Handler handler)
+{
+    for (auto& route : m_prefixRoutes) {
+        if (route.first == prefix) {
+            route.second = std::move(handler);
+            return;
+        }
+    }
+    m_prefixRoutes.append({prefix, std::move(handler)});
+}
+
 bool HttpFixtureServer::waitForRequests(qsizetype count, int timeoutMs)
 {
     if (m_requests.size() >= count)
@@ -537,6 +548,15 @@ HttpFixtureServer::Response HttpFixtureServer::respond(const Request& request) c
         handler = find("GET");
     if (!handler)
         handler = find(QByteArray());
+    if (!handler) {
+        qsizetype longest = -1;
+        for (const auto& route : m_prefixRoutes) {
+            if (route.first.size() > longest && request.path.startsWith(route.first)) {
+                longest = route.first.size();
+                handler = &route.second;
+            }
+        }
+    }
     if (!handler)
         return plainResponse(404, "Not Found");
     return (*handler)(request);

@@ -73,6 +73,8 @@ public:
     void addRoute(const QByteArray& method, const QString& path, const Response& response);
     void addHandler(const QByteArray& method, const QString& path, Handler handler);
     void addHandler(const QString& path, Handler handler);  // any method
+    // Any method, any path that starts with prefix and has no exact route; the longest prefix wins.
+    void addPrefixHandler(const QString& prefix, Handler handler);
 
     // Complete requests in arrival order.
     QList<Request> requests() const { return m_requests; }
@@ -92,6 +94,7 @@ private:
 
     QTcpServer* m_server = nullptr;
     QHash<std::pair<QByteArray, QString>, Handler> m_routes;
+    QList<std::pair<QString, Handler>> m_prefixRoutes;
     QList<Request> m_requests;
     int m_connectionCount = 0;
 };

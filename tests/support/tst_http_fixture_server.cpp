@@ -56,6 +56,8 @@ private slots:
     void pipelinedRequestsOnRawSocket_data();
     void pipelinedRequestsOnRawSocket();
     void hangNeverAnswers();
+    void prefixRoutes_data();
+    void prefixRoutes();
 
 private:
     ReplyPtr send(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
@@ -390,6 +392,43 @@ void TestHttpFixtureServer::hangNeverAnswers()
     QVERIFY(!reply->isFinished());
     QVERIFY(!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     reply->abort();
+}
+
+
+void TestHttpFixtureServer::prefixRoutes_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("exact route first") << QByteArray("GET") << "/v1/docs/exact" << 200 << QByteArray("exact");
+    QTest::newRow("longest prefix") << QByteArray("PATCH") << "/v1/docs/users/a" << 200 << QByteArray("docs PATCH");
+    QTest::newRow("shorter prefix") << QByteArray("POST") << "/v1/token" << 200 << QByteArray("v1 POST");
+    QTest::newRow("no prefix") << QByteArray("GET") << "/v2/docs" << 404 << QByteArray("Not Found");
+}
+
+void TestHttpFixtureServer::prefixRoutes()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+
+    HttpFixtureServer server;
+    server.addRoute("GET", "/v1/docs/exact", Response().withBody("exact"));
+    server.addPrefixHandler("/v1/", [](const HttpFixtureServer::Request& r) {
+        return Response().withBody("v1 " + r.method);
+    });
+    server.addPrefixHandler("/v1/docs/", [](const HttpFixtureServer::Request&) { return Response().withBody("old"); });
+    server.addPrefixHandler("/v1/docs/", [](const HttpFixtureServer::Request& r) {
+        return Response().withBody("docs " + r.method);
+    });
+
+    const ReplyPtr reply = send(method, server.url(path), method == "GET" ? "" : "x");
+    QVERIFY(waitFinished(reply.get()));
+    QCOMPARE(statusOf(reply.get()), status);
+    QVERIFY(reply->readAll().startsWith(body));
 }
 
 SKYVANE_TEST_MAIN_WITH(QCoreApplication, TestHttpFixtureServer)
