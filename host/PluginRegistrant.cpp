@@ -1,5 +1,7 @@
 #include "PluginRegistrant.h"
 
+#include "PluginNames.h"
+
 #include <QVariant>
 #include <QWindow>
 
@@ -22,12 +24,12 @@ QStringList PluginRegistry::names() const
 
 const QStringList& PluginRegistrationOrder()
 {
-    static const QStringList order = {
-        u"window_frame"_s,     u"cloud_documents"_s, u"file_selector"_s,   u"cloud_auth"_s,
-        u"cloud_core"_s,       u"cloud_files"_s,     u"secure_storage"_s,  u"pdf_combiner"_s,
-        u"permission_handler"_s, u"screen_retriever"_s, u"share"_s,         u"sqlite"_s,
-        u"url_launcher"_s,     u"video_player"_s,    u"web_view"_s,        u"window_manager"_s,
-    };
+    static const QStringList order = [] {
+        QStringList names;
+        for (const char* name : kPluginRegistrarNames)
+            names << QString::fromLatin1(name);
+        return names;
+    }();
     return order;
 }
 

@@ -1,10 +1,5 @@
 #include "WindowGeometry.h"
 
-int ScaleForDpi(int logical, double dpi)
-{
-    return static_cast<int>(logical * (dpi / 96.0));
-}
-
 QRect ScaleRectForDpi(QPoint origin, QSize size, double dpi)
 {
     return QRect(ScaleForDpi(origin.x(), dpi), ScaleForDpi(origin.y(), dpi),
