@@ -1,13 +1,11 @@
 #pragma once
-// Windows-only parts of the program: console, COM, the UTF-16 command line and the title-bar theme.
-#include <string>
-#include <vector>
+// Windows-only parts of the Qt program: console, COM and the title-bar theme, on the Win32
+// host's own helpers (RunnerUtilities, Win32Window).
+#include "RunnerUtilities.h"
 
 class QWindow;
 
 void AttachParentConsoleOrDebuggerConsole();
-void AttachConsoleWindow();
 void InitializeComInMainThread();
 void UninitializeCom();
-std::vector<std::string> GetCommandLineArguments();
 void UpdateTheme(QWindow* window);
