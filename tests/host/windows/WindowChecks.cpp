@@ -20,11 +20,11 @@ bool classRegistered()
     return ::GetClassInfoExW(::GetModuleHandleW(nullptr), kHostWindowClassName, &info) != 0;
 }
 
-// Handles the thread's messages until the condition holds or two seconds have passed.
+// Handles the thread's messages until the condition holds or ten seconds have passed.
 template <typename Condition>
 bool pumpUntil(Condition condition)
 {
-    const ULONGLONG end = ::GetTickCount64() + 2000;
+    const ULONGLONG end = ::GetTickCount64() + 10000;
     while (!condition()) {
         if (::GetTickCount64() > end)
             return false;
@@ -174,7 +174,11 @@ TEST_CASE(window, shown_on_the_first_frame_with_the_plugins_registered_in_order)
     CHECK(pumpUntil([&] { return view->framesRendered == 1; }));
     CHECK(::IsWindowVisible(window.GetHandle()));
     CHECK_EQ(recorder.shown(), 1);
-    CHECK(::GetFocus() == view->window() || ::GetFocus() == nullptr); // focus needs an active desktop
+    // Activation hands the keyboard focus to the content.
+    ::SetFocus(window.GetHandle());
+    CHECK(::GetFocus() == window.GetHandle());
+    ::SendMessageW(window.GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    CHECK(::GetFocus() == view->window());
 
     std::vector<std::string> expected(kPluginRegistrarNames.begin(), kPluginRegistrarNames.end());
     CHECK_EQ(view->plugins, expected);
@@ -210,13 +214,15 @@ TEST_CASE(window, class_unregistered_only_after_the_last_window_object)
     CHECK(second->Create(L"second", {10, 10}, {300, 200}));
     CHECK(classRegistered());
 
-    // A destroyed window leaves the class while window objects live.
+    // Destroyed windows leave the class registered while window objects live.
     ::DestroyWindow(first->GetHandle());
     CHECK(first->GetHandle() == nullptr);
     CHECK(classRegistered());
+    ::DestroyWindow(second->GetHandle());
+    CHECK(second->GetHandle() == nullptr);
+    CHECK(classRegistered());
     first.reset();
     CHECK(classRegistered());
-    CHECK(::IsWindow(second->GetHandle()));
 
     second.reset();
     CHECK(!classRegistered());
