@@ -422,7 +422,7 @@ Response FirestoreFake::patchDocument(const QString& path, const Request& reques
         m_documents.insert(path, stored);
         return response;
     }
-    QTimer::singleShot(m_deferMs, [this, path, stored] { m_documents.insert(path, stored); });
+    QTimer::singleShot(m_deferMs, &m_timers, [this, path, stored] { m_documents.insert(path, stored); });
     return response.withHeaderDelay(m_deferMs + 50);
 }
 

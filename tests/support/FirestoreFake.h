@@ -12,6 +12,7 @@
 
 #include <QJsonObject>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -72,5 +73,6 @@ private:
     int m_failStatus = 503;
     int m_requestCount = 0;
     int m_deferMs = 0;
+    QObject m_timers;  // deferred writes end with the fake
     qint64 m_clock = 0;
 };
