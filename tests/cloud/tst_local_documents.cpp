@@ -1,5 +1,11 @@
-// Documents of the local cloud: writes, merges, queries, access rules and live listeners.
+// Documents of the local cloud: writes, merges, queries, access rules and live listeners. The
+// behaviour both backends share runs a second time against the Firestore REST client and its
+// loopback fake, signed in through the local cloud's accounts.
 #include "AwaitTask.h"
+#include "FirestoreFake.h"
+#include "HttpFixtureServer.h"
+#include "cloud/firebase/FirestoreDocuments.h"
+#include "cloud/local/LocalAuth.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
 #include "CloudErrorCode.h"
@@ -69,6 +75,8 @@ private:
     static inline int s_count = 0;
 };
 
+enum class Backend { Local, Firestore };
+
 // Everything a listener delivered.
 struct Received {
     QList<DocumentSnapshot> documents;
@@ -83,9 +91,31 @@ class LocalDocumentsTest : public QObject {
     QString m_folder;
     std::unique_ptr<CloudBackend> m_cloud;
     QHash<QString, QString> m_uids;  // alice, bob, admin -> uid
+    const Backend m_backend;
+    std::unique_ptr<HttpFixtureServer> m_server;
+    std::unique_ptr<FirestoreFake> m_fake;
+    std::unique_ptr<CloudDocuments> m_firestore;
 
+public:
+    explicit LocalDocumentsTest(Backend backend = Backend::Local) : m_backend(backend) {}
+
+private:
     CloudAuth* auth() { return m_cloud->auth(); }
-    CloudDocuments* docs() { return m_cloud->documents(); }
+    CloudDocuments* docs() { return m_backend == Backend::Local ? m_cloud->documents() : m_firestore.get(); }
+    void setAdmin(const QString& uid, bool admin)
+    {
+        if (m_backend == Backend::Local) {
+            LocalCloudAdmin::setAdmin(m_folder, uid, admin);
+            return;
+        }
+        QJsonObject data = m_fake->document(u"users/"_s + uid).value_or(QJsonObject());
+        QJsonObject roles = data.value(u"roles"_s).toObject();
+        roles.insert(u"admin"_s, admin);
+        data.insert(u"roles"_s, roles);
+        m_fake->putDocument(u"users/"_s + uid, data);
+    }
+    // What only the embedded backend has: its database file, its other services.
+    bool localOnly() const { return m_backend == Backend::Local; }
     void signInAs(const QString& who)
     {
         if (who.isEmpty()) {
@@ -119,9 +149,25 @@ private slots:
     {
         m_folder = m_dir.filePath(u"cloud"_s);
         m_cloud = createLocalCloud(m_folder);
+        if (m_backend == Backend::Firestore) {
+            auto* localAuth = dynamic_cast<LocalAuth*>(m_cloud->auth());
+            QVERIFY(localAuth);
+            m_server = std::make_unique<HttpFixtureServer>();
+            m_fake = std::make_unique<FirestoreFake>(u"demo-project"_s, [localAuth](const QByteArray& authorization) {
+                const QString token = QString::fromUtf8(authorization.mid(QByteArray("Bearer ").size()));
+                return localAuth->holdsToken(token) ? std::optional<FakeCaller>(FakeCaller{localAuth->uid(), {}, false}) : std::nullopt;
+            });
+            m_fake->attachTo(*m_server);
+            m_firestore = createFirestoreDocuments(m_server->url(u"/"_s), u"demo-project"_s, localAuth);
+        }
         for (const QString& who : {u"alice"_s, u"bob"_s, u"admin"_s})
             m_uids.insert(who, awaitTask(auth()->createUser(who + u"@example.com"_s, u"secret-"_s + who)).uid);
-        LocalCloudAdmin::setAdmin(m_folder, m_uids.value(u"admin"_s), true);
+        setAdmin(m_uids.value(u"admin"_s), true);
+    }
+    void cleanup()
+    {
+        if (m_fake)
+            QVERIFY2(m_fake->problems().isEmpty(), qPrintable(m_fake->takeProblems().join(u"; "_s)));
     }
 
     void merge_data()
@@ -337,7 +383,7 @@ private slots:
     {
         const QString uid = m_uids.value(u"alice"_s);
         const QString path = u"users/"_s + uid;
-        LocalCloudAdmin::setAdmin(m_folder, uid, true);
+        setAdmin(uid, true);
         signInAs(u"alice"_s);
         awaitTask(docs()->set(path, json(R"({"name":"Replaced"})"), false));
         awaitTask(docs()->set(path, json(R"({"email":"alice@example.com"})"), true));
@@ -346,7 +392,7 @@ private slots:
                  json(R"({"name":"Replaced","email":"alice@example.com","avatarUrl":null,"roles":{"admin":true}})"));
         // Now an administrator: the users collection is open to her.
         QVERIFY(idsOf(awaitTask(docs()->query(u"users"_s, {}))).contains(m_uids.value(u"bob"_s)));
-        LocalCloudAdmin::setAdmin(m_folder, uid, false);
+        setAdmin(uid, false);
         QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->query(u"users"_s, {})); }), u"permission-denied"_s);
     }
 
@@ -393,6 +439,8 @@ private slots:
 
     void noOperationCompletesInsideItsCall()
     {
+        if (!localOnly())
+            QSKIP("the embedded backend's own behaviour");
         signInAs(u"alice"_s);
         const QString path = expand(u"users/{alice}/async/doc"_s);
         QCoro::Task<> write = docs()->set(path, json(R"({"n":1})"), false);
@@ -422,6 +470,8 @@ private slots:
 
     void operationsOfAClosedCloud()
     {
+        if (!localOnly())
+            QSKIP("the embedded backend's own behaviour");
         const QString folder = m_dir.filePath(u"closing/cloud"_s);
         std::unique_ptr<CloudBackend> cloud = createLocalCloud(folder);
         const QString uid = awaitTask(cloud->auth()->createUser(u"carol@example.com"_s, u"secret-carol"_s)).uid;
@@ -544,6 +594,8 @@ private slots:
 
     void busyDatabaseKeepsTheLastSnapshotAndRetries()
     {
+        if (!localOnly())
+            QSKIP("the embedded backend's own behaviour");
         signInAs(u"alice"_s);
         const QString path = expand(u"users/{alice}/live/busy"_s);
         awaitTask(docs()->set(path, json(R"({"n":1})"), false));
@@ -589,6 +641,8 @@ private slots:
 
     void unreadableStoredDataIsReportedAndKept()
     {
+        if (!localOnly())
+            QSKIP("the embedded backend's own behaviour");
         signInAs(u"alice"_s);
         const QString collection = expand(u"users/{alice}/broken"_s);
         const QString path = collection + u"/d"_s;
@@ -627,5 +681,31 @@ private slots:
     }
 };
 
-SKYVANE_TEST_MAIN(LocalDocumentsTest)
+// The same table on the Firestore REST client.
+class FirestoreBackedDocumentsTest : public LocalDocumentsTest {
+    Q_OBJECT
+public:
+    FirestoreBackedDocumentsTest() : LocalDocumentsTest(Backend::Firestore) {}
+};
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    useTemporaryHome(home);
+    QGuiApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Skyvane"));
+    QTEST_SET_MAIN_SOURCE_PATH
+    int code = 0;
+    {
+        LocalDocumentsTest local;
+        code |= QTest::qExec(&local, argc, argv);
+    }
+    CloudApp::install(nullptr);
+    {
+        FirestoreBackedDocumentsTest firestore;
+        code |= QTest::qExec(&firestore, argc, argv);
+    }
+    CloudApp::install(nullptr);
+    return code;
+}
 #include "tst_local_documents.moc"

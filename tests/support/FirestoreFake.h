@@ -1,0 +1,78 @@
+#pragma once
+// The document service's REST API (v1) on a loopback fixture server, from its public
+// description: documents in memory, the access rules of the local cloud (owner-only below
+// users/<uid>, administrators - roles.admin true in their users document, or the admin claim
+// of their token - read and list user
+// documents, no client change of "roles"), and a check of every request: a method, path,
+// query, header or body the service would refuse gets its 400, and is noted in problems().
+// Supported: get, list, patch (update masks, preconditions), delete, runQuery (field and
+// composite AND filters, orderBy, limit).
+#include "FirebaseFakeCaller.h"
+#include "HttpFixtureServer.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+class FirestoreFake {
+public:
+    FirestoreFake(QString projectId, FakeTokenVerifier verifier);
+
+    // Answers requests to paths under /v1/projects/.
+    HttpFixtureServer::Response handle(const HttpFixtureServer::Request& request);
+    void attachTo(HttpFixtureServer& server);
+
+    // The stored documents, as plain JSON, past the rules (as a change made elsewhere).
+    void putDocument(const QString& path, const QJsonObject& data);
+    std::optional<QJsonObject> document(const QString& path) const;
+    void removeDocument(const QString& path);
+    QStringList paths() const { return m_documents.keys(); }
+
+    // The next `count` requests answer `status` with the service's error body.
+    void failNext(int count, int status = 503);
+    // From now on a patch takes effect, and is answered, `ms` after it arrives (0: at once),
+    // as a write still on its way.
+    void deferWrites(int ms) { m_deferMs = ms; }
+    // Why requests were refused as malformed, in order.
+    QStringList problems() const { return m_problems; }
+    QStringList takeProblems() { return std::exchange(m_problems, {}); }
+    int requestCount() const { return m_requestCount; }
+
+private:
+    struct Stored {
+        QJsonObject fields;  // typed values
+        QString createTime;
+        QString updateTime;
+    };
+    struct Caller {
+        QString uid;  // empty: nobody
+        bool adminClaim = false;
+    };
+
+    HttpFixtureServer::Response route(const HttpFixtureServer::Request& request, const Caller& caller);
+    HttpFixtureServer::Response getDocument(const QString& path, const HttpFixtureServer::Request& request, const Caller& caller);
+    HttpFixtureServer::Response listDocuments(const QString& path, const HttpFixtureServer::Request& request, const Caller& caller);
+    HttpFixtureServer::Response patchDocument(const QString& path, const HttpFixtureServer::Request& request, const Caller& caller);
+    HttpFixtureServer::Response deleteDocument(const QString& path, const HttpFixtureServer::Request& request, const Caller& caller);
+    HttpFixtureServer::Response runQuery(const QString& parent, const HttpFixtureServer::Request& request, const Caller& caller);
+
+    HttpFixtureServer::Response malformed(const QString& why);
+    bool isAdmin(const Caller& caller) const;
+    QJsonObject documentJson(const QString& path, const Stored& stored) const;
+    QString nextTime();
+
+    QString m_projectId;
+    FakeTokenVerifier m_verifier;
+    QMap<QString, Stored> m_documents;
+    QStringList m_problems;
+    int m_failCount = 0;
+    int m_failStatus = 503;
+    int m_requestCount = 0;
+    int m_deferMs = 0;
+    QObject m_timers;  // deferred writes end with the fake
+    qint64 m_clock = 0;
+};
