@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Skyvane
 
 // The note of a flash card: closes with the trimmed text ("Enregistrer"), the empty text
-// ("Supprimer la note") or nothing ("Fermer", a tap outside).
-Item {
+// ("Supprimer la note") or nothing ("Fermer", a tap outside). The field has the keyboard focus.
+FocusScope {
     id: dialog
 
     property string note
@@ -66,6 +66,7 @@ Item {
             ScrollView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                focus: true
 
                 TextArea {
                     id: field

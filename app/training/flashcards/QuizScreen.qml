@@ -369,6 +369,7 @@ BackgroundContainer {
         objectName: "finalDialog"
         property string text
         anchors.centerIn: parent
+        width: Math.min(page.width - 48, 420)
         modal: true
         closePolicy: Popup.NoAutoClose
         title: "Quiz Complete!"
@@ -379,9 +380,11 @@ BackgroundContainer {
         contentItem: Text {
             text: finalDialog.text
             color: "white"
+            wrapMode: Text.Wrap
             font.pixelSize: Tokens.bodyLargeSize
         }
         footer: Item {
+            implicitWidth: 120
             implicitHeight: 56
             TrainingButton {
                 objectName: "finalOk"
