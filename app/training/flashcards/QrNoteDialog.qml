@@ -79,6 +79,7 @@ FocusScope {
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.bodyLargeSize
                     focus: true
+                    padding: 12
                     background: Rectangle {
                         radius: 12
                         color: "#66000000"
@@ -107,12 +108,22 @@ FocusScope {
                     onClicked: field.clear()
                 }
 
-                TrainingButton {
+                Text {
                     objectName: "deleteNote"
                     text: "Supprimer la note"
-                    tint: Tokens.dangerForeground
-                    border.width: 0
-                    onClicked: Navigation.popWith("")
+                    color: Tokens.dangerForeground
+                    font.family: Tokens.titleFont
+                    font.pixelSize: Tokens.bodySize
+                    font.weight: Font.DemiBold
+                    leftPadding: 12
+                    rightPadding: 12
+
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -10
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: Navigation.popWith("")
+                    }
                 }
 
                 TrainingButton {
