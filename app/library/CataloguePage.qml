@@ -11,6 +11,7 @@ BackgroundContainer {
     property alias tileHeight: wrap.itemHeight
     property alias tileSpacing: wrap.spacing
     readonly property real bodyWidth: body.width
+    property real bodyBottomMargin: 24
     // Shown instead of the tiles while no row passes the search (nothing when empty).
     property string emptyText
     property Component tile: Component {
@@ -40,6 +41,7 @@ BackgroundContainer {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 24
+        anchors.bottomMargin: page.bodyBottomMargin
         clip: true
         contentWidth: width
         contentHeight: wrap.implicitHeight

@@ -6,7 +6,8 @@
 CatalogueWrap::CatalogueWrap(QQuickItem* parent) : QQuickItem(parent)
 {
     for (auto changed : {&CatalogueWrap::itemWidthChanged, &CatalogueWrap::itemHeightChanged,
-                         &CatalogueWrap::spacingChanged, &CatalogueWrap::centredChanged})
+                         &CatalogueWrap::spacingChanged, &CatalogueWrap::rowSpacingChanged,
+                         &CatalogueWrap::centredChanged})
         connect(this, changed, this, &QQuickItem::polish);
 }
 
@@ -37,6 +38,7 @@ void CatalogueWrap::updatePolish()
         m_columns = columns;
         emit columnsChanged();
     }
+    const qreal rowGap = m_rowSpacing < 0 ? m_spacing : m_rowSpacing;
     const qsizetype count = tiles.size();
     for (qsizetype i = 0; i < count; ++i) {
         const int row = int(i / columns);
@@ -46,8 +48,8 @@ void CatalogueWrap::updatePolish()
         const qreal left = m_centred ? (width() - rowWidth) / 2 : 0;
         QQuickItem* tile = tiles.at(i);
         tile->setSize({m_itemWidth, m_itemHeight});
-        tile->setPosition({left + column * step, row * (m_itemHeight + m_spacing)});
+        tile->setPosition({left + column * step, row * (m_itemHeight + rowGap)});
     }
     const qsizetype rows = (count + columns - 1) / columns;
-    setImplicitHeight(rows > 0 ? qreal(rows) * m_itemHeight + qreal(rows - 1) * m_spacing : 0);
+    setImplicitHeight(rows > 0 ? qreal(rows) * m_itemHeight + qreal(rows - 1) * rowGap : 0);
 }

@@ -9,6 +9,8 @@ class CatalogueWrap : public QQuickItem {
     Q_PROPERTY(qreal itemWidth MEMBER m_itemWidth NOTIFY itemWidthChanged)
     Q_PROPERTY(qreal itemHeight MEMBER m_itemHeight NOTIFY itemHeightChanged)
     Q_PROPERTY(qreal spacing MEMBER m_spacing NOTIFY spacingChanged)
+    // Between rows; negative (the default) takes `spacing`.
+    Q_PROPERTY(qreal rowSpacing MEMBER m_rowSpacing NOTIFY rowSpacingChanged)
     Q_PROPERTY(bool centred MEMBER m_centred NOTIFY centredChanged)
     Q_PROPERTY(int columns READ columns NOTIFY columnsChanged)
 public:
@@ -21,6 +23,7 @@ signals:
     void itemWidthChanged();
     void itemHeightChanged();
     void spacingChanged();
+    void rowSpacingChanged();
     void centredChanged();
     void columnsChanged();
 
@@ -33,6 +36,7 @@ private:
     qreal m_itemWidth = 160;
     qreal m_itemHeight = 220;
     qreal m_spacing = 24;
+    qreal m_rowSpacing = -1;
     bool m_centred = true;
     int m_columns = 1;
 };

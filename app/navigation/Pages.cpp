@@ -71,6 +71,7 @@ constexpr Row kPages[] = {
     {Page::QcmResults, u"training/exams/QcmResultsScreen.qml"},
     {Page::MyExams, u"training/exams/MyExamsScreen.qml"},
     {Page::ExamReview, u"training/exams/ExamReviewScreen.qml"},
+    {Page::QrNoteDialog, u"training/flashcards/QrNoteDialog.qml"},
 };
 
 const Row& rowOf(Page page)

@@ -81,6 +81,8 @@ enum class Page {
     QcmResults,
     MyExams,
     ExamReview,
+    // flash cards
+    QrNoteDialog,
 };
 
 namespace Pages {

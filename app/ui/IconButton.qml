@@ -1,7 +1,8 @@
 import QtQuick
+import QtQuick.Controls
 import Skyvane
 
-// A round button holding one icon-font glyph.
+// A round button holding one icon-font glyph, with its tooltip under the pointer.
 Item {
     id: button
 
@@ -37,4 +38,8 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: button.clicked()
     }
+
+    ToolTip.visible: toolTip.length > 0 && area.containsMouse
+    ToolTip.delay: 500
+    ToolTip.text: toolTip
 }

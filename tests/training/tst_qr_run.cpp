@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "training/flashcards/QrScreenState.h"
 #include "training/flashcards/QuizScreenState.h"
+#include "training/TrainingDialogs.h"
 #include "training/bookmarks/BookmarksService.h"
 #include "AwaitTask.h"
 
@@ -191,6 +192,66 @@ private slots:
         run.toggleBookmark();
         QTRY_VERIFY(!run.bookmarked());
         QVERIFY(!awaitTask(BookmarksService().isBookmarked(id)));
+    }
+
+    // What the note dialog gives back, over the bookmark state the card had.
+    void noteDialogResults_data()
+    {
+        QTest::addColumn<bool>("markedBefore");
+        QTest::addColumn<QString>("noteBefore");
+        QTest::addColumn<QVariant>("result"); // invalid: dismissed
+        QTest::addColumn<bool>("markedAfter");
+        QTest::addColumn<QString>("noteAfter");
+        QTest::newRow("saved on a card without bookmark") << false << u""_s << QVariant(u"Revoir"_s) << true << u"Revoir"_s;
+        QTest::newRow("saved over a note") << true << u"Ancienne"_s << QVariant(u"Nouvelle"_s) << true << u"Nouvelle"_s;
+        QTest::newRow("deleted keeps the bookmark") << true << u"Ancienne"_s << QVariant(u""_s) << true << u""_s;
+        QTest::newRow("deleted on a card without bookmark") << false << u""_s << QVariant(u""_s) << false << u""_s;
+        QTest::newRow("blank save acts as a deletion") << true << u"Ancienne"_s << QVariant(u"   "_s) << true << u""_s;
+        QTest::newRow("dismissed keeps the old note") << true << u"Ancienne"_s << QVariant() << true << u"Ancienne"_s;
+    }
+
+    void noteDialogResults()
+    {
+        QFETCH(bool, markedBefore);
+        QFETCH(QString, noteBefore);
+        QFETCH(QVariant, result);
+        QFETCH(bool, markedAfter);
+        QFETCH(QString, noteAfter);
+        const Question card{u"METEOROLOGIE"_s, QString::fromUtf8(QTest::currentDataTag()) + u" ?"_s, u"R"_s};
+        if (markedBefore)
+            awaitTask(BookmarksService().toggleBookmarkQr(card, noteBefore.isEmpty() ? std::nullopt : std::optional(noteBefore)));
+        QString shown;
+        QVariantMap shownWith;
+        TrainingDialogs::setPresenter([&](QString page, QVariantMap properties) -> QCoro::Task<QVariant> {
+            shown = page;
+            shownWith = properties;
+            co_return result;
+        });
+        QuizScreenState run;
+        run.setCards({card});
+        QTRY_COMPARE(run.bookmarked(), markedBefore);
+        run.editNote();
+        QTRY_COMPARE(shown, u"QrNoteDialog"_s);
+        QCOMPARE(shownWith.value(u"note"_s).toString(), noteBefore);
+        const QString id = BookmarksService::qidForQr(card);
+        QTRY_COMPARE(awaitTask(BookmarksService().isBookmarked(id)), markedAfter);
+        QCOMPARE(awaitTask(BookmarksService().noteFor(id)).value_or(QString()), noteAfter);
+        QTRY_COMPARE(run.bookmarked(), markedAfter);
+        QTRY_COMPARE(run.currentNote(), noteAfter);
+        TrainingDialogs::setPresenter({});
+    }
+
+    void bookmarkWithANoteStays()
+    {
+        const Question card{u"NAVIGATION"_s, u"Que vaut un nœud ?"_s, u"1 NM/h"_s};
+        awaitTask(BookmarksService().toggleBookmarkQr(card, u"Une note"_s));
+        QuizScreenState run;
+        run.setCards({card});
+        QTRY_VERIFY(run.bookmarked());
+        run.toggleBookmark();
+        QTest::qWait(50);
+        QVERIFY(awaitTask(BookmarksService().isBookmarked(BookmarksService::qidForQr(card))));
+        QVERIFY(run.bookmarked());
     }
 
     void answerParts_data()

@@ -4,6 +4,8 @@
 #include "navigation/ScreenGuard.h"
 #include "training/TrainingDialogs.h"
 
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 BookmarksScreenState::BookmarksScreenState(QObject* parent) : QObject(parent)
@@ -14,7 +16,9 @@ BookmarksScreenState::BookmarksScreenState(QObject* parent) : QObject(parent)
 
 void BookmarksScreenState::start()
 {
-    refresh();
+    // On the next turn: the page is a route of its navigator by then, so the screen guard lets
+    // the list through.
+    QTimer::singleShot(0, this, [this] { refresh(); });
 }
 
 void BookmarksScreenState::refresh()

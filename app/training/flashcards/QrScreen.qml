@@ -72,53 +72,16 @@ BackgroundContainer {
                 }
             }
 
-            Rectangle {
+            QrTitlePanel {
+                objectName: "titlePanel"
                 width: parent.width
-                height: titleColumn.implicitHeight + 24
-                radius: 16
-                color: Tokens.glassGradientEnd
-                border.color: Tokens.glassBorder
-
-                Column {
-                    id: titleColumn
-                    anchors.centerIn: parent
-                    width: parent.width - 24
-                    spacing: 8
-
-                    Text {
-                        width: parent.width
-                        text: "Questions / Réponses (Q/R)"
-                        color: "white"
-                        font.bold: true
-                        font.pixelSize: Tokens.sectionTitleSize
-                        horizontalAlignment: Text.AlignHCenter
-                    }
-                    Text {
-                        width: parent.width
-                        text: "Choisissez vos catégories et lancez une session"
-                        color: Tokens.textSecondary
-                        font.pixelSize: Tokens.bodySize
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                    }
-                    Row {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 8
-
-                        TrainingButton {
-                            objectName: "selectAll"
-                            visible: selection.categories.length > 0 && !selection.allSelected
-                            text: "Tout sélectionner"
-                            onClicked: selection.selectAll()
-                        }
-                        TrainingButton {
-                            objectName: "clear"
-                            visible: selection.anySelected
-                            text: "Effacer"
-                            onClicked: selection.clearSelection()
-                        }
-                    }
-                }
+                height: implicitHeight
+                title: "Questions / Réponses (Q/R)"
+                subtitle: "Choisissez vos catégories et lancez une session"
+                showSelectAll: selection.categories.length > 0 && !selection.allSelected
+                showClear: selection.anySelected
+                onSelectAll: selection.selectAll()
+                onClear: selection.clearSelection()
             }
 
             Text {
@@ -166,6 +129,24 @@ BackgroundContainer {
                             }
                         }
 
+                        // The glow of a ticked tile.
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: -4
+                            z: -1
+                            radius: 20
+                            color: "transparent"
+                            border.width: 4
+                            border.color: "#50E3C2"
+                            opacity: tile.modelData.selected ? 0.35 : 0
+
+                            Behavior on opacity {
+                                NumberAnimation {
+                                    duration: 180
+                                }
+                            }
+                        }
+
                         Row {
                             anchors.fill: parent
                             anchors.margins: 12
@@ -173,8 +154,7 @@ BackgroundContainer {
 
                             FaIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: tile.modelData.selected ? "\uf058" : "\uf0db"
-                                regular: !tile.modelData.selected
+                                text: tile.modelData.selected ? "\uf058" : "\uf61f"
                                 color: tile.modelData.selected ? "#50E3C2" : "white"
                                 font.pixelSize: 24
                             }
@@ -255,14 +235,17 @@ BackgroundContainer {
                         width: parent.width
                         spacing: 8
 
-                        IconButton {
+                        QrRoundButton {
                             objectName: "minus"
+                            anchors.verticalCenter: parent.verticalCenter
                             glyph: "\uf068"
                             enabled: selection.questionCount > 1
                             onClicked: selection.decrement()
                         }
                         Slider {
-                            width: parent.width - 2 * 44 - 16
+                            id: slider
+                            objectName: "slider"
+                            width: parent.width - 2 * 40 - 16
                             anchors.verticalCenter: parent.verticalCenter
                             from: 1
                             to: Math.max(1, selection.maxQuestions)
@@ -270,9 +253,17 @@ BackgroundContainer {
                             snapMode: Slider.SnapAlways
                             value: selection.questionCount
                             onMoved: selection.questionCount = value
+
+                            // The value label over the handle while it is dragged.
+                            ToolTip {
+                                parent: slider.handle
+                                visible: slider.pressed
+                                text: Math.round(selection.questionCount)
+                            }
                         }
-                        IconButton {
+                        QrRoundButton {
                             objectName: "plus"
+                            anchors.verticalCenter: parent.verticalCenter
                             glyph: "\uf067"
                             enabled: selection.questionCount < selection.maxQuestions
                             onClicked: selection.increment()
@@ -293,7 +284,7 @@ BackgroundContainer {
                 height: 50
                 radius: 12
                 enabled: selection.anySelected
-                color: enabled ? "#00BCD4" : "#9E9E9E"
+                color: enabled ? "#00E5FF" : "#9E9E9E"
                 opacity: enabled ? 1 : 0.5
 
                 Text {

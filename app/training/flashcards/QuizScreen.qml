@@ -3,14 +3,15 @@ import QtQuick.Controls
 import Skyvane
 
 // A run of Q/R flash cards: the question, the answer on demand, then known or not yet; the
-// score bar counts the first answers. Space and Right reveal, Left goes back.
+// score bar counts the first answers. Space and Right reveal, Left goes back (without modifier
+// keys).
 BackgroundContainer {
     id: page
 
     property var cards: []
 
     focus: true
-    Keys.onPressed: event => event.accepted = run.key(event.key)
+    Keys.onPressed: event => event.accepted = (event.modifiers & ~Qt.KeypadModifier) === Qt.NoModifier && run.key(event.key)
     Component.onCompleted: forceActiveFocus()
 
     QuizScreenState {
@@ -30,12 +31,10 @@ BackgroundContainer {
         anchors.margins: 16
         spacing: 12
 
-        Rectangle {
+        GlassPanel {
             width: parent.width
             height: 72
             radius: 16
-            color: Tokens.glassGradientEnd
-            border.color: Tokens.glassBorder
 
             Row {
                 anchors.left: parent.left
@@ -205,13 +204,23 @@ BackgroundContainer {
                         height: 28
                         radius: 14
                         color: "#2600E5FF"
-                        Text {
+                        Row {
                             id: chip
                             anchors.centerIn: parent
-                            text: "\u{1F3F7} " + run.category
-                            color: "#00E5FF"
-                            font.bold: true
-                            font.pixelSize: Tokens.labelSize
+                            spacing: 6
+                            FaIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "\uf02b"
+                                color: "#00E5FF"
+                                font.pixelSize: 12
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: run.category
+                                color: "#00E5FF"
+                                font.bold: true
+                                font.pixelSize: Tokens.labelSize
+                            }
                         }
                     }
                     Text {
@@ -266,7 +275,8 @@ BackgroundContainer {
             }
         }
 
-        IconButton {
+        QuizCircleButton {
+            objectName: "previousCircle"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 8
@@ -275,7 +285,8 @@ BackgroundContainer {
             toolTip: "Précédente"
             onClicked: run.previous()
         }
-        IconButton {
+        QuizCircleButton {
+            objectName: "revealCircle"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             anchors.rightMargin: 8
@@ -286,50 +297,79 @@ BackgroundContainer {
         }
     }
 
-    Row {
+    // The answer controls: reveal while the answer is hidden, then known or not yet; the two
+    // sets cross-fade.
+    Item {
         id: controls
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        spacing: 16
+        height: 52
 
-        TrainingButton {
+        QuizGlassButton {
             objectName: "reveal"
-            visible: !run.showAnswer
             width: parent.width
+            height: parent.height
+            enabled: !run.showAnswer
+            visible: opacity > 0
+            opacity: run.showAnswer ? 0 : 1
             glyph: "\uf06e"
             text: "Afficher la réponse"
-            tint: "#26C6DA"
-            filled: true
+            from: "#00ACC1"
+            to: "#26C6DA"
             onClicked: run.reveal()
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 220
+                }
+            }
         }
-        TrainingButton {
-            objectName: "knew"
-            visible: run.showAnswer
-            width: (parent.width - 16) / 2
-            glyph: "\uf058"
-            text: "Je savais"
-            tint: "#00E676"
-            filled: true
-            onClicked: run.next(true)
-        }
-        TrainingButton {
-            objectName: "notYet"
-            visible: run.showAnswer
-            width: (parent.width - 16) / 2
-            glyph: "\uf057"
-            text: "Pas encore"
-            tint: "#FF5252"
-            filled: true
-            onClicked: run.next(false)
+
+        Row {
+            width: parent.width
+            height: parent.height
+            spacing: 16
+            enabled: run.showAnswer
+            visible: opacity > 0
+            opacity: run.showAnswer ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 220
+                }
+            }
+
+            QuizGlassButton {
+                objectName: "knew"
+                width: (parent.width - 16) / 2
+                height: parent.height
+                glyph: "\uf058"
+                text: "Je savais"
+                from: "#00C853"
+                to: "#00E676"
+                onClicked: run.next(true)
+            }
+            QuizGlassButton {
+                objectName: "notYet"
+                width: (parent.width - 16) / 2
+                height: parent.height
+                glyph: "\uf057"
+                text: "Pas encore"
+                from: "#D32F2F"
+                to: "#FF5252"
+                onClicked: run.next(false)
+            }
         }
     }
 
     Dialog {
         id: finalDialog
+        objectName: "finalDialog"
         property string text
         anchors.centerIn: parent
+        width: Math.min(page.width - 48, 420)
         modal: true
         closePolicy: Popup.NoAutoClose
         title: "Quiz Complete!"
@@ -340,11 +380,14 @@ BackgroundContainer {
         contentItem: Text {
             text: finalDialog.text
             color: "white"
+            wrapMode: Text.Wrap
             font.pixelSize: Tokens.bodyLargeSize
         }
         footer: Item {
+            implicitWidth: 120
             implicitHeight: 56
             TrainingButton {
+                objectName: "finalOk"
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter

@@ -60,7 +60,9 @@ void QuizScreenState::setCards(const QuestionList& cards)
     m_score = 0;
     m_showAnswer = false;
     emit changed();
-    refreshBookmarkState();
+    // On the next turn: the cards come while the page is made, before it is a route of its
+    // navigator, and the screen guard would drop the first card's bookmark state.
+    QTimer::singleShot(0, this, [this] { refreshBookmarkState(); });
 }
 
 QString QuizScreenState::category() const
@@ -237,8 +239,7 @@ QCoro::Task<> QuizScreenState::editNoteForCurrent()
     const Question card = m_cards.at(m_index);
     QVariantMap properties;
     properties.insert(u"note"_s, currentNote());
-    properties.insert(u"canDelete"_s, true);
-    const QVariant result = co_await TrainingDialogs::show(this, u"BookmarkNoteDialog"_s, properties);
+    const QVariant result = co_await TrainingDialogs::show(this, u"QrNoteDialog"_s, properties);
     if (!alive || result.typeId() != QMetaType::QString)
         co_return;
     const QString text = result.toString().trimmed();

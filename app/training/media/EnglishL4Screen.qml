@@ -37,6 +37,7 @@ BackgroundContainer {
             height: implicitHeight
             centred: false
             spacing: 6
+            rowSpacing: 8
             itemWidth: Math.floor((width - (cols - 1) * spacing) / cols)
             itemHeight: 176
 

@@ -16,6 +16,8 @@ CataloguePage {
         fileNames: page.fileNames
     }
     tileSpacing: gap
+    // A desktop window has no bottom system inset.
+    bodyBottomMargin: page.Window.width >= 600 ? 24 : 32
     tileWidth: Math.max(110, Math.min(220, half))
     tileHeight: Math.max(151.25, Math.min(302.5, 1.375 * half))
     tile: Component {
