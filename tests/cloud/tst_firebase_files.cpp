@@ -5,6 +5,7 @@
 #include "cloud/firebase/FirebaseFiles.h"
 #include "CloudErrorCode.h"
 #include "FakeSecureStorage.h"
+#include "FileAccessCases.h"
 #include "FirebaseFake.h"
 #include "TestMain.h"
 
@@ -114,18 +115,7 @@ private slots:
 
     void accessRules_data()
     {
-        QTest::addColumn<QString>("who");  // "alice", "bob" or "" (nobody)
-        QTest::addColumn<QString>("path");  // <alice> stands for her uid
-        QTest::addColumn<QString>("code");
-        QTest::newRow("own avatar") << "alice" << "user_avatars/<alice>/avatar.png" << "ok";
-        QTest::newRow("own dossier") << "alice" << "users/<alice>/dossiers/d1.pdf" << "ok";
-        QTest::newRow("another user's dossier") << "bob" << "users/<alice>/dossiers/d1.pdf" << "unauthorized";
-        QTest::newRow("another user's avatar") << "bob" << "user_avatars/<alice>/avatar.png" << "unauthorized";
-        QTest::newRow("own folder, no file name") << "alice" << "users/<alice>" << "unauthorized";
-        QTest::newRow("outside the user folders") << "alice" << "public/<alice>/x.pdf" << "unauthorized";
-        QTest::newRow("nobody signed in") << "" << "users/<alice>/dossiers/d1.pdf" << "unauthorized";
-        QTest::newRow("empty segment") << "alice" << "users/<alice>//d1.pdf" << "invalid-argument";
-        QTest::newRow("dot-dot") << "alice" << "users/<alice>/../x.pdf" << "invalid-argument";
+        addFileAccessCases();
     }
     void accessRules()
     {
@@ -133,21 +123,23 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, code);
         World w;
-        path.replace(u"<alice>"_s, w.alice);
-        if (who == u"bob"_s)
-            awaitTask(w.auth.signIn(u"bob@example.com"_s, u"secret2"_s));
+        path.replace(u"{alice}"_s, w.alice).replace(u"{bob}"_s, w.bob);
+        // Bob's own files exist, so that a refusal is not a missing file.
+        awaitTask(w.auth.signIn(u"bob@example.com"_s, u"secret2"_s));
+        awaitTask(w.files.uploadData(u"user_avatars/"_s + w.bob + u"/avatar.jpg"_s, "bob", {}));
+        awaitTask(w.files.uploadData(u"users/"_s + w.bob + u"/dossiers/x.pdf"_s, "bob", {}));
+        if (who == u"alice"_s)
+            awaitTask(w.auth.signIn(u"alice@example.com"_s, u"secret1"_s));
         else if (who.isEmpty())
             awaitTask(w.auth.signOut());
-        else if (code == u"ok"_s)
-            w.fake.putFile(path, "kept");
-        QCOMPARE(errorCode<FileError>([&] { awaitTask(w.files.uploadData(path, "bytes", {})); }), code);
-        if (code == u"ok"_s) {
-            QCOMPARE(awaitTask(w.files.read(path)), QByteArray("bytes"));
-        } else {
-            QCOMPARE(errorCode<FileError>([&] { awaitTask(w.files.read(path)); }), code);
-            QCOMPARE(errorCode<FileError>([&] { awaitTask(w.files.remove(path)); }), code);
-            QCOMPARE(errorCode<FileError>([&] { awaitTask(w.files.downloadUrl(path)); }), code);
-            QVERIFY(!w.fake.file(path) || w.fake.file(path) == "kept");
+        const QStringList before = w.fake.filePaths();
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(w.files.uploadData(path, "data", {})); }), code);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(w.files.read(path)); }), code);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(w.files.downloadUrl(path)); }), code);
+        QCOMPARE(errorCode<FileError>([&] { awaitTask(w.files.remove(path)); }), code);
+        if (code != u"ok"_s) {
+            QCOMPARE(w.fake.filePaths(), before);
+            QCOMPARE(w.fake.file(u"users/"_s + w.bob + u"/dossiers/x.pdf"_s).value(), QByteArray("bob"));
         }
         QVERIFY2(w.fake.violations().isEmpty(), qPrintable(w.fake.violations().join(u'\n')));
     }

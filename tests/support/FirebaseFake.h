@@ -75,7 +75,12 @@ public:
     // Files.
     std::optional<QByteArray> file(const QString& path) const;
     QString contentTypeOf(const QString& path) const { return m_files.value(path).contentType; }
-    QStringList filePaths() const { return m_files.keys(); }
+    QStringList filePaths() const
+    {
+        QStringList paths = m_files.keys();
+        paths.sort();
+        return paths;
+    }
     void putFile(const QString& path, const QByteArray& data);
 
     // Password-reset messages "sent", one e-mail address each.
