@@ -139,6 +139,13 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
             progress(done, total);
     });
 
+    if (auto sending = options.uploadProgress) {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [sending](qint64 sent, qint64 total) {
+            if (total > 0)
+                sending(sent, total);
+        });
+    }
+
     const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(options.timeout);
     if (!finished) {
         // Nobody waits any more: the exchange is ended so that its connection is free for

@@ -33,6 +33,7 @@ struct Options {
     std::chrono::milliseconds timeout{30000};  // the whole exchange; stops waiting only
     qint64 maxBytes = 50LL * 1024 * 1024;      // a larger answer is an error
     std::function<void(qint64 received, qint64 total)> progress;  // total -1 when unknown
+    std::function<void(qint64 sent, qint64 total)> uploadProgress;  // the request body leaving
 };
 
 // A failure to get an answer: refused address, network error, time limit, size cap.

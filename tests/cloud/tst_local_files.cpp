@@ -1,5 +1,6 @@
 // Files of the local cloud: bytes kept as uploaded, progress, download tokens, access rules.
 #include "AwaitTask.h"
+#include "FileAccessCases.h"
 #include "cloud/local/LocalCloud.h"
 #include "CloudErrorCode.h"
 #include "core/AppException.h"
@@ -252,21 +253,7 @@ private slots:
 
     void accessRules_data()
     {
-        QTest::addColumn<QString>("who");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("own avatar") << "alice" << "user_avatars/{alice}/avatar.jpg" << "ok";
-        QTest::newRow("own dossier") << "alice" << "users/{alice}/dossiers/Vol 1.pdf" << "ok";
-        QTest::newRow("own, deeper") << "alice" << "users/{alice}/a/b/c.bin" << "ok";
-        QTest::newRow("other's avatar") << "alice" << "user_avatars/{bob}/avatar.jpg" << "unauthorized";
-        QTest::newRow("other's dossier") << "alice" << "users/{bob}/dossiers/x.pdf" << "unauthorized";
-        QTest::newRow("elsewhere") << "alice" << "public/{alice}/x.pdf" << "unauthorized";
-        QTest::newRow("the user folder itself") << "alice" << "user_avatars/{alice}" << "unauthorized";
-        QTest::newRow("signed out, own avatar") << "" << "user_avatars/{alice}/avatar.jpg" << "unauthorized";
-        QTest::newRow("dot dot") << "alice" << "user_avatars/{alice}/../{bob}/avatar.jpg" << "invalid-argument";
-        QTest::newRow("absolute") << "alice" << "/user_avatars/{alice}/avatar.jpg" << "invalid-argument";
-        QTest::newRow("empty segment") << "alice" << "user_avatars//{alice}/avatar.jpg" << "invalid-argument";
-        QTest::newRow("backslashes") << "alice" << "user_avatars/{alice}/..\\..\\x.jpg" << "invalid-argument";
+        addFileAccessCases();
     }
     void accessRules()
     {

@@ -4,6 +4,7 @@
 // error text.
 #include "AwaitTask.h"
 #include "core/AppException.h"
+#include "LogCapture.h"
 #include "NotamApiFixture.h"
 #include "notam/NotamService.h"
 #include "TestMain.h"
@@ -32,29 +33,6 @@ QStringList expectedTitles(const QString& location, int from, int to)
         out.append(u"%1 A%2/26"_s.arg(location).arg(n, 4, 10, QLatin1Char('0')));
     return out;
 }
-
-// Every message of the process while it lives, debug lines included.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        QLoggingCategory::setFilterRules(u"*.debug=true"_s);
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
-            s_lines.append(QString::fromLatin1(context.category ? context.category : "") + u": "_s + message);
-        });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    static QStringList lines() { return s_lines; }
-
-private:
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

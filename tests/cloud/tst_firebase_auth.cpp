@@ -1,0 +1,511 @@
+// Accounts of the Firebase backend against the loopback fake: every call and its request, the
+// refusals, token renewal, the sign-in kept in the keyring, and no secret in any log line.
+#include "AuthErrorCases.h"
+#include "AwaitTask.h"
+#include "cloud/firebase/FirebaseAuth.h"
+#include "cloud/firebase/FirebaseRest.h"
+#include "CloudErrorCode.h"
+#include "core/AppException.h"
+#include "FakeSecureStorage.h"
+#include "FirebaseFake.h"
+#include "LogCapture.h"
+#include "TestMain.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Request = HttpFixtureServer::Request;
+
+QJsonObject bodyOf(const Request& r)
+{
+    return QJsonDocument::fromJson(r.body).object();
+}
+
+// The requests to one path.
+QList<Request> to(const FirebaseFake& fake, const QString& path)
+{
+    QList<Request> out;
+    for (const Request& r : fake.requests())
+        if (r.path == path)
+            out.append(r);
+    return out;
+}
+
+AuthError refusal(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AuthError& e) {
+        return e;
+    }
+    return AuthError(u"ok"_s, QString());
+}
+
+} // namespace
+
+class FirebaseAuthTest : public QObject {
+    Q_OBJECT
+
+    struct World {
+        FirebaseFake fake;
+        std::shared_ptr<FakeSecureStorage> secrets = std::make_shared<FakeSecureStorage>();
+        std::unique_ptr<FirebaseAuth> auth;
+        World() { auth = std::make_unique<FirebaseAuth>(fake.endpoints(), secrets); }
+        // A second run of the program on the same keyring.
+        std::unique_ptr<FirebaseAuth> restart()
+        {
+            auto next = std::make_unique<FirebaseAuth>(fake.endpoints(), secrets);
+            awaitTask(next->restoreSession());
+            return next;
+        }
+    };
+
+private slots:
+    void endpointsFromSettings_data()
+    {
+        QTest::addColumn<QString>("unset");   // a setting left out
+        QTest::addColumn<QString>("address"); // the value of firebase_auth_base
+        QTest::addColumn<QString>("error");
+        QTest::newRow("all set") << "" << "" << "";
+        QTest::newRow("no API key") << "FIREBASE_API_KEY" << "" << "The Firebase cloud needs the setting firebase_api_key.";
+        QTest::newRow("no project") << "FIREBASE_PROJECT_ID" << "" << "The Firebase cloud needs the setting firebase_project_id.";
+        QTest::newRow("no bucket") << "FIREBASE_STORAGE_BUCKET" << "" << "The Firebase cloud needs the setting firebase_storage_bucket.";
+        const QString notHttps = u"The setting firebase_auth_base must be an https address (http only for this machine), without query."_s;
+        QTest::newRow("plain http elsewhere") << "" << "http://identitytoolkit.example.com" << notHttps;
+        QTest::newRow("not an address") << "" << "identitytoolkit" << notHttps;
+        QTest::newRow("loopback http") << "" << "http://127.0.0.1:9099" << "";
+    }
+    void endpointsFromSettings()
+    {
+        QFETCH(QString, unset);
+        QFETCH(QString, address);
+        QFETCH(QString, error);
+        const QByteArrayList names{"FIREBASE_API_KEY", "FIREBASE_PROJECT_ID", "FIREBASE_STORAGE_BUCKET"};
+        for (const QByteArray& name : names)
+            qputenv("SKYVANE_" + name, name == unset.toLatin1() ? QByteArray() : "value-of-" + name.toLower());
+        if (!unset.isEmpty())
+            qunsetenv("SKYVANE_" + unset.toLatin1());
+        if (!address.isEmpty())
+            qputenv("SKYVANE_FIREBASE_AUTH_BASE", address.toUtf8());
+        QString got;
+        FirebaseEndpoints e;
+        try {
+            e = FirebaseEndpoints::fromSettings();
+        } catch (const AppException& x) {
+            got = x.message();
+        }
+        for (const QByteArray& name : names)
+            qunsetenv("SKYVANE_" + name);
+        qunsetenv("SKYVANE_FIREBASE_AUTH_BASE");
+        QCOMPARE(got, error);
+        if (error.isEmpty() && address.isEmpty()) {
+            QCOMPARE(e.apiKey, u"value-of-firebase_api_key"_s);
+            QCOMPARE(e.authBase, QUrl(u"https://identitytoolkit.googleapis.com"_s));
+            QCOMPARE(e.tokenBase, QUrl(u"https://securetoken.googleapis.com"_s));
+            QCOMPARE(e.firestoreBase, QUrl(u"https://firestore.googleapis.com"_s));
+            QCOMPARE(e.storageBase, QUrl(u"https://firebasestorage.googleapis.com"_s));
+        }
+    }
+
+    void signUpSignInSignOut()
+    {
+        World w;
+        const QString key = w.fake.options().apiKey;
+        int stateChanges = 0;
+        int tokenChanges = 0;
+        connect(w.auth.get(), &CloudAuth::authStateChanged, this, [&] { ++stateChanges; });
+        connect(w.auth.get(), &CloudAuth::idTokenChanged, this, [&] { ++tokenChanges; });
+
+        const CloudUser created = awaitTask(w.auth->createUser(u"alice@example.com"_s, u"secret1"_s));
+        QCOMPARE(created.uid, w.fake.uidOf(u"alice@example.com"_s).value());
+        QCOMPARE(created.email, u"alice@example.com"_s);
+        QCOMPARE(created.providers, QStringList{u"password"_s});
+        QCOMPARE(w.auth->currentUser()->uid, created.uid);
+        QCOMPARE(stateChanges, 1);
+        QCOMPARE(tokenChanges, 1);
+
+        const QList<Request> signUps = to(w.fake, u"/v1/accounts:signUp"_s);
+        QCOMPARE(signUps.size(), 1);
+        QCOMPARE(signUps[0].method, QByteArray("POST"));
+        QCOMPARE(signUps[0].query.queryItemValue(u"key"_s), key);
+        QCOMPARE(signUps[0].header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(bodyOf(signUps[0]), (QJsonObject{{u"email"_s, u"alice@example.com"_s},
+                                                  {u"password"_s, u"secret1"_s},
+                                                  {u"returnSecureToken"_s, true}}));
+        const QList<Request> lookups = to(w.fake, u"/v1/accounts:lookup"_s);
+        QCOMPARE(lookups.size(), 1);
+        QCOMPARE(bodyOf(lookups[0]), (QJsonObject{{u"idToken"_s, w.fake.issuedIdTokens().last()}}));
+
+        awaitTask(w.auth->signOut());
+        QVERIFY(!w.auth->currentUser());
+        QCOMPARE(stateChanges, 2);
+        QVERIFY(w.secrets->secrets.isEmpty());
+        awaitTask(w.auth->signOut());  // nobody: no change
+        QCOMPARE(stateChanges, 2);
+
+        const CloudUser signedIn = awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        QCOMPARE(signedIn.uid, created.uid);
+        const QList<Request> signIns = to(w.fake, u"/v1/accounts:signInWithPassword"_s);
+        QCOMPARE(signIns.size(), 1);
+        QCOMPARE(signIns[0].query.queryItemValue(u"key"_s), key);
+        QCOMPARE(bodyOf(signIns[0]), (QJsonObject{{u"email"_s, u"alice@example.com"_s},
+                                                  {u"password"_s, u"secret1"_s},
+                                                  {u"returnSecureToken"_s, true}}));
+        QCOMPARE(awaitTask(w.auth->idToken(false)), w.fake.issuedIdTokens().last());
+        QCOMPARE(stateChanges, 3);
+        QVERIFY(w.fake.violations().isEmpty());
+    }
+
+    void errorCodes_data()
+    {
+        addAuthErrorCases();
+    }
+    void errorCodes()
+    {
+        QFETCH(QString, signedInAs);
+        QFETCH(QString, action);
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, code);
+        World w;
+        w.fake.addAccount(u"bob@example.com"_s, u"secret2"_s);
+        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        if (!signedInAs.isEmpty())
+            awaitTask(w.auth->signIn(signedInAs, u"secret1"_s));
+        const std::optional<CloudUser> before = w.auth->currentUser();
+
+        const QString got = errorCode<AuthError>([&] { runAuthCase(*w.auth, action, email, password); });
+        QCOMPARE(got, code);
+        if (code != u"ok"_s) {
+            QCOMPARE(w.auth->currentUser().has_value(), before.has_value());
+            if (before)
+                QCOMPARE(w.auth->currentUser()->uid, before->uid);
+            QVERIFY(w.fake.resetEmails().isEmpty());
+        }
+        QVERIFY2(w.fake.violations().isEmpty(), qPrintable(w.fake.violations().join(u'\n')));
+    }
+
+    // Every refusal of the service, with the code and message the embedded backend gives.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        const QString notFound = u"There is no user record corresponding to this identifier. The user may have been deleted."_s;
+        QTest::newRow("EMAIL_EXISTS") << "EMAIL_EXISTS" << "email-already-in-use" << "The email address is already in use by another account.";
+        QTest::newRow("EMAIL_NOT_FOUND") << "EMAIL_NOT_FOUND" << "user-not-found" << notFound;
+        QTest::newRow("USER_NOT_FOUND") << "USER_NOT_FOUND" << "user-not-found" << notFound;
+        QTest::newRow("INVALID_PASSWORD") << "INVALID_PASSWORD" << "wrong-password" << "The password is invalid or the user does not have a password.";
+        QTest::newRow("INVALID_LOGIN_CREDENTIALS") << "INVALID_LOGIN_CREDENTIALS" << "invalid-credential" << "The supplied auth credential is incorrect, malformed or has expired.";
+        QTest::newRow("INVALID_EMAIL") << "INVALID_EMAIL" << "invalid-email" << "The email address is badly formatted.";
+        QTest::newRow("WEAK_PASSWORD with its detail") << "WEAK_PASSWORD : Password should be at least 6 characters" << "weak-password" << "Password should be at least 6 characters";
+        QTest::newRow("USER_DISABLED") << "USER_DISABLED" << "user-disabled" << "The user account has been disabled by an administrator.";
+        QTest::newRow("TOO_MANY_ATTEMPTS_TRY_LATER") << "TOO_MANY_ATTEMPTS_TRY_LATER" << "too-many-requests" << "We have blocked all requests from this device due to unusual activity. Try again later.";
+        QTest::newRow("CREDENTIAL_TOO_OLD_LOGIN_AGAIN") << "CREDENTIAL_TOO_OLD_LOGIN_AGAIN" << "requires-recent-login"
+                                                        << "This operation is sensitive and requires recent authentication. Log in again before retrying this request.";
+        QTest::newRow("TOKEN_EXPIRED") << "TOKEN_EXPIRED" << "user-token-expired" << "The user's credential is no longer valid. The user must sign in again.";
+        QTest::newRow("INVALID_ID_TOKEN") << "INVALID_ID_TOKEN" << "invalid-user-token"
+                                          << "This user's credential isn't valid for this project. This can happen if the user's token has been tampered with, or if the user isn't for the project associated with this API key.";
+        QTest::newRow("OPERATION_NOT_ALLOWED") << "OPERATION_NOT_ALLOWED" << "operation-not-allowed"
+                                               << "The given sign-in provider is disabled for this Firebase project. Enable it in the Firebase console, under the sign-in method tab of the Auth section.";
+        QTest::newRow("an unknown reason") << "QUOTA_EXCEEDED" << "internal-error" << "The authentication service refused the request (QUOTA_EXCEEDED).";
+        QTest::newRow("free text is not repeated") << "Something about secret1 went wrong" << "internal-error" << "The authentication service answered with status 400.";
+    }
+    void refusals()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        World w;
+        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        w.fake.failNext(reason);
+        const AuthError e = refusal([&] { awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s)); });
+        QCOMPARE(e.code(), code);
+        QCOMPARE(e.message(), message);
+        QVERIFY(!w.auth->currentUser());
+        QVERIFY(w.secrets->secrets.isEmpty());
+    }
+
+    void unreachableServiceIsANetworkFailure()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        FirebaseEndpoints endpoints = FirebaseFake().endpoints();
+        endpoints.authBase = QUrl(u"http://127.0.0.1:%1"_s.arg(port));
+        FirebaseAuth auth(endpoints, std::make_shared<FakeSecureStorage>());
+        const AuthError e = refusal([&] { awaitTask(auth.signIn(u"alice@example.com"_s, u"secret1"_s)); });
+        QCOMPARE(e.code(), u"network-request-failed"_s);
+        QVERIFY(!e.message().contains(QString::number(port)));
+    }
+
+    void tokensAreRenewedBeforeTheyExpire()
+    {
+        World w;
+        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        const QString first = awaitTask(w.auth->idToken(false));
+        QCOMPARE(awaitTask(w.auth->idToken(false)), first);  // an hour to go: kept
+        QVERIFY(to(w.fake, u"/v1/token"_s).isEmpty());
+
+        // Tokens that live less than the margin are renewed at their next use.
+        w.fake.setTokenLifetime(FirebaseAuth::kRefreshMarginSeconds - 10);
+        int tokenChanges = 0;
+        connect(w.auth.get(), &CloudAuth::idTokenChanged, this, [&] { ++tokenChanges; });
+        const QString forced = awaitTask(w.auth->idToken(true));
+        QVERIFY(forced != first);
+        const QString renewed = awaitTask(w.auth->idToken(false));
+        QVERIFY(renewed != forced);
+        QCOMPARE(renewed, w.fake.issuedIdTokens().last());
+        QCOMPARE(tokenChanges, 2);
+
+        const QList<Request> refreshes = to(w.fake, u"/v1/token"_s);
+        QCOMPARE(refreshes.size(), 2);
+        for (const Request& r : refreshes) {
+            QCOMPARE(r.method, QByteArray("POST"));
+            QCOMPARE(r.query.queryItemValue(u"key"_s), w.fake.options().apiKey);
+            QCOMPARE(r.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+            QCOMPARE(r.body, "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(w.fake.issuedRefreshTokens().first()));
+        }
+        QVERIFY(w.fake.violations().isEmpty());
+    }
+
+    void aRefusedRefreshTokenSignsOut_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("revoked") << "revoke" << "user-token-expired";
+        QTest::newRow("account deleted") << "remove" << "user-not-found";
+        QTest::newRow("account disabled") << "disable" << "user-disabled";
+    }
+    void aRefusedRefreshTokenSignsOut()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, code);
+        World w;
+        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        QCOMPARE(w.secrets->secrets.size(), 1);
+        if (what == u"revoke"_s)
+            w.fake.revokeRefreshTokens(uid);
+        else if (what == u"remove"_s)
+            w.fake.removeAccount(uid);
+        else
+            w.fake.setDisabled(uid, true);
+        int stateChanges = 0;
+        connect(w.auth.get(), &CloudAuth::authStateChanged, this, [&] { ++stateChanges; });
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(w.auth->idToken(true)); }), code);
+        QVERIFY(!w.auth->currentUser());
+        QCOMPARE(stateChanges, 1);
+        QVERIFY(w.secrets->secrets.isEmpty());
+    }
+
+    void aPassingFailureKeepsTheUserSignedIn()
+    {
+        World w;
+        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        w.fake.failNext(u"TOO_MANY_ATTEMPTS_TRY_LATER"_s);
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(w.auth->idToken(true)); }), u"too-many-requests"_s);
+        QVERIFY(w.auth->currentUser());
+        QCOMPARE(w.secrets->secrets.size(), 1);
+        QVERIFY(!awaitTask(w.auth->idToken(true)).isEmpty());
+    }
+
+    void theSignInIsKeptInTheKeyring()
+    {
+        World w;
+        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        QCOMPARE(w.secrets->secrets.keys(), QStringList{w.auth->secretName()});
+        const QJsonObject kept = QJsonDocument::fromJson(w.secrets->secrets.value(w.auth->secretName()).toUtf8()).object();
+        QCOMPARE(kept.value(u"uid"_s).toString(), uid);
+        QCOMPARE(kept.value(u"refreshToken"_s).toString(), w.fake.issuedRefreshTokens().last());
+        // Only the refresh token: an ID token dies within the hour.
+        QVERIFY(!w.secrets->secrets.value(w.auth->secretName()).contains(w.fake.issuedIdTokens().last()));
+
+        // The next run is signed in at once, with no request; its first token comes from the kept one.
+        w.fake.server().clearRequests();
+        std::unique_ptr<FirebaseAuth> next = w.restart();
+        QCOMPARE(next->currentUser()->uid, uid);
+        QCOMPARE(next->currentUser()->email, u"alice@example.com"_s);
+        QVERIFY(w.fake.requests().isEmpty());
+        const QString token = awaitTask(next->idToken(false));
+        QCOMPARE(token, w.fake.issuedIdTokens().last());
+        QCOMPARE(to(w.fake, u"/v1/token"_s).size(), 1);
+        QCOMPARE(FirebaseRest::jwtPayload(token)->value(u"user_id"_s).toString(), uid);
+
+        // Signed out: the next run starts signed out.
+        awaitTask(next->signOut());
+        QVERIFY(!w.restart()->currentUser());
+    }
+
+    void withoutAKeyringNothingIsKept()
+    {
+        LogCapture log;
+        World w;
+        w.secrets->keyring = false;
+        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        QVERIFY(w.auth->currentUser());  // the sign-in itself works
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        QCOMPARE(w.secrets->writes, 2);
+        QVERIFY(w.secrets->secrets.isEmpty());
+        QCOMPARE(log.lines().filter(u"No system keyring"_s).size(), 1);  // said once
+        w.secrets->keyring = true;
+        QVERIFY(!w.restart()->currentUser());
+    }
+
+    void anUnreadableKeptSignInIsForgotten()
+    {
+        World w;
+        w.secrets->secrets.insert(w.auth->secretName(), u"{not json"_s);
+        QVERIFY(!w.restart()->currentUser());
+        QVERIFY(w.secrets->secrets.isEmpty());
+    }
+
+    void reauthenticationChecksTheUser()
+    {
+        World w;
+        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        w.fake.addAccount(u"bob@example.com"_s, u"secret2"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        const QString before = awaitTask(w.auth->idToken(false));
+        const AuthError mismatch = refusal([&] { awaitTask(w.auth->reauthenticate(u"bob@example.com"_s, u"secret2"_s)); });
+        QCOMPARE(mismatch.code(), u"user-mismatch"_s);
+        QCOMPARE(mismatch.message(), u"The supplied credentials do not correspond to the previously signed in user."_s);
+        QCOMPARE(w.auth->currentUser()->uid, uid);
+        QCOMPARE(awaitTask(w.auth->idToken(false)), before);
+
+        awaitTask(w.auth->reauthenticate(u"alice@example.com"_s, u"secret1"_s));
+        QCOMPARE(awaitTask(w.auth->idToken(false)), w.fake.issuedIdTokens().last());
+        QVERIFY(before != w.fake.issuedIdTokens().last());
+    }
+
+    void passwordChangeNeedsARecentSignIn()
+    {
+        World w;
+        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        w.fake.advance(6 * 60);
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(w.auth->updatePassword(u"newsecret"_s)); }), u"requires-recent-login"_s);
+        QCOMPARE(w.fake.passwordOf(uid), u"secret1"_s);
+
+        awaitTask(w.auth->reauthenticate(u"alice@example.com"_s, u"secret1"_s));
+        awaitTask(w.auth->updatePassword(u"newsecret"_s));
+        QCOMPARE(w.fake.passwordOf(uid), u"newsecret"_s);
+        const Request update = to(w.fake, u"/v1/accounts:update"_s).last();
+        QCOMPARE(bodyOf(update).value(u"password"_s).toString(), u"newsecret"_s);
+        QCOMPARE(bodyOf(update).value(u"idToken"_s).toString(), w.fake.issuedIdTokens().at(w.fake.issuedIdTokens().size() - 2));
+        // The change ended the earlier tokens; the new ones are used and kept.
+        QCOMPARE(awaitTask(w.auth->idToken(false)), w.fake.issuedIdTokens().last());
+        QVERIFY(w.secrets->secrets.value(w.auth->secretName()).contains(w.fake.issuedRefreshTokens().last()));
+        QCOMPARE(w.restart()->currentUser()->uid, uid);
+        QVERIFY(w.fake.violations().isEmpty());
+    }
+
+    void aRevokedIdTokenIsRenewedOnce()
+    {
+        World w;
+        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        w.fake.expireIdTokens();  // refused before the client thinks they end
+        awaitTask(w.auth->updatePassword(u"newsecret"_s));
+        QCOMPARE(w.fake.passwordOf(uid), u"newsecret"_s);
+        QCOMPARE(to(w.fake, u"/v1/accounts:update"_s).size(), 2);
+        QCOMPARE(to(w.fake, u"/v1/token"_s).size(), 1);
+    }
+
+    void deletion()
+    {
+        World w;
+        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        const QString token = awaitTask(w.auth->idToken(false));
+        w.fake.advance(6 * 60);
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(w.auth->deleteUser()); }), u"requires-recent-login"_s);
+        QVERIFY(w.fake.hasAccount(uid));
+        QVERIFY(w.auth->currentUser());
+
+        awaitTask(w.auth->reauthenticate(u"alice@example.com"_s, u"secret1"_s));
+        int stateChanges = 0;
+        connect(w.auth.get(), &CloudAuth::authStateChanged, this, [&] { ++stateChanges; });
+        awaitTask(w.auth->deleteUser());
+        QVERIFY(!w.fake.hasAccount(uid));
+        QVERIFY(!w.auth->currentUser());
+        QCOMPARE(stateChanges, 1);
+        QVERIFY(w.secrets->secrets.isEmpty());
+        QCOMPARE(bodyOf(to(w.fake, u"/v1/accounts:delete"_s).last()).keys(), QStringList{u"idToken"_s});
+        QVERIFY(bodyOf(to(w.fake, u"/v1/accounts:delete"_s).last()).value(u"idToken"_s).toString() != token);
+    }
+
+    void passwordReset()
+    {
+        World w;
+        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->sendPasswordResetEmail(u"alice@example.com"_s));
+        QCOMPARE(w.fake.resetEmails(), QStringList{u"alice@example.com"_s});
+        const Request r = to(w.fake, u"/v1/accounts:sendOobCode"_s).last();
+        QCOMPARE(bodyOf(r), (QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s}, {u"email"_s, u"alice@example.com"_s}}));
+        QVERIFY(!w.auth->currentUser());
+    }
+
+    void claimsComeFromTheToken()
+    {
+        World w;
+        const QString uid = w.fake.addAccount(u"chief@example.com"_s, u"secret1"_s, true);
+        w.fake.addAccount(u"pilot@example.com"_s, u"secret2"_s);
+        awaitTask(w.auth->signIn(u"chief@example.com"_s, u"secret1"_s));
+        const QJsonObject claims = awaitTask(w.auth->idTokenClaims());
+        QCOMPARE(claims.value(u"user_id"_s).toString(), uid);
+        QCOMPARE(claims.value(u"email"_s).toString(), u"chief@example.com"_s);
+        QCOMPARE(claims.value(u"roles"_s).toObject().value(u"admin"_s), QJsonValue(true));
+        awaitTask(w.auth->signIn(u"pilot@example.com"_s, u"secret2"_s));
+        QVERIFY(!awaitTask(w.auth->idTokenClaims()).contains(u"roles"_s));
+    }
+
+    void secretsReachNoLogAndNoErrorText()
+    {
+        LogCapture log;
+        World w;
+        QStringList errors;
+        const auto attempt = [&](const std::function<void()>& action) {
+            try {
+                action();
+            } catch (const std::exception& e) {
+                errors << QString::fromUtf8(e.what());
+            }
+        };
+        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        attempt([&] { awaitTask(w.auth->signIn(u"alice@example.com"_s, u"wrongpass9"_s)); });
+        attempt([&] { awaitTask(w.auth->createUser(u"carol@example.com"_s, u"carolpass7"_s)); });
+        attempt([&] { awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s)); });
+        attempt([&] { awaitTask(w.auth->idToken(true)); });
+        w.fake.failNext(u"INVALID_ID_TOKEN"_s);
+        attempt([&] { awaitTask(w.auth->updatePassword(u"brandnew8"_s)); });
+        w.fake.revokeRefreshTokens(w.auth->currentUser()->uid);
+        attempt([&] { awaitTask(w.auth->idToken(true)); });
+        w.secrets->keyring = false;
+        attempt([&] { awaitTask(w.auth->signIn(u"alice@example.com"_s, u"brandnew8"_s)); });
+        FirebaseEndpoints dead = w.fake.endpoints();
+        dead.authBase = QUrl(u"http://127.0.0.1:1"_s);
+        FirebaseAuth offline(dead, w.secrets);
+        attempt([&] { awaitTask(offline.signIn(u"alice@example.com"_s, u"secret1"_s)); });
+        QVERIFY(errors.size() >= 3);
+
+        QStringList secrets{w.fake.options().apiKey, u"wrongpass9"_s, u"carolpass7"_s, u"secret1"_s, u"brandnew8"_s};
+        secrets << w.fake.issuedIdTokens() << w.fake.issuedRefreshTokens();
+        const QStringList texts = log.lines() + errors;
+        for (const QString& text : texts)
+            for (const QString& secret : std::as_const(secrets))
+                QVERIFY2(!text.contains(secret), qPrintable(u"a secret in a line of "_s + text.section(u':', 0, 0)));
+    }
+};
+
+SKYVANE_TEST_MAIN(FirebaseAuthTest)
+#include "tst_firebase_auth.moc"
