@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
-#define POINTERHOLDER_TRANSITION 4
 #include "merge/PdfMergeModule.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 // with the first merge rather than with the application.
 #include "PdfMergeModule.h"
 
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -11,9 +12,14 @@
 #include <memory>
 #include <vector>
 
-extern "C" __attribute__((visibility("default"))) bool skyvane_merge_pdfs(const char* const* inputs, int count,
-                                                                          const char* output, char* error,
-                                                                          size_t errorSize)
+#ifdef _WIN32
+#define SKYVANE_MERGE_EXPORT __declspec(dllexport)
+#else
+#define SKYVANE_MERGE_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" SKYVANE_MERGE_EXPORT bool skyvane_merge_pdfs(const char* const* inputs, int count, const char* output,
+                                                        char* error, size_t errorSize)
 {
     try {
         std::vector<std::unique_ptr<QPDF>> opened;
