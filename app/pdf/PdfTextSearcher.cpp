@@ -17,7 +17,9 @@ namespace {
 
 // Pages are published in slices of this much time, so the window keeps answering.
 constexpr int kSliceMs = 8;
-constexpr int kMaxWorkers = 4;
+// QtPdf takes one process-wide lock around every call into pdfium: more workers only contend
+// for it (a 300-page search took twice as long with four as with one).
+constexpr int kMaxWorkers = 1;
 
 // One search shared by its workers: each takes the next page not yet taken.
 struct SearchRun {

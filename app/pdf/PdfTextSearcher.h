@@ -32,8 +32,9 @@ struct PdfPageMatches {
 };
 
 // Case-insensitive text search over the document of a viewer controller. The pages' text is
-// read on worker threads, each with a document of its own opened from the same bytes; the
-// matches are published in page order, after each page, on the UI thread. It also paints
+// read off the UI thread by workers, each with a document of its own opened from the same bytes,
+// taking the next page not yet taken; the matches are published in page order, after each page,
+// on the UI thread. It also paints
 // them: all in translucent yellow, the current one in translucent orange.
 class PdfTextSearcher : public PdfPagePainter {
     Q_OBJECT
