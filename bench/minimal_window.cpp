@@ -1,6 +1,9 @@
-// The smallest Qt Quick window: one coloured Rectangle, the same size as the program's window.
-// bench_startup compares the program's start-up against this one.
+// The smallest Qt Quick window that draws text: one coloured Rectangle and one line in the
+// splash screen's title face (Montserrat Bold, 40 px, loaded from resources as the program
+// loads it), the same size as the program's window. bench_startup and bench_memory compare
+// the program against this one.
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/Montserrat_700Bold.ttf"));
 
     QQmlEngine engine;
     QQuickWindow window;
@@ -19,7 +23,18 @@ int main(int argc, char** argv)
 
     QQmlComponent component(&engine);
     component.setData("import QtQuick\n"
-                      "Rectangle { anchors.fill: parent; color: \"#2a6fdb\" }\n",
+                      "Rectangle {\n"
+                      "    anchors.fill: parent\n"
+                      "    color: \"#2a6fdb\"\n"
+                      "    Text {\n"
+                      "        anchors.centerIn: parent\n"
+                      "        text: \"Skyvane\"\n"
+                      "        color: \"white\"\n"
+                      "        font.family: \"Montserrat\"\n"
+                      "        font.pixelSize: 40\n"
+                      "        font.bold: true\n"
+                      "    }\n"
+                      "}\n",
                       QUrl(QStringLiteral("qrc:/minimal_window.qml")));
     auto* rectangle = qobject_cast<QQuickItem*>(component.create());
     if (!rectangle) {

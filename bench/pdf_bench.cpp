@@ -1,9 +1,9 @@
-// PDF viewer benchmark: a 300-page document served on loopback.
+// PDF viewer benchmark: a document of 30, 300 or 1,000 pages (or as asked) served on loopback.
 //   first page shown: fetch + open + first page rendered and drawn, in AdPdfViewer;
 //   search: a word present on every page, from the start of the search to its last match;
-// beside the same work done by poppler's pdftotext on the same file (text extraction, then
-// finding the word in the extracted text), and pdftoppm rendering the first page.
-// A measurement only: it prints the numbers and exits 0.
+// beside the same work done by poppler on the same file: `pdftoppm -r 96 -f 1 -l 1` (PPM, no
+// PNG encoding) for the first page, `pdftotext | grep -c` for the search. It prints the ratios
+// of the medians last. A measurement only: it exits 0 whether the goals are met or not.
 #include "core/AppMain.h"
 #include "HttpFixtureServer.h"
 #include "pdf/PdfPageView.h"
@@ -30,8 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPages = 300;
 const QString kWord = u"altimeter"_s;
+constexpr double kFirstPageGoal = 1.2;
+constexpr double kSearchGoal = 1.0;
 
 struct Stats {
     QList<double> ms;
@@ -68,36 +69,25 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000)
     return true;
 }
 
-QByteArray makeDocument()
+QByteArray makeDocument(int pages)
 {
     QList<QStringList> extra;
-    for (int i = 1; i <= kPages; ++i)
+    for (int i = 1; i <= pages; ++i)
         extra << QStringList{u"Set the altimeter to QNH before page %1 ends."_s.arg(i)};
-    return PdfFixture::numbered(kPages, extra);
+    return PdfFixture::numbered(pages, extra);
 }
 
-} // namespace
+struct Result {
+    int pages = 0;
+    double firstPage = 0, pdftoppm = 0, search = 0, pdftotext = 0;
+};
 
-int main(int argc, char** argv)
+
+// One document of `pages` pages, `runs` times each step after one warm-up.
+Result measure(int pages, int runs, const QString& folder)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    home.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_PDF_KEEP"));  // set: keep bench.pdf to look at
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    QGuiApplication app(argc, argv);
-    app.setApplicationName(u"Skyvane"_s);
-
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    QCommandLineOption runsOption({u"n"_s, u"runs"_s}, u"Measured runs of each (default 5)."_s, u"N"_s, u"5"_s);
-    parser.addOption(runsOption);
-    parser.process(app);
-    const int runs = qMax(1, parser.value(runsOption).toInt());
-
-    const QByteArray pdf = makeDocument();
-    const QString path = home.filePath(u"bench.pdf"_s);
+    const QByteArray pdf = makeDocument(pages);
+    const QString path = folder + u"/bench-%1.pdf"_s.arg(pages);
     {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -105,10 +95,10 @@ int main(int argc, char** argv)
     }
     HttpFixtureServer server;
     server.addRoute("GET", u"/bench.pdf"_s, HttpFixtureServer::Response().withBody(pdf));
-    std::printf("PDF viewer benchmark: %d pages, %.1f MB, served on %s; %d runs each\n", kPages, pdf.size() / 1048576.0,
+    std::printf("\n%d pages, %.1f MB, served on %s; %d runs each\n", pages, pdf.size() / 1048576.0,
                 qPrintable(server.url(u"/bench.pdf"_s).toString()), runs);
+    std::fflush(stdout);
 
-    AppMain::loadFonts(true);
     Stats firstPage, search;
     int matches = 0;
     for (int run = 0; run <= runs; ++run) {  // run 0 warms up
@@ -126,24 +116,24 @@ int main(int argc, char** argv)
         auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{u"sourceUri"_s, server.url(u"/bench.pdf"_s)}}));
         if (!root) {
             std::fprintf(stderr, "cannot create the viewer: %s\n", qPrintable(component.errorString()));
-            return 0;
+            return {};
         }
         view.setContent(component.url(), &component, root);
-        auto* pages = root->findChild<PdfPageView*>();
+        auto* pageView = root->findChild<PdfPageView*>();
         bool rendered = false, shown = false;
-        QObject::connect(pages, &PdfPageView::pageRendered, &view, [&](int page) { rendered = rendered || page == 0; });
+        QObject::connect(pageView, &PdfPageView::pageRendered, &view, [&](int page) { rendered = rendered || page == 0; });
         QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { shown = shown || rendered; }, Qt::QueuedConnection);
-        if (!waitFor([&] { return shown || pages->status() == PdfViewerController::Status::Failed; })) {
+        if (!waitFor([&] { return shown || pageView->status() == PdfViewerController::Status::Failed; })) {
             std::fprintf(stderr, "the first page never came\n");
-            return 0;
+            return {};
         }
-        if (pages->status() == PdfViewerController::Status::Failed) {
-            std::fprintf(stderr, "the document failed: %s\n", qPrintable(pages->errorMessage()));
-            return 0;
+        if (pageView->status() == PdfViewerController::Status::Failed) {
+            std::fprintf(stderr, "the document failed: %s\n", qPrintable(pageView->errorMessage()));
+            return {};
         }
         const double shownMs = clock.nsecsElapsed() / 1e6;
 
-        PdfTextSearcher searcher(pages->controller());
+        PdfTextSearcher searcher(pageView->controller());
         bool finished = false;
         QObject::connect(&searcher, &PdfTextSearcher::finished, &view, [&] { finished = true; });
         clock.restart();
@@ -157,55 +147,96 @@ int main(int argc, char** argv)
         }
     }
 
-    Stats extract, find, both, render;
+    Stats extract, render;
     int popplerMatches = -1;
     const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
     const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
+    // The pipeline as a user would type it; the word is plain letters, the path our own.
+    const QString pipeline = u"'%1' -enc UTF-8 '%2' - | grep -c -i '%3'"_s.arg(pdftotext, path, kWord);
     for (int run = 0; run <= runs && !pdftotext.isEmpty(); ++run) {
         QElapsedTimer clock;
         clock.start();
         QProcess process;
-        process.start(pdftotext, {u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
+        process.start(u"/bin/sh"_s, {u"-c"_s, pipeline});
         process.waitForFinished(120000);
-        const QString text = QString::fromUtf8(process.readAllStandardOutput());
-        const double extractMs = clock.nsecsElapsed() / 1e6;
-        clock.restart();
-        popplerMatches = int(PdfTextSearcher::findAll(text, kWord).size());
-        const double findMs = clock.nsecsElapsed() / 1e6;
-        if (run > 0) {
-            extract.add(extractMs);
-            find.add(findMs);
-            both.add(extractMs + findMs);
-        }
+        const double ms = clock.nsecsElapsed() / 1e6;
+        popplerMatches = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toInt();
+        if (run > 0)
+            extract.add(ms);
     }
     for (int run = 0; run <= runs && !pdftoppm.isEmpty(); ++run) {
         QElapsedTimer clock;
         clock.start();
         QProcess process;
-        process.start(pdftoppm, {u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-r"_s, u"150"_s, u"-png"_s, path,
-                                 home.filePath(u"first"_s)});
+        process.start(pdftoppm, {u"-r"_s, u"96"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path, folder + u"/first"_s});
         process.waitForFinished(120000);
         if (run > 0)
             render.add(clock.nsecsElapsed() / 1e6);
     }
 
-    std::printf("\nSkyvane (AdPdfViewer, QtPdf)\n");
+    std::printf("  Skyvane (AdPdfViewer, QtPdf)\n");
     print("first page shown (fetch + open + render)", firstPage);
     print(qPrintable(u"search \"%1\" to the last match (%2 found)"_s.arg(kWord).arg(matches)), search);
-    std::printf("\npoppler on the same file\n");
-    if (pdftotext.isEmpty()) {
-        std::printf("  pdftotext not found\n");
-    } else {
-        print("pdftotext: extract the text", extract);
-        print(qPrintable(u"find \"%1\" in the text (%2 found)"_s.arg(kWord).arg(popplerMatches)), find);
-        print("pdftotext + find", both);
-    }
+    std::printf("  poppler on the same file\n");
     if (pdftoppm.isEmpty())
         std::printf("  pdftoppm not found\n");
     else
-        print("pdftoppm: first page at 150 dpi", render);
-    if (!search.ms.isEmpty() && !both.ms.isEmpty())
-        std::printf("\nsearch / (pdftotext + find): %.2fx   (the search also locates the matches on screen)\n",
-                    search.median() / both.median());
+        print("pdftoppm -r 96 -f 1 -l 1 (PPM)", render);
+    if (pdftotext.isEmpty())
+        std::printf("  pdftotext not found\n");
+    else
+        print(qPrintable(u"pdftotext | grep -c -i (%1 lines)"_s.arg(popplerMatches)), extract);
+    std::fflush(stdout);
+    return Result{pages, firstPage.median(), render.median(), search.median(), extract.median()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    home.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_PDF_KEEP"));  // set: keep the PDFs to look at
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    QGuiApplication app(argc, argv);
+    app.setApplicationName(u"Skyvane"_s);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption runsOption({u"n"_s, u"runs"_s}, u"Measured runs of each (default 5)."_s, u"N"_s, u"5"_s);
+    QCommandLineOption pagesOption({u"p"_s, u"pages"_s}, u"Page counts, comma-separated (default 30,300,1000)."_s,
+                                   u"N[,N...]"_s, u"30,300,1000"_s);
+    parser.addOption(runsOption);
+    parser.addOption(pagesOption);
+    parser.process(app);
+    const int runs = qMax(1, parser.value(runsOption).toInt());
+    QList<int> counts;
+    for (const QString& item : parser.value(pagesOption).split(u',', Qt::SkipEmptyParts))
+        if (const int n = item.trimmed().toInt(); n > 0)
+            counts << n;
+    if (counts.isEmpty())
+        parser.showHelp(2);
+
+    std::printf("PDF viewer benchmark: first page shown and a search, beside poppler\n");
+    AppMain::loadFonts(true);
+    QList<Result> results;
+    for (int pages : counts) {
+        const Result result = measure(pages, runs, home.path());
+        if (result.pages == 0)
+            return 0;
+        results << result;
+    }
+
+    std::printf("\n  goals: first page within %.1fx pdftoppm, search within %.1fx pdftotext | grep (300 pages and more)\n",
+                kFirstPageGoal, kSearchGoal);
+    for (const Result& r : results) {
+        const double first = r.pdftoppm > 0 ? r.firstPage / r.pdftoppm : 0;
+        const double search = r.pdftotext > 0 ? r.search / r.pdftotext : 0;
+        std::printf("  %5d pages: first page / pdftoppm %.2f (%s)   search / (pdftotext | grep) %.2f (%s)\n", r.pages,
+                    first, first <= kFirstPageGoal ? "met" : "NOT met", search,
+                    r.pages < 300 ? "no goal" : search <= kSearchGoal ? "met" : "NOT met");
+    }
     return 0;
 }

@@ -25,10 +25,15 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+#include "merge/PdfMergeModule.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMutex>
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -462,6 +467,39 @@ QByteArray PdfService::renderOwnPages(const DossierRequest& request, const QHash
     return bytes;
 }
 
+namespace {
+
+// The folder of the application library, where the merge module sits beside it.
+QString libraryFolder()
+{
+#ifndef _WIN32
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) && info.dli_fname)
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+#endif
+    return QCoreApplication::applicationDirPath() + u"/data"_s;
+}
+
+// The merge module's entry point, loaded with the first merge; null when it cannot be.
+SkyvaneMergePdfsFn mergeEntry(QString* error)
+{
+    static QMutex mutex;
+    static SkyvaneMergePdfsFn entry = nullptr;
+    static QString failure;
+    const QMutexLocker lock(&mutex);
+    if (!entry && failure.isEmpty()) {
+        QLibrary module(libraryFolder() + u"/pdfmerge"_s);
+        if (module.load())
+            entry = reinterpret_cast<SkyvaneMergePdfsFn>(module.resolve(kSkyvaneMergePdfsSymbol));
+        if (!entry)
+            failure = module.errorString();
+    }
+    *error = failure;
+    return entry;
+}
+
+} // namespace
+
 QByteArray PdfService::mergePdfsNow(const QList<QByteArray>& parts)
 {
     QTemporaryDir folder(QDir::tempPath() + u"/skyvane-merge-XXXXXX"_s);
@@ -481,25 +519,19 @@ QByteArray PdfService::mergePdfsNow(const QList<QByteArray>& parts)
             written.append(path);
         }
         const QString output = folder.filePath(u"merged_output.pdf"_s);
-        try {
-            std::vector<std::unique_ptr<QPDF>> inputs;
-            QPDF merged;
-            merged.emptyPDF();
-            QPDFPageDocumentHelper target(merged);
-            for (const QString& path : written) {
-                auto input = std::make_unique<QPDF>();
-                input->setSuppressWarnings(true);
-                input->processFile(QFile::encodeName(path).constData());
-                for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages())
-                    target.addPage(page, false);
-                inputs.push_back(std::move(input));
-            }
-            QPDFWriter writer(merged, QFile::encodeName(output).constData());
-            writer.setStaticID(false);
-            writer.write();
-        } catch (const std::exception& e) {
-            throw AppException(u"Failed to merge PDFs: "_s + QString::fromUtf8(e.what()));
-        }
+        QString unavailable;
+        const SkyvaneMergePdfsFn merge = mergeEntry(&unavailable);
+        if (!merge)
+            throw AppException(u"Failed to merge PDFs: "_s + unavailable);
+        std::vector<QByteArray> names;
+        for (const QString& path : written)
+            names.push_back(QFile::encodeName(path));
+        std::vector<const char*> inputs;
+        for (const QByteArray& name : names)
+            inputs.push_back(name.constData());
+        char error[1024] = {};
+        if (!merge(inputs.data(), int(inputs.size()), QFile::encodeName(output).constData(), error, sizeof error))
+            throw AppException(u"Failed to merge PDFs: "_s + QString::fromUtf8(error));
         QFile file(output);
         if (!file.open(QIODevice::ReadOnly))
             throw AppException(u"Failed to merge PDFs: cannot read the merged file"_s);

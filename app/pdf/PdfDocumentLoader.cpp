@@ -4,13 +4,18 @@
 #include "platform/Http.h"
 
 #include <QCoreApplication>
+#include <QPromise>
 #include <QThread>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcPdf, "skyvane.pdf")
 
 namespace {
+
+// Pages per run of sizes handed back.
+constexpr int kSizesPerRun = 64;
 
 QString openError(QPdfDocument::Error error)
 {
@@ -57,14 +62,41 @@ std::shared_ptr<PdfLoadedDocument> PdfLoadedDocument::open(QByteArray bytes)
     loaded->m_pageCount = loaded->m_document.pageCount();
     if (loaded->m_pageCount < 1)
         throw AppException(u"The document has no pages."_s);
-    loaded->m_pageSizes.reserve(loaded->m_pageCount);
-    for (int i = 0; i < loaded->m_pageCount; ++i) {
-        QSizeF size = loaded->m_document.pagePointSize(i);
-        if (!(size.width() > 0 && size.height() > 0))
-            size = QSizeF(612, 792);  // a page without a usable size box: US Letter
-        loaded->m_pageSizes.append(size);
-    }
+    // Reading every page's size takes long in a large document: the others come later.
+    loaded->m_pageSizes.append(readPageSize(loaded->m_document, 0));
+    loaded->m_knownSizes = 1;
     return loaded;
+}
+
+QSizeF PdfLoadedDocument::readPageSize(QPdfDocument& document, int page)
+{
+    const QSizeF size = document.pagePointSize(page);
+    if (!(size.width() > 0 && size.height() > 0))
+        return QSizeF(612, 792);  // a page without a usable size box: US Letter
+    return size;
+}
+
+QSizeF PdfLoadedDocument::pageSize(int page) const
+{
+    return page >= 0 && page < m_pageSizes.size() ? m_pageSizes.at(page) : m_pageSizes.first();
+}
+
+QList<int> PdfLoadedDocument::setPageSizes(int from, const QList<QSizeF>& sizes)
+{
+    QList<int> changed;
+    if (from < 0 || from > m_pageSizes.size())
+        return changed;  // only in reading order
+    for (int i = 0; i < sizes.size() && from + i < m_pageCount; ++i) {
+        const int page = from + i;
+        if (sizes.at(i) != pageSize(page))
+            changed.append(page);
+        if (page < m_pageSizes.size())
+            m_pageSizes[page] = sizes.at(i);
+        else
+            m_pageSizes.append(sizes.at(i));
+    }
+    m_knownSizes = int(m_pageSizes.size());
+    return changed;
 }
 
 namespace PdfDocumentLoader {
@@ -91,6 +123,25 @@ QCoro::Task<QByteArray> fetch(QUrl url)
     if (!response.ok())
         throw AppException(u"The document could not be downloaded (HTTP %1)."_s.arg(response.status));
     co_return response.body;
+}
+
+QFuture<PdfPageSizes> readPageSizes(QThreadPool* pool, QByteArray bytes, int from)
+{
+    return QtConcurrent::run(pool, [](QPromise<PdfPageSizes>& promise, QByteArray bytes, int from) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        if (document.status() != QPdfDocument::Status::Ready)
+            return;
+        const int count = document.pageCount();
+        for (int page = from; page < count && !promise.isCanceled();) {
+            PdfPageSizes run{page, {}};
+            for (; page < count && run.sizes.size() < kSizesPerRun; ++page)
+                run.sizes.append(PdfLoadedDocument::readPageSize(document, page));
+            promise.addResult(std::move(run));
+        }
+    }, std::move(bytes), from);
 }
 
 } // namespace PdfDocumentLoader

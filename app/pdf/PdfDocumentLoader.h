@@ -2,6 +2,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoroTask>
+#include <QFuture>
 #include <QLoggingCategory>
 #include <QPdfDocument>
 #include <QUrl>
@@ -18,9 +19,19 @@ public:
 
     QPdfDocument& document() { return m_document; }
     int pageCount() const { return m_pageCount; }
-    // Page sizes in points, read once when the document is opened.
-    const QList<QSizeF>& pageSizes() const { return m_pageSizes; }
+    // A page's size in points. Opening reads only the first page's: a page whose size has not
+    // been read yet (see setPageSizes) is taken to be as large as the first.
+    QSizeF pageSize(int page) const;
+    bool allSizesKnown() const { return m_knownSizes >= m_pageCount; }
+    // The sizes of pages `from` onwards, read elsewhere (readPageSizes); on the UI thread. Returns
+    // the pages whose size differs from the one taken so far.
+    QList<int> setPageSizes(int from, const QList<QSizeF>& sizes);
     qsizetype byteCount() const { return m_bytes.size(); }
+    // The document's bytes, for a worker that opens a document of its own.
+    QByteArray bytes() const { return m_bytes; }
+
+    // A page's size as the document gives it; a page without a usable size box is US Letter.
+    static QSizeF readPageSize(QPdfDocument& document, int page);
 
 private:
     explicit PdfLoadedDocument(QByteArray bytes);
@@ -29,8 +40,17 @@ private:
     QBuffer m_buffer;
     QPdfDocument m_document;
     int m_pageCount = 0;
-    QList<QSizeF> m_pageSizes;
+    int m_knownSizes = 0;
+    QList<QSizeF> m_pageSizes;  // the first m_knownSizes are read
 };
+
+// The sizes of a run of pages, from page `from` (0-based) on.
+struct PdfPageSizes {
+    int from = 0;
+    QList<QSizeF> sizes;
+};
+
+class QThreadPool;
 
 namespace PdfDocumentLoader {
 
@@ -41,5 +61,9 @@ inline constexpr qint64 kMaxBytes = 200LL * 1024 * 1024;
 // AppException for a refused address, a network failure, an error status or a document past
 // kMaxBytes.
 QCoro::Task<QByteArray> fetch(QUrl url);
+
+// Reads the sizes of pages `from` to the last on `pool`, with a document of its own opened from
+// `bytes`: the future's results are runs of pages in order. Stops when the future is canceled.
+QFuture<PdfPageSizes> readPageSizes(QThreadPool* pool, QByteArray bytes, int from);
 
 } // namespace PdfDocumentLoader

@@ -71,12 +71,22 @@ PdfPageView::PdfPageView(QQuickItem* parent) : QQuickItem(parent)
 
     connect(&m_renderer, &PdfRenderQueue::tileReady, this, [this](int page) {
         update();
+        // The other pages' sizes wait until something is on screen.
+        readPageSizes();
         emit pageRendered(page);
+    });
+
+    m_sizePool.setMaxThreadCount(1);
+    connect(&m_sizes, &QFutureWatcherBase::resultsReadyAt, this, [this](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            applyPageSizes(m_sizes.resultAt(i));
     });
 }
 
 PdfPageView::~PdfPageView()
 {
+    m_sizes.cancel();
+    m_sizes.setFuture({});
     m_animation.stop();
     if (m_controller && m_controller != m_ownController)
         m_controller->detach(this);
@@ -151,6 +161,9 @@ void PdfPageView::checkSource()
     const int generation = ++m_loadGeneration;
 
     stopAnimation();
+    m_sizes.cancel();
+    m_sizes.setFuture({});
+    m_sizesAsked = false;
     m_document.reset();
     m_renderer.setDocument(nullptr);
     m_pageRects.clear();
@@ -313,6 +326,62 @@ double PdfPageView::fitZoom() const
     return clampedZoom(width() / m_documentSize.width());
 }
 
+void PdfPageView::placePages()
+{
+    const double gap = margin();
+    const int count = m_document->pageCount();
+    double widest = 0;
+    for (int i = 0; i < count; ++i)
+        widest = qMax(widest, m_document->pageSize(i).width());
+    m_pageRects.clear();
+    m_pageRects.reserve(count);
+    double y = gap;
+    for (int i = 0; i < count; ++i) {
+        const QSizeF size = m_document->pageSize(i);
+        m_pageRects.append(QRectF(QPointF(gap + (widest - size.width()) / 2, y), size));
+        y += size.height() + gap;
+    }
+    m_documentSize = QSizeF(widest + 2 * gap, y);
+}
+
+void PdfPageView::readPageSizes()
+{
+    if (m_sizesAsked || !m_document || m_document->allSizesKnown())
+        return;
+    m_sizesAsked = true;
+    m_sizes.setFuture(PdfDocumentLoader::readPageSizes(&m_sizePool, m_document->bytes(), 1));
+}
+
+void PdfPageView::applyPageSizes(const PdfPageSizes& run)
+{
+    if (!m_document)
+        return;
+    const QList<int> changed = m_document->setPageSizes(run.from, run.sizes);
+    if (changed.isEmpty())
+        return;  // as large as the first page, as taken
+    m_renderer.forgetPages(changed);
+    if (!m_laidOut || m_pageRects.isEmpty()) {
+        layoutPages();
+        return;
+    }
+    // What the user looks at stays put: the point at the view's top left keeps its place on the
+    // page it is on (or the first page shown).
+    const QList<int> shown = visiblePages();
+    const int anchor = shown.isEmpty() ? qMax(0, m_currentPage) : shown.first();
+    const QPointF before = m_pageRects.at(anchor).topLeft();
+    const QPointF offset = m_scroll / m_zoom - before;
+    placePages();
+    const QPointF moved = m_pageRects.at(anchor).topLeft() - before;
+    // A running animation goes on to the same place in the pages.
+    m_fromCenter += moved;
+    m_toCenter += moved;
+    const double zoom = m_autoFit && !isAnimating() ? fitZoom() : m_zoom;
+    m_zoom = zoom;
+    m_scroll = clampedScroll((m_pageRects.at(anchor).topLeft() + offset) * zoom, zoom);
+    updateCurrentPage();
+    viewChanged();
+}
+
 void PdfPageView::layoutPages()
 {
     if (!m_document) {
@@ -320,17 +389,7 @@ void PdfPageView::layoutPages()
         return;
     }
     const QRectF before = visibleRect();
-    const double gap = margin();
-    double widest = 0;
-    for (const QSizeF& size : m_document->pageSizes())
-        widest = qMax(widest, size.width());
-    m_pageRects.clear();
-    double y = gap;
-    for (const QSizeF& size : m_document->pageSizes()) {
-        m_pageRects.append(QRectF(QPointF(gap + (widest - size.width()) / 2, y), size));
-        y += size.height() + gap;
-    }
-    m_documentSize = QSizeF(widest + 2 * gap, y);
+    placePages();
 
     if (width() <= 0 || height() <= 0)
         return;  // laid out once the view has a size
@@ -526,7 +585,7 @@ int PdfPageView::renderScale() const
 // a whole-page image at the budget's scale.
 int PdfPageView::wholePageScale(int pageIndex) const
 {
-    const QSizeF points = m_document->pageSizes().at(pageIndex);
+    const QSizeF points = m_document->pageSize(pageIndex);
     const double budget = std::sqrt(double(PdfRenderQueue::kWholePagePixels) / (points.width() * points.height()));
     return qMax(1, qMin(renderScale(), int(budget * 1000)));
 }

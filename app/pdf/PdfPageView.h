@@ -4,16 +4,19 @@
 #include "PdfViewerParams.h"
 
 #include <QCoroTask>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariantAnimation>
 #include <memory>
 
-class PdfLoadedDocument;
+#include "PdfDocumentLoader.h"
 
 // The PDF page view: pages one below the other, scrolled continuously and zoomed about a
-// point. Only the pages on screen are rendered, on a worker thread, into a small cache.
+// point. Only the pages on screen are rendered, on a worker thread, into a small cache. The
+// first page shows before the other pages' sizes are known: they are read on another thread
+// after it, and the layout then adjusts around the page at the view's top, which stays put.
 //
 // The document comes from `sourceUri` (fetched whole) or, when that is empty, from
 // `sourceBytes`. A document given by address is identified by the address, one given by bytes
@@ -100,6 +103,9 @@ private:
     void showDocument(std::shared_ptr<PdfLoadedDocument> document);
     void setStatus(Status status, const QString& error = {});
     void layoutPages();
+    void placePages();
+    void readPageSizes();
+    void applyPageSizes(const PdfPageSizes& run);
 
     QPointF clampedScroll(QPointF scroll, double zoom) const;
     double clampedZoom(double zoom) const;
@@ -146,6 +152,9 @@ private:
     int m_animationPage = -1;
 
     PdfRenderQueue m_renderer;
+    QThreadPool m_sizePool;
+    QFutureWatcher<PdfPageSizes> m_sizes;
+    bool m_sizesAsked = false;
     QPointF m_dragFrom;
     bool m_dragging = false;
 };

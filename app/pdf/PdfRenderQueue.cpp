@@ -61,6 +61,18 @@ const QImage* PdfRenderQueue::image(const PdfTileKey& key)
     return &it->image;
 }
 
+void PdfRenderQueue::forgetPages(const QList<int>& pages)
+{
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (pages.contains(it.key().page)) {
+            m_bytes -= it->image.sizeInBytes();
+            it = m_cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 std::optional<PdfTileKey> PdfRenderQueue::bestWholePage(int page, int scale) const
 {
     std::optional<PdfTileKey> best;
@@ -83,7 +95,7 @@ void PdfRenderQueue::pump()
             || key.page >= m_document->pageCount())
             continue;
         m_busy = true;
-        const QSizeF points = m_document->pageSizes().at(key.page);
+        const QSizeF points = m_document->pageSize(key.page);
         QFuture<QImage> job = QtConcurrent::run(&m_pool, [document = m_document, key, points]() {
             const QRect area = tileRect(key, points);
             const QRect page = tileRect(PdfTileKey{key.generation, key.page, key.scale}, points);
@@ -104,9 +116,10 @@ void PdfRenderQueue::pump()
             painter.end();
             return paper;
         });
-        job.then(this, [this, key](QImage image) {
+        job.then(this, [this, key, points](QImage image) {
             m_busy = false;
-            if (key.generation == m_generation && !image.isNull()) {
+            // Drawn at a size the page no longer has: drawn again when still wanted.
+            if (key.generation == m_generation && !image.isNull() && points == m_document->pageSize(key.page)) {
                 insert(key, std::move(image));
                 emit tileReady(key.page);
             }

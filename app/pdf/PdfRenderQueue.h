@@ -41,6 +41,8 @@ public:
     // The images wanted now, most urgent first. Replaces the previous wish list.
     void want(QList<PdfTileKey> keys);
     const QImage* image(const PdfTileKey& key);
+    // Drops the images of these pages: their size has changed.
+    void forgetPages(const QList<int>& pages);
     bool contains(const PdfTileKey& key) const { return m_cache.contains(key); }
     bool isBusy() const { return m_busy; }
     // The cached whole-page image of this page with the scale closest to `scale`.

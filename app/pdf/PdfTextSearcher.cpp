@@ -3,27 +3,79 @@
 #include "PdfDocumentLoader.h"
 #include "PdfViewerController.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QPdfSelection>
+#include <QPromise>
+#include <QtConcurrent>
+#include <atomic>
 
 const QColor PdfTextSearcher::kMatchColor(255, 235, 59, 0x80);
 const QColor PdfTextSearcher::kCurrentMatchColor(255, 152, 0, 0x99);
 
 namespace {
-// Pages are searched in slices of this much time, so the window keeps answering.
+
+// Pages are published in slices of this much time, so the window keeps answering.
 constexpr int kSliceMs = 8;
+// QtPdf takes one process-wide lock around every call into pdfium: more workers only contend
+// for it (a 300-page search took twice as long with four as with one).
+constexpr int kMaxWorkers = 1;
+
+// One search shared by its workers: each takes the next page not yet taken.
+struct SearchRun {
+    QByteArray bytes;
+    QString pattern;
+    int pageCount = 0;
+    std::atomic<int> nextPage{0};
+    std::atomic<int> working{0};
+    QPromise<PdfPageMatches> promise;
+};
+
+void searchPages(const std::shared_ptr<SearchRun>& run)
+{
+    QByteArray bytes = run->bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() == QPdfDocument::Status::Ready) {
+        for (int page = run->nextPage++; page < run->pageCount && !run->promise.isCanceled(); page = run->nextPage++)
+            run->promise.addResult(PdfPageMatches{page, PdfTextSearcher::findAll(document.getAllText(page).text(), run->pattern)},
+                                   page);
+    }
+    // A page left unread for want of a document would hold the search up: the last worker to
+    // leave fills the gaps with empty pages.
+    if (--run->working == 0) {
+        for (int page = 0; page < run->pageCount && !run->promise.isCanceled(); ++page)
+            if (!run->promise.future().isResultReadyAt(page))
+                run->promise.addResult(PdfPageMatches{page, {}}, page);
+        run->promise.finish();
+    }
+}
+
 } // namespace
 
 PdfTextSearcher::PdfTextSearcher(QObject* parent) : PdfTextSearcher(nullptr, parent) {}
 
 PdfTextSearcher::PdfTextSearcher(PdfViewerController* controller, QObject* parent) : PdfPagePainter(parent)
 {
+    m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kMaxWorkers));
     m_step.setInterval(0);
-    connect(&m_step, &QTimer::timeout, this, &PdfTextSearcher::searchSomePages);
+    m_step.setSingleShot(true);
+    connect(&m_step, &QTimer::timeout, this, &PdfTextSearcher::publishPages);
+    connect(&m_pages, &QFutureWatcherBase::resultsReadyAt, this, [this] {
+        if (!m_step.isActive())
+            publishPages();
+    });
     setController(controller);
 }
 
-PdfTextSearcher::~PdfTextSearcher() = default;
+PdfTextSearcher::~PdfTextSearcher()
+{
+    m_pages.cancel();
+    m_pages.setFuture({});
+    m_pool.waitForDone();
+}
 
 void PdfTextSearcher::setController(PdfViewerController* controller)
 {
@@ -88,6 +140,9 @@ void PdfTextSearcher::clear()
 {
     ++m_generation;
     m_step.stop();
+    m_pages.cancel();
+    m_pages.setFuture({});
+    m_searching = false;
     m_document.reset();
     m_pattern.clear();
     m_matches.clear();
@@ -98,7 +153,7 @@ void PdfTextSearcher::clear()
 
 void PdfTextSearcher::resetTextSearch()
 {
-    const bool hadSomething = !m_pattern.isEmpty() || !m_matches.isEmpty() || m_step.isActive();
+    const bool hadSomething = !m_pattern.isEmpty() || !m_matches.isEmpty() || m_searching;
     clear();
     if (hadSomething) {
         emit changed();
@@ -121,29 +176,37 @@ void PdfTextSearcher::startTextSearch(const QString& pattern)
     clear();
     m_document = document;
     m_pattern = needle;
-    m_step.start();
+    m_searching = true;
+
+    auto run = std::make_shared<SearchRun>();
+    run->bytes = document->bytes();
+    run->pattern = needle;
+    run->pageCount = document->pageCount();
+    run->promise.start();
+    m_pages.setFuture(run->promise.future());
+    const int workers = qMin(m_pool.maxThreadCount(), run->pageCount);
+    run->working = workers;
+    for (int i = 0; i < workers; ++i)
+        m_pool.start([run] { searchPages(run); });
     emit changed();
     emit marksChanged();
 }
 
-void PdfTextSearcher::searchSomePages()
+void PdfTextSearcher::publishPages()
 {
-    if (!m_document) {
-        m_step.stop();
+    if (!m_document || !m_searching)
         return;
-    }
     QElapsedTimer slice;
     slice.start();
     const int generation = m_generation;
-    QPdfDocument& pdf = m_document->document();
-    while (m_nextPage < m_document->pageCount()) {
-        const int page = m_nextPage++;
+    const QFuture<PdfPageMatches> future = m_pages.future();
+    while (m_nextPage < m_document->pageCount() && future.isResultReadyAt(m_nextPage)) {
+        const PdfPageMatches page = future.resultAt(m_nextPage++);
         m_firstMatchOfPage.append(int(m_matches.size()));
-        const QString text = pdf.getAllText(page).text();
-        for (const auto& [start, length] : findAll(text, m_pattern))
-            m_matches.append(PdfTextMatch{page, start, length, false, {}, {}});
+        for (const auto& [start, length] : page.found)
+            m_matches.append(PdfTextMatch{page.pageIndex, start, length, false, {}, {}});
         // The matches so far, after each page.
-        const bool found = m_firstMatchOfPage.last() < m_matches.size();
+        const bool found = !page.found.isEmpty();
         emit changed();
         if (generation != m_generation)
             return;  // a listener started another search, or reset this one
@@ -151,11 +214,14 @@ void PdfTextSearcher::searchSomePages()
             emit marksChanged();
         if (generation != m_generation)
             return;
-        if (slice.elapsed() >= kSliceMs)
-            break;
+        if (slice.elapsed() >= kSliceMs) {
+            m_step.start();
+            return;
+        }
     }
     if (m_nextPage >= m_document->pageCount()) {
-        m_step.stop();
+        m_searching = false;
+        m_pages.setFuture({});
         emit changed();
         emit finished();
     }

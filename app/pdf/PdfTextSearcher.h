@@ -2,10 +2,12 @@
 #include "PdfViewerParams.h"
 
 #include <QColor>
+#include <QFutureWatcher>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 
@@ -23,9 +25,17 @@ struct PdfTextMatch {
     QRectF bounds;
 };
 
-// Case-insensitive text search over the document of a viewer controller, one page after
-// the other on the UI thread. After each page the matches found so far are published. It
-// also paints them: all in translucent yellow, the current one in translucent orange.
+// Where the searched text occurs on one page: pairs of start and length in the page's text.
+struct PdfPageMatches {
+    int pageIndex = 0;
+    QList<std::pair<int, int>> found;
+};
+
+// Case-insensitive text search over the document of a viewer controller. The pages' text is
+// read off the UI thread by workers, each with a document of its own opened from the same bytes,
+// taking the next page not yet taken; the matches are published in page order, after each page,
+// on the UI thread. It also paints
+// them: all in translucent yellow, the current one in translucent orange.
 class PdfTextSearcher : public PdfPagePainter {
     Q_OBJECT
     QML_ELEMENT
@@ -60,7 +70,7 @@ public:
     const PdfTextMatch& locatedMatch(int index);
     int matchCount() const { return int(m_matches.size()); }
     int currentIndex() const { return m_current; }  // -1 while none
-    bool isSearching() const { return m_step.isActive(); }
+    bool isSearching() const { return m_searching; }
 
     void preparePages(const QList<int>& pageIndexes) override;
     QList<PdfPageMark> marks(int pageIndex) const override;
@@ -78,7 +88,7 @@ signals:
     void finished();
 
 private:
-    void searchSomePages();
+    void publishPages();
     void locate(PdfTextMatch& match);
     void goTo(int index);
     void clear();
@@ -89,7 +99,10 @@ private:
     QList<PdfTextMatch> m_matches;
     QList<int> m_firstMatchOfPage;  // per page searched: index of its first match
     int m_current = -1;
-    int m_nextPage = 0;
+    int m_nextPage = 0;    // the next page to publish
     int m_generation = 0;  // one per search: a step of an abandoned search stops
-    QTimer m_step;
+    bool m_searching = false;
+    QThreadPool m_pool;
+    QFutureWatcher<PdfPageMatches> m_pages;  // results indexed by page
+    QTimer m_step;  // publishing goes on after the window has had a turn
 };

@@ -34,6 +34,7 @@ Rectangle {
                     height: 180
                     fillMode: Image.PreserveAspectFit
                     source: splash.splashImage
+                    sourceSize.height: height
                     asynchronous: true
                     smooth: true
                     mipmap: true

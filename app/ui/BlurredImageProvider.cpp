@@ -2,6 +2,7 @@
 
 #include "ImageBlur.h"
 
+#include <QImageReader>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -11,13 +12,21 @@ QImage BlurredImageProvider::requestImage(const QString& id, QSize* size, const 
 {
     const QUrl url(id);
     const double sigma = QUrlQuery(url).queryItemValue(u"sigma"_s).toDouble();
-    const QImage source(u":/"_s + url.path());
+    QImageReader reader(u":/"_s + url.path());
+    const QSize full = reader.size();
+    const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : full;
+    const QSize half = (target / 2).expandedTo(QSize(1, 1));
+    // Decoded no larger than needed to cover the blurred image, never the whole photograph.
+    if (full.isValid() && !full.isEmpty()) {
+        const QSize cover = full.scaled(half, Qt::KeepAspectRatioByExpanding);
+        if (cover.width() < full.width())
+            reader.setScaledSize(cover);
+    }
+    const QImage source = reader.read();
     if (source.isNull()) {
         *size = {};
         return {};
     }
-    const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : source.size();
-    const QSize half = (target / 2).expandedTo(QSize(1, 1));
     QImage out = gaussianBlur(scaledToCover(source, half), sigma / 2.0);
     *size = out.size();
     return out;

@@ -312,6 +312,61 @@ private slots:
         QVERIFY(pixelsLike(shot, other, yellow) > 100);
         QCOMPARE(pixelsLike(shot, other, orange), 0);
     }
+
+    // Pages are read on several threads; the matches still come page after page, each
+    // notification showing the matches of the pages before, in order.
+    void matchesComeInPageOrder()
+    {
+        QList<QStringList> extra;
+        QList<int> expected;
+        for (int i = 0; i < 90; ++i) {
+            const int times = i % 7 == 3 ? 0 : i % 3 + 1;
+            extra << QStringList(times, u"vector alpha"_s);
+            for (int k = 0; k < times; ++k)
+                expected << i;
+        }
+        open(PdfFixture::numbered(90, extra));
+        QSignalSpy finished(searcher, &PdfTextSearcher::finished);
+        int notifications = 0;
+        bool inOrder = true;
+        connect(searcher, &PdfTextSearcher::changed, this, [&] {
+            ++notifications;
+            inOrder = inOrder && matchPages() == expected.mid(0, searcher->matchCount());
+        });
+        searcher->startTextSearch(u"ALPHA"_s);
+        QVERIFY(searcher->isSearching());
+        QVERIFY(finished.wait(20000));
+        QVERIFY(inOrder);
+        QCOMPARE(matchPages(), expected);
+        QVERIFY(notifications > 90);  // one after each page at least
+        QVERIFY(!searcher->isSearching());
+        // Each match is the word, at its place in its page's text.
+        QPdfDocument& pdf = controller()->document()->document();
+        for (int i = 0; i < searcher->matchCount(); i += 17) {
+            const PdfTextMatch& m = searcher->matches().at(i);
+            QCOMPARE(pdf.getSelectionAtIndex(m.pageIndex, m.start, m.length).text(), u"alpha"_s);
+        }
+    }
+
+    // A searcher that goes while its workers read stops them and goes without waiting for the rest.
+    void aSearcherGoneMidwayStopsItsSearch()
+    {
+        QList<QStringList> extra;
+        for (int i = 0; i < 200; ++i)
+            extra << QStringList{u"alpha"_s};
+        open(PdfFixture::numbered(200, extra));
+        QPointer<PdfTextSearcher> alive(searcher);
+        connect(searcher, &PdfTextSearcher::changed, this, [&] {
+            if (searcher->matchCount() == 5)
+                searcher->deleteLater();
+        });
+        searcher->startTextSearch(u"alpha"_s);
+        QTRY_VERIFY(alive.isNull());
+        searcher = nullptr;
+        // The view still draws.
+        controller()->goToPage(150, 0);
+        QTRY_COMPARE(controller()->pageNumber(), 150);
+    }
 };
 
 SKYVANE_TEST_MAIN(PdfSearcherTest)

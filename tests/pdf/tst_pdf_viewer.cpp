@@ -1,4 +1,5 @@
 // The PDF view: fetching and opening, failures, document identity, zoom, scrolling, rendering.
+#include "dossier/PdfService.h"
 #include "HttpFixtureServer.h"
 #include "pdf/PdfPageView.h"
 #include "pdf/PdfViewerController.h"
@@ -404,6 +405,41 @@ private slots:
         const QRect margin(QPointF((page.left() + 20 - left) * z, 300).toPoint(), QSize(int(40 * z), 100));
         QVERIFY(margin.left() >= 0);
         QCOMPARE(darkPixels(shot, margin), 0);
+    }
+
+    // The first page shows before the other pages' sizes are read. When they come, the page in
+    // view keeps its place under the view's top, and every page gets its own size.
+    void laterPageSizesKeepThePageInViewInPlace()
+    {
+        const QByteArray pdf = PdfService::mergePdfsNow({PdfFixture::build({{u"one"_s}}),
+                                                         PdfFixture::build({{u"two"_s}}, QPageSize(QPageSize::A3)),
+                                                         PdfFixture::numbered(3),
+                                                         PdfFixture::build({{u"six"_s}}, QPageSize(QPageSize::A5))});
+        server->addRoute("GET", u"/mixed.pdf"_s, HttpFixtureServer::Response().withBody(pdf));
+        // Hidden, nothing is drawn, and the sizes wait for the first page drawn.
+        show({{u"sourceUri"_s, server->url(u"/mixed.pdf"_s)}, {u"visible"_s, false}});
+        QTRY_VERIFY(controller()->isReady());
+        QCOMPARE(controller()->pageCount(), 6);
+        for (int page = 2; page <= 6; ++page)
+            QCOMPARE(controller()->pageRect(page).size(), QSizeF(595, 842));
+
+        controller()->goToPage(3, 0);
+        QCOMPARE(controller()->pageNumber(), 3);
+        const double below = controller()->visibleRect().top() - controller()->pageRect(3).top();
+        root->setVisible(true);
+        QTRY_COMPARE(controller()->pageRect(6).size(), QSizeF(420, 595));
+
+        const QSizeF a3 = controller()->pageRect(2).size();
+        QVERIFY2(qAbs(a3.width() - 842) < 1 && qAbs(a3.height() - 1191) < 1, qPrintable(u"%1x%2"_s.arg(a3.width()).arg(a3.height())));
+        QCOMPARE(controller()->pageRect(4).size(), QSizeF(595, 842));
+        QCOMPARE(controller()->pageNumber(), 3);
+        QVERIFY(qAbs(controller()->visibleRect().top() - controller()->pageRect(3).top() - below) < 0.5);
+        // Laid out as if every size had been known from the start.
+        const double gap = PdfViewerParams::kDefaultMargin;
+        for (int page = 2; page <= 6; ++page)
+            QVERIFY(qAbs(controller()->pageRect(page).top() - controller()->pageRect(page - 1).bottom() - gap) < 1e-6);
+        const double width = controller()->pageRect(2).width() + 2 * gap;
+        QVERIFY(qAbs(controller()->currentZoom() - pages()->width() / width) < 1e-6);
     }
 };
 
