@@ -150,6 +150,36 @@ QCoro::Task<> CloudDossierService::syncFromCloud(QString uid)
         std::rethrow_exception(pull->error);
 }
 
+std::optional<CloudDossierService::CloudRecord> CloudDossierService::readRecord(const QString& uid,
+                                                                              const DocumentSnapshot& document)
+{
+    const QJsonObject& data = document.data;
+    const QString id = optionalText(data, u"id"_s, document.id);
+    if (!isSafeId(id))
+        throw AppException(u"unsafe dossier id"_s);
+    const QJsonValue storage = data.value(u"storagePath"_s);
+    if (!storage.isString())
+        return std::nullopt;
+    if (storage.toString() != storagePathOf(uid, id))
+        throw AppException(u"storagePath is not the dossier's own"_s);
+
+    CloudRecord record;
+    record.storagePath = storage.toString();
+    DossierInfo& info = record.info;
+    info.id = id;
+    info.productionDate = DossierInfo::parseIsoDate(optionalText(data, u"productionDate"_s, {}));
+    if (!info.productionDate.isValid())
+        info.productionDate = QDateTime::currentDateTime();
+    info.name = optionalText(data, u"name"_s, u"Dossier"_s);
+    info.category = optionalText(data, u"category"_s, {});
+    info.departAirportCodes = texts(data.value(u"departAirportCodes"_s));
+    info.arriveeAirportCodes = texts(data.value(u"arriveeAirportCodes"_s));
+    info.enRouteAirportCodes = texts(data.value(u"enRouteAirportCodes"_s));
+    info.selectedOptions = texts(data.value(u"selectedOptions"_s));
+    record.fileName = safePdfName(optionalText(data, u"fileName"_s, id + u".pdf"_s));
+    return record;
+}
+
 QCoro::Task<> CloudDossierService::pull(QString uid)
 {
     CollectionQuery query;
@@ -167,14 +197,10 @@ QCoro::Task<> CloudDossierService::pull(QString uid)
         if (known.contains(id))
             continue;
         try {
-            if (!isSafeId(id))
-                throw AppException(u"unsafe dossier id"_s);
-            const QJsonValue storage = data.value(u"storagePath"_s);
-            if (!storage.isString())
+            const std::optional<CloudRecord> record = readRecord(uid, document);
+            if (!record)
                 continue;
-            if (storage.toString() != storagePathOf(uid, id))
-                throw AppException(u"storagePath is not the dossier's own"_s);
-            const QByteArray bytes = co_await m_files->read(storage.toString());
+            const QByteArray bytes = co_await m_files->read(record->storagePath);
             if (bytes.isEmpty())
                 continue;
             if (bytes.size() > kMaxDownloadBytes)
@@ -182,18 +208,8 @@ QCoro::Task<> CloudDossierService::pull(QString uid)
             if (!bytes.startsWith("%PDF-"))
                 throw AppException(u"not a PDF"_s);
 
-            DossierInfo info;
-            info.id = id;
-            info.productionDate = DossierInfo::parseIsoDate(optionalText(data, u"productionDate"_s, {}));
-            if (!info.productionDate.isValid())
-                info.productionDate = QDateTime::currentDateTime();
-            info.name = optionalText(data, u"name"_s, u"Dossier"_s);
-            info.category = optionalText(data, u"category"_s, {});
-            info.departAirportCodes = texts(data.value(u"departAirportCodes"_s));
-            info.arriveeAirportCodes = texts(data.value(u"arriveeAirportCodes"_s));
-            info.enRouteAirportCodes = texts(data.value(u"enRouteAirportCodes"_s));
-            info.selectedOptions = texts(data.value(u"selectedOptions"_s));
-            const QString wanted = safePdfName(optionalText(data, u"fileName"_s, id + u".pdf"_s));
+            DossierInfo info = record->info;
+            const QString wanted = record->fileName;
 
             // The file and its record are written together, in the archive's queue, under a
             // name that no other record holds.

@@ -1,9 +1,11 @@
 #pragma once
 #include "DossierInfo.h"
 #include "DossierService.h"
+#include "cloud/CloudDocuments.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <optional>
 
 class CloudDocuments;
 class CloudFiles;
@@ -36,6 +38,17 @@ public:
     // The last path component of a cloud file name reduced to a safe ".pdf" name; empty when
     // nothing usable is left.
     static QString safePdfName(const QString& fileName);
+
+    // What one cloud document says of its dossier: the record (without its local file path),
+    // its stored file and the wanted file name (empty when none is usable). None when the
+    // document names no stored file; throws AppException when its id is unsafe or the stored
+    // file is not the dossier's own.
+    struct CloudRecord {
+        DossierInfo info;
+        QString storagePath;
+        QString fileName;
+    };
+    static std::optional<CloudRecord> readRecord(const QString& uid, const DocumentSnapshot& document);
 
 private:
     QCoro::Task<> pull(QString uid);

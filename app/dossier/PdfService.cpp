@@ -1,5 +1,6 @@
 #include "PdfService.h"
 
+#include "CheckWxAnswer.h"
 #include "DossierService.h"
 #include "PdfFlow.h"
 #include "core/AppException.h"
@@ -366,13 +367,7 @@ QCoro::Task<PdfService::CodeReports> PdfService::fetchCode(QString code)
                 out.failures.append(kinds[i] + u" for "_s + code + u": "_s + QString::number(response.status));
                 continue;
             }
-            QJsonParseError parse{};
-            const QJsonDocument document = QJsonDocument::fromJson(response.body, &parse);
-            if (parse.error != QJsonParseError::NoError || !document.isObject())
-                throw AppException(u"FormatException: "_s
-                                   + (parse.error != QJsonParseError::NoError ? parse.errorString() : u"not an object"_s));
-            const QJsonArray data = document.object().value(u"data"_s).toArray();
-            const QString raw = data.isEmpty() ? QString() : data.first().toObject().value(u"raw_text"_s).toString();
+            const QString raw = CheckWxAnswer::reportText(response.body);
             if (raw.isEmpty()) {
                 qCInfo(lcDossier).noquote() << u"[PDF] OPMET: "_s + kinds[i] + u" empty for "_s + code;
                 continue;

@@ -32,12 +32,6 @@ FetchError badAnswer(const QString& what)
     return FetchError(u"The NOTAM service's answer could not be read: "_s + what, u"bad answer: "_s + what);
 }
 
-// One page of one code's answer.
-struct Page {
-    QList<Notam> notams;
-    int totalPages = 1;
-};
-
 // The object under `key`; missing or null counts as empty.
 QJsonObject objectOf(const QJsonObject& parent, const QString& key)
 {
@@ -49,7 +43,9 @@ QJsonObject objectOf(const QJsonObject& parent, const QString& key)
     return value.toObject();
 }
 
-Page readPage(const QByteArray& json)
+} // namespace
+
+NotamPage NotamService::readPage(const QByteArray& json)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
@@ -59,7 +55,7 @@ Page readPage(const QByteArray& json)
         throw badAnswer(u"it is not a JSON object"_s);
     const QJsonObject root = doc.object();
 
-    Page page;
+    NotamPage page;
     const QJsonValue items = root.value(u"items"_s);
     if (!items.isUndefined() && !items.isNull() && !items.isArray())
         throw badAnswer(u"\"items\" is not a list"_s);
@@ -82,6 +78,8 @@ Page readPage(const QByteArray& json)
     }
     return page;
 }
+
+namespace {
 
 QString seconds(std::chrono::milliseconds time)
 {
@@ -113,7 +111,7 @@ QUrl pageAddress(const NotamService::Config& config, const QString& code, int pa
     return url;
 }
 
-QCoro::Task<Page> fetchPage(NotamService::Config config, QString code, int pageNum)
+QCoro::Task<NotamPage> fetchPage(NotamService::Config config, QString code, int pageNum)
 {
     QNetworkRequest request(pageAddress(config, code, pageNum));
     request.setRawHeader("client_id", config.clientId.toUtf8());
@@ -145,7 +143,7 @@ QCoro::Task<Page> fetchPage(NotamService::Config config, QString code, int pageN
     if (response.status != 200)
         throw FetchError(u"Failed to load NOTAMs. Status Code: %1, Body: %2"_s.arg(response.status).arg(withoutCredentials(response.text(), config)),
                          u"Status Code: %1"_s.arg(response.status));
-    co_return readPage(response.text().toUtf8());
+    co_return NotamService::readPage(response.text().toUtf8());
 }
 
 // Fails, naming the setting, when one the service needs is empty.
@@ -171,7 +169,7 @@ QCoro::Task<NotamSearch> search(NotamService::Config config, QStringList codes, 
             for (int pageNum = 1;; ++pageNum) {
                 if (!*alive)
                     co_return found;  // the step has closed: nobody waits for the rest
-                const Page page = co_await fetchPage(config, code, pageNum);
+                const NotamPage page = co_await fetchPage(config, code, pageNum);
                 found.notams.append(page.notams);
                 qCDebug(lcNotam).noquote() << u"%1: page %2 of %3, %4 NOTAM(s)"_s.arg(code).arg(pageNum).arg(page.totalPages).arg(page.notams.size());
                 if (pageNum >= page.totalPages)

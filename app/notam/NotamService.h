@@ -22,6 +22,12 @@ struct NotamSearch {
     QList<NotamCodeFailure> failures;
 };
 
+// One page of one code's answer.
+struct NotamPage {
+    QList<Notam> notams;
+    int totalPages = 1;
+};
+
 // Asks the FAA NOTAM API for the NOTAMs in force at ICAO locations. Every page of an answer
 // is read. Nothing is kept between searches.
 class NotamService {
@@ -53,6 +59,9 @@ public:
     // one search per code, in order; a failing code is listed in NotamSearch::failures and
     // the others go on.
     QCoro::Task<NotamSearch> fetchNotams(QString text) const;
+
+    // One page of an answer body; throws AppException when it cannot be read.
+    static NotamPage readPage(const QByteArray& json);
 
 private:
     Config m_config;

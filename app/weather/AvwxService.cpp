@@ -28,6 +28,17 @@ bool onlyDots(const QString& station)
 
 } // namespace
 
+QJsonObject AvwxService::answerObject(const QString& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw AvwxDecodeError(("invalid JSON: " + error.errorString()).toStdString());
+    if (!document.isObject())
+        throw AvwxDecodeError("the answer is not a JSON object");
+    return document.object();
+}
+
 AvwxService::AvwxService() : AvwxService(Settings::value(u"avwx_base"_s), Settings::value(u"avwx_token"_s)) {}
 
 AvwxService::AvwxService(QString base, QString token) : m_base(std::move(base)), m_token(std::move(token))
@@ -69,13 +80,7 @@ QCoro::Task<AvwxAnswer<Report>> AvwxService::fetch(QString kind, QString station
                                                   + response.text();
             co_return AvwxAnswer<Report>{std::nullopt, u"HTTP "_s + QString::number(response.status)};
         }
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(response.text().toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError)
-            throw AvwxDecodeError(("invalid JSON: " + error.errorString()).toStdString());
-        if (!document.isObject())
-            throw AvwxDecodeError("the answer is not a JSON object");
-        co_return AvwxAnswer<Report>{Report::fromJson(document.object()), {}};
+        co_return AvwxAnswer<Report>{Report::fromJson(answerObject(response.text())), {}};
     } catch (const Http::Error& e) {
         failure = e.message();
     } catch (const std::exception& e) {

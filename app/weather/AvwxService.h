@@ -32,6 +32,9 @@ public:
     // The station as it is asked for: trimmed and upper-cased.
     static QString normalised(const QString& station);
 
+    // The JSON object of an answer's text; throws AvwxDecodeError when it is not one.
+    static QJsonObject answerObject(const QString& text);
+
 private:
     template <typename Report> QCoro::Task<AvwxAnswer<Report>> fetch(QString kind, QString station) const;
 

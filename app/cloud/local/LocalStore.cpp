@@ -345,8 +345,7 @@ void LocalStore::addResetCode(const QString& uid, const QString& codeHash)
     t.commit();
 }
 
-namespace {
-QJsonObject parseDocument(const QString& path, const QByteArray& text)
+QJsonObject LocalStore::parseDocument(const QString& path, const QByteArray& text)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
@@ -356,7 +355,6 @@ QJsonObject parseDocument(const QString& path, const QByteArray& text)
         throw StoreError(u"data-loss"_s, u"The stored document "_s + path + u" cannot be read: it is not a map"_s);
     return doc.object();
 }
-} // namespace
 
 std::optional<QJsonObject> LocalStore::document(const QString& path)
 {

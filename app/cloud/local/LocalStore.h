@@ -96,6 +96,8 @@ public:
     // Every document directly in `collection`, by id.
     QList<StoredDocument> collection(const QString& collection);
     void putDocument(const QString& path, const QJsonObject& data);
+    // The fields of a stored document's text ("data-loss" when it is not a JSON map).
+    static QJsonObject parseDocument(const QString& path, const QByteArray& text);
     bool removeDocument(const QString& path);
 
     std::optional<StoredFile> file(const QString& path);

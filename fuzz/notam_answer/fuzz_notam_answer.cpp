@@ -1,0 +1,20 @@
+// One page of the FAA NOTAM API's answer as the NOTAM service reads it.
+#include "FuzzSupport.h"
+#include "core/AppException.h"
+#include "notam/NotamService.h"
+
+void fuzz_notam_answer(const QByteArray& input)
+{
+    NotamPage page;
+    try {
+        page = NotamService::readPage(input);
+    } catch (const AppException&) {
+        return;
+    }
+    fuzzRequire(page.totalPages >= 1 && page.totalPages <= NotamService::kMaxPages + 1, "the page count is bounded");
+    for (const Notam& notam : page.notams) {
+        fuzzRequire(!notam.title.isEmpty(), "a NOTAM has a title");
+        fuzzRequire(notam == notam, "a NOTAM equals itself");
+        notam.toJson();
+    }
+}
