@@ -9,6 +9,7 @@
 #include "platform/SqlDatabase.h"
 #include "platform/WindowManager.h"
 #include "ui/BlurredImageProvider.h"
+#include "ui/RoundedImageProvider.h"
 #include "Zone.h"
 
 #include <QDirIterator>
@@ -126,6 +127,8 @@ void prepareEngine(QQmlEngine* engine)
         engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());
     if (!engine->imageProvider(BlurredImageProvider::kId))
         engine->addImageProvider(BlurredImageProvider::kId, new BlurredImageProvider);
+    if (!engine->imageProvider(RoundedImageProvider::kId))
+        engine->addImageProvider(RoundedImageProvider::kId, new RoundedImageProvider);
 }
 
 bool main(QQuickView* view, WindowManager* wm)

@@ -266,7 +266,8 @@ BackgroundContainer {
                             Image {
                                 required property string modelData
                                 width: parent.width
-                                source: modelData
+                                source: "image://rounded/" + modelData + "?radius=12"
+                                sourceSize.width: width
                                 fillMode: Image.PreserveAspectFit
                             }
                         }
