@@ -15,3 +15,6 @@ skyvane_fuzz_target(update_manifest update/UpdateManifest.cpp)
 skyvane_fuzz_target(preferences)
 skyvane_fuzz_target(settings_file)
 skyvane_fuzz_target(local_documents)
+skyvane_fuzz_target(firestore_values cloud/firebase/FirestoreDocuments.cpp cloud/firebase/FirestoreValues.cpp ${skyvane_fuzz_cloud})
+skyvane_fuzz_target(firebase_answers cloud/firebase/FirestoreDocuments.cpp cloud/firebase/FirestoreValues.cpp
+    cloud/firebase/FirebaseAuth.cpp cloud/firebase/FirebaseRest.cpp platform/SecureStorage.cpp ${skyvane_fuzz_cloud})

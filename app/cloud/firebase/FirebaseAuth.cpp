@@ -64,20 +64,9 @@ constexpr Refusal kRefusals[] = {
      "sign-in method tab of the Auth section."},
 };
 
-// The refusal in an error answer of the Identity Toolkit or the Secure Token API:
-// {"error": {"code": 400, "message": "WEAK_PASSWORD : Password should be at least 6 characters"}}.
 AuthError refusalOf(const Http::Response& response)
 {
-    const QJsonObject error = QJsonDocument::fromJson(response.body).object().value(u"error"_s).toObject();
-    const QString reason = error.value(u"message"_s).toString().section(u" : "_s, 0, 0).trimmed();
-    for (const Refusal& r : kRefusals)
-        if (reason == QLatin1String(r.reason))
-            return AuthError(QString::fromLatin1(r.code), QString::fromUtf8(r.message));
-    // Only a reason word is repeated: free text may echo what was sent.
-    static const QRegularExpression word(u"^[A-Z_]{1,64}$"_s);
-    if (word.match(reason).hasMatch())
-        return AuthError(u"internal-error"_s, u"The authentication service refused the request ("_s + reason + u")."_s);
-    return AuthError(u"internal-error"_s, u"The authentication service answered with status %1."_s.arg(response.status));
+    return FirebaseAuth::refusalOf(response.status, response.body);
 }
 
 AuthError networkFailure()
@@ -129,6 +118,20 @@ FirebaseAuth::FirebaseAuth(FirebaseEndpoints endpoints, std::shared_ptr<SecureSt
 QString FirebaseAuth::secretName() const
 {
     return u"firebase-session/"_s + m_endpoints.projectId;
+}
+
+AuthError FirebaseAuth::refusalOf(int status, const QByteArray& body)
+{
+    const QJsonObject error = QJsonDocument::fromJson(body).object().value(u"error"_s).toObject();
+    const QString reason = error.value(u"message"_s).toString().section(u" : "_s, 0, 0).trimmed();
+    for (const Refusal& r : kRefusals)
+        if (reason == QLatin1String(r.reason))
+            return AuthError(QString::fromLatin1(r.code), QString::fromUtf8(r.message));
+    // Only a reason word is repeated: free text may echo what was sent.
+    static const QRegularExpression word(u"^[A-Z_]{1,64}$"_s);
+    if (word.match(reason).hasMatch())
+        return AuthError(u"internal-error"_s, u"The authentication service refused the request ("_s + reason + u")."_s);
+    return AuthError(u"internal-error"_s, u"The authentication service answered with status %1."_s.arg(status));
 }
 
 QCoro::Task<> FirebaseAuth::restoreSession()

@@ -44,6 +44,10 @@ public:
 
     static constexpr qint64 kRefreshMarginSeconds = 5 * 60;
 
+    // The refusal an error answer of the Identity Toolkit or the Secure Token API stands for:
+    // {"error": {"code": 400, "message": "WEAK_PASSWORD : Password should be at least 6 characters"}}.
+    static AuthError refusalOf(int status, const QByteArray& body);
+
 private:
     struct Session {
         quint64 serial = 0;  // tells a session from the one that replaced it

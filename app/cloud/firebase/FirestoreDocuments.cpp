@@ -160,12 +160,7 @@ QString codeOfStatus(const QString& status, int http)
 // The error an answer with an error status stands for: {"error":{"code","status","message"}}.
 DocumentError errorOf(const Http::Response& response)
 {
-    const QJsonObject error = QJsonDocument::fromJson(response.body).object().value(u"error"_s).toObject();
-    const QString status = error.value(u"status"_s).toString();
-    QString message = error.value(u"message"_s).toString().left(500);
-    if (message.isEmpty())
-        message = u"The document service answered %1"_s.arg(response.status);
-    return failure(codeOfStatus(status, response.status), message);
+    return FirestoreAnswers::error(response.status, response.body);
 }
 
 DocumentError unreadableAnswer(const QString& why)
@@ -314,22 +309,8 @@ struct StoredDocument {
 
 StoredDocument parseDocument(const Shared& s, const QJsonValue& value)
 {
-    const QJsonObject document = value.toObject();
-    const QString name = document.value(u"name"_s).toString();
-    const QString prefix = s.documentsName() + u'/';
-    if (!name.startsWith(prefix))
-        throw unreadableAnswer(u"a document without its name"_s);
-    StoredDocument stored;
-    stored.snapshot.path = name.mid(prefix.size());
-    stored.snapshot.id = stored.snapshot.path.section(u'/', -1);
-    stored.snapshot.exists = true;
-    try {
-        stored.snapshot.data = FirestoreValues::fromFields(document.value(u"fields"_s));
-    } catch (const DocumentError& e) {
-        throw unreadableAnswer(e.message());
-    }
-    stored.updateTime = document.value(u"updateTime"_s).toString();
-    return stored;
+    return StoredDocument{FirestoreAnswers::document(s.documentsName(), value),
+                          value.toObject().value(u"updateTime"_s).toString()};
 }
 
 QCoro::Task<StoredDocument> readDocument(std::shared_ptr<Shared> s, QString path)
@@ -905,3 +886,36 @@ std::unique_ptr<CloudDocuments> createFirestoreDocuments(QUrl base, QString proj
     shared->timings = timings;
     return std::make_unique<FirestoreDocuments>(std::move(shared));
 }
+
+namespace FirestoreAnswers {
+
+DocumentError error(int status, const QByteArray& body)
+{
+    const QJsonObject error = QJsonDocument::fromJson(body).object().value(u"error"_s).toObject();
+    const QString code = error.value(u"status"_s).toString();
+    QString message = error.value(u"message"_s).toString().left(500);
+    if (message.isEmpty())
+        message = u"The document service answered %1"_s.arg(status);
+    return failure(codeOfStatus(code, status), message);
+}
+
+DocumentSnapshot document(const QString& documentsName, const QJsonValue& value)
+{
+    const QJsonObject document = value.toObject();
+    const QString name = document.value(u"name"_s).toString();
+    const QString prefix = documentsName + u'/';
+    if (!name.startsWith(prefix))
+        throw unreadableAnswer(u"a document without its name"_s);
+    DocumentSnapshot snapshot;
+    snapshot.path = name.mid(prefix.size());
+    snapshot.id = snapshot.path.section(u'/', -1);
+    snapshot.exists = true;
+    try {
+        snapshot.data = FirestoreValues::fromFields(document.value(u"fields"_s));
+    } catch (const DocumentError& e) {
+        throw unreadableAnswer(e.message());
+    }
+    return snapshot;
+}
+
+} // namespace FirestoreAnswers

@@ -1,6 +1,8 @@
 #pragma once
 #include "cloud/CloudDocuments.h"
 
+#include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -28,3 +30,12 @@ struct FirestoreTimings {
 // read made after the write's answer carries them.
 std::unique_ptr<CloudDocuments> createFirestoreDocuments(QUrl base, QString projectId, CloudAuth* auth,
                                                          FirestoreTimings timings = {});
+
+// The readers of the service's answers that the documents above take.
+namespace FirestoreAnswers {
+// The error of an answer with an error status: {"error":{"code","status","message"}}.
+DocumentError error(int status, const QByteArray& body);
+// A document of an answer, named below `documentsName` ("projects/<id>/databases/(default)/documents");
+// DocumentError("data-loss") when it cannot be read.
+DocumentSnapshot document(const QString& documentsName, const QJsonValue& value);
+} // namespace FirestoreAnswers
