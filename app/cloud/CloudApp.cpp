@@ -1,8 +1,11 @@
 #include "CloudApp.h"
 
+#include "cloud/firebase/FirebaseCloud.h"
+#include "cloud/firebase/FirestoreDocuments.h"
 #include "cloud/local/LocalCloud.h"
 #include "core/AppException.h"
 #include "platform/AppDirectories.h"
+#include "platform/SecureStorage.h"
 #include "platform/Settings.h"
 
 using namespace Qt::StringLiterals;
@@ -38,8 +41,21 @@ QCoro::Task<> initializeApp(CloudOptions options)
         s_initialized = true;
         co_return;
     }
-    if (options.backend == u"firebase"_s)
-        throw AppException(u"The firebase cloud backend is not part of this build"_s);
+    if (options.backend == u"firebase"_s) {
+        // Throws naming the first missing or unusable setting.
+        FirebaseEndpoints endpoints = FirebaseEndpoints::fromSettings();
+        if (!s_backend) {
+            const QUrl firestoreBase = endpoints.firestoreBase;
+            const QString projectId = endpoints.projectId;
+            s_backend = co_await createFirebaseCloud(
+                std::move(endpoints),
+                [firestoreBase, projectId](CloudAuth* auth) { return createFirestoreDocuments(firestoreBase, projectId, auth); },
+                createSystemSecureStorage());
+        }
+        s_options = std::move(options);
+        s_initialized = true;
+        co_return;
+    }
     throw AppException(u"Unknown cloud backend: "_s + options.backend);
 }
 

@@ -1,10 +1,12 @@
-// The authentication service against the real local cloud: sign-up, sign-in with the
-// training sync, sign-out, password change and account deletion with its failures.
+// The authentication service against the real local cloud and the Firebase one over the
+// loopback fakes: sign-up, sign-in with the training sync, sign-out, password change and
+// account deletion with its failures.
 #include "account/AuthService.h"
 #include "account/TrainingSync.h"
 #include "AwaitTask.h"
 #include "cloud/local/LocalCloud.h"
 #include "core/AppException.h"
+#include "FirebaseTestCloud.h"
 #include "platform/PreferenceStore.h"
 #include "ScriptedCloud.h"
 #include "TestMain.h"
@@ -61,6 +63,7 @@ class AuthServiceTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     int n = 0;
+    std::unique_ptr<FirebaseTestCloud> firebase;  // the fakes of the Firebase row
     std::unique_ptr<ScriptedCloud> cloud;
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<ThemeService> theme;
@@ -78,9 +81,17 @@ private slots:
                                 [] { return std::make_unique<RecordingStore>(u"exams"_s); });
     }
 
+    void initTestCase_data() { addBackendRows(); }
+
     void init()
     {
-        cloud = std::make_unique<ScriptedCloud>(createLocalCloud(dir.filePath(u"cloud%1"_s.arg(++n))));
+        ++n;
+        if (backendRow() == TestBackend::Firebase) {
+            firebase = std::make_unique<FirebaseTestCloud>();
+            cloud = std::make_unique<ScriptedCloud>(firebase->backend());
+        } else {
+            cloud = std::make_unique<ScriptedCloud>(createLocalCloud(dir.filePath(u"cloud%1"_s.arg(n))));
+        }
         prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs%1.json"_s.arg(n)));
         theme = std::make_unique<ThemeService>(prefs.get());
         auth = std::make_unique<AuthService>(theme.get(), cloud->auth(), cloud->documents(), cloud->files());
@@ -91,6 +102,17 @@ private slots:
         auth->setTimeLimits(fast);
         s_syncCalls.clear();
         s_syncFailing.clear();
+    }
+
+    void cleanup()
+    {
+        auth.reset();
+        cloud.reset();
+        if (firebase) {
+            const QStringList faults = firebase->fake.violations() + firebase->firestore.problems();
+            firebase.reset();
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
     }
 
     void signUpWritesTheUserDocumentAndSyncs()

@@ -235,7 +235,7 @@ private slots:
         QTest::addColumn<QString>("logged");
         QTest::newRow("unknown") << QByteArray("nowhere") << u"Unknown cloud backend: nowhere"_s;
         QTest::newRow("empty") << QByteArray("") << u"Unknown cloud backend: "_s;
-        QTest::newRow("not in this build") << QByteArray("firebase") << u"not part of this build"_s;
+        QTest::newRow("firebase without its key") << QByteArray("firebase") << u"firebase_api_key"_s;
     }
     void failedCloudShowsInitError()
     {

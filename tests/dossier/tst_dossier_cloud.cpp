@@ -1,5 +1,7 @@
-// The cloud copy of the archive, on the real local cloud backend.
+// The cloud copy of the archive, on the real local cloud backend and on the Firebase one over
+// the loopback fakes.
 #include "AwaitTask.h"
+#include "FirebaseTestCloud.h"
 #include "PdfFixture.h"
 #include "TestMain.h"
 #include "cloud/local/LocalCloud.h"
@@ -50,6 +52,8 @@ class TestDossierCloud : public QObject {
     Q_OBJECT
 
     QTemporaryDir cloudDir;
+    int clouds = 0;
+    std::unique_ptr<FirebaseTestCloud> firebase;  // the fakes of the Firebase row
     QString uid;
     QString folder;
     DossierService local;
@@ -93,18 +97,29 @@ class TestDossierCloud : public QObject {
     QList<DossierInfo> listed() { return awaitTask(local.listDossiers()); }
 
 private slots:
-    void initTestCase()
-    {
-        CloudApp::install(createLocalCloud(cloudDir.path()));
-        uid = awaitTask(CloudApp::auth().createUser(u"pilot@example.test"_s, u"secret-pass-1"_s)).uid;
-    }
+    void initTestCase_data() { addBackendRows(); }
 
     void init()
     {
+        if (backendRow() == TestBackend::Firebase) {
+            firebase = std::make_unique<FirebaseTestCloud>();
+            CloudApp::install(firebase->backend());
+        } else {
+            CloudApp::install(createLocalCloud(cloudDir.filePath(u"cloud%1"_s.arg(++clouds))));
+        }
+        uid = awaitTask(CloudApp::auth().createUser(u"pilot@example.test"_s, u"secret-pass-1"_s)).uid;
         QDir(DossierService::dossiersFolder()).removeRecursively();
         folder = DossierService::dossiersFolder();
-        for (const QString& id : awaitTask(CloudDossierService().cloudIds(uid)))
-            awaitTask(CloudDossierService().deleteFromCloud(id, uid));
+    }
+
+    void cleanup()
+    {
+        CloudApp::install(nullptr);
+        if (firebase) {
+            const QStringList faults = firebase->fake.violations() + firebase->firestore.problems();
+            firebase.reset();
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
     }
 
     void uploadThenRestoreAfterTheFolderIsEmptied()

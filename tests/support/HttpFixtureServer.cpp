@@ -458,6 +458,12 @@ HttpFixtureServer::~HttpFixtureServer()
     m_server->close();
 }
 
+bool HttpFixtureServer::listenOn(quint16 port)
+{
+    m_server->close();
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
 bool HttpFixtureServer::isListening() const
 {
     return m_server->isListening();

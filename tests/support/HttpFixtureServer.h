@@ -64,6 +64,8 @@ public:
     ~HttpFixtureServer() override;
 
     bool isListening() const;
+    // Listens on this loopback port instead of the one chosen at construction.
+    bool listenOn(quint16 port);
     quint16 port() const;
     // http://127.0.0.1:<port><path>; a "?query" in path becomes the query.
     QUrl url(const QString& path = QStringLiteral("/")) const;

@@ -1,7 +1,10 @@
 #pragma once
-// A scripted local cloud installed as the cloud app, with accounts to sign in, for the
-// training stores (whose state is the process's).
+// A scripted cloud installed as the cloud app, with accounts to sign in, for the training
+// stores (whose state is the process's). The cloud is the local one, or the Firebase one over
+// the loopback fakes: a test class whose tests run on both gives initTestCase_data() the rows
+// of addBackendRows() and starts its cloud with startCloud(backendRow()).
 #include "AwaitTask.h"
+#include "FirebaseTestCloud.h"
 #include "cloud/local/LocalCloud.h"
 #include "platform/PreferenceStore.h"
 #include "ScriptedCloud.h"
@@ -13,9 +16,20 @@
 
 class TrainingCloud {
 protected:
-    void startCloud()
+    void startCloud(TestBackend backend = TestBackend::Local)
     {
-        auto cloud = std::make_unique<ScriptedCloud>(createLocalCloud(dir.filePath(QStringLiteral("cloud%1").arg(++n))));
+        std::unique_ptr<CloudBackend> inner;
+        if (backend == TestBackend::Firebase) {
+            firebase = std::make_unique<FirebaseTestCloud>();
+            // Changes made elsewhere show at the next poll: a short one for the tests.
+            FirestoreTimings timings;
+            timings.pollInterval = std::chrono::milliseconds(100);
+            timings.firstRetry = std::chrono::milliseconds(50);
+            inner = firebase->backend(std::make_shared<FakeSecureStorage>(), timings);
+        } else {
+            inner = createLocalCloud(dir.filePath(QStringLiteral("cloud%1").arg(++n)));
+        }
+        auto cloud = std::make_unique<ScriptedCloud>(std::move(inner));
         scripted = cloud.get();
         CloudApp::install(std::move(cloud));
         TrainingMirror::setTimeLimit(std::chrono::milliseconds(400));
@@ -38,6 +52,11 @@ protected:
             mirror->stopListening();
         CloudApp::install(nullptr);
         scripted = nullptr;
+        if (firebase) {
+            const QStringList faults = firebase->fake.violations() + firebase->firestore.problems();
+            firebase.reset();
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
     }
 
     QString signUp(const QString& email)
@@ -59,4 +78,6 @@ protected:
     QTemporaryDir dir;
     int n = 0;
     ScriptedCloud* scripted = nullptr;
+    std::unique_ptr<FirebaseTestCloud> firebase;  // the fakes behind the Firebase row
 };
+

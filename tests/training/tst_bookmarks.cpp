@@ -56,7 +56,9 @@ class TestBookmarks : public QObject, TrainingCloud {
     QList<BookmarkItem> all() { return awaitTask(BookmarksService().getAll()); }
 
 private slots:
-    void init() { startCloud(); }
+    // Every test runs on the local cloud and on the Firebase one over the loopback fakes.
+    void initTestCase_data() { addBackendRows(); }
+    void init() { startCloud(backendRow()); }
     void cleanup()
     {
         TrainingDialogs::setPresenter({});

@@ -71,7 +71,9 @@ class TestExamStore : public QObject, TrainingCloud {
     QList<ExamRecord> all() { return awaitTask(ExamStorageService().getAll()); }
 
 private slots:
-    void init() { startCloud(); }
+    // Every test runs on the local cloud and on the Firebase one over the loopback fakes.
+    void initTestCase_data() { addBackendRows(); }
+    void init() { startCloud(backendRow()); }
     void cleanup() { stopCloud(); }
 
     void recordReadsDefaultsAndRefusesWrongTypes_data()
