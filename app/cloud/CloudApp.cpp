@@ -45,12 +45,17 @@ QCoro::Task<> initializeApp(CloudOptions options)
         // Throws naming the first missing or unusable setting.
         FirebaseEndpoints endpoints = FirebaseEndpoints::fromSettings();
         if (!s_backend) {
+            // Named values only: GCC 12 mishandles temporaries and capturing lambdas inside a co_await.
             const QUrl firestoreBase = endpoints.firestoreBase;
             const QString projectId = endpoints.projectId;
-            s_backend = co_await createFirebaseCloud(
-                std::move(endpoints),
-                [firestoreBase, projectId](CloudAuth* auth) { return createFirestoreDocuments(firestoreBase, projectId, auth); },
-                createSystemSecureStorage());
+            FirebaseDocumentsFactory documents = [firestoreBase, projectId](CloudAuth* auth) {
+                return createFirestoreDocuments(firestoreBase, projectId, auth);
+            };
+            std::shared_ptr<SecureStorage> secrets = createSystemSecureStorage();
+            QCoro::Task<std::unique_ptr<CloudBackend>> creating =
+                createFirebaseCloud(std::move(endpoints), std::move(documents), std::move(secrets));
+            std::unique_ptr<CloudBackend> backend = co_await std::move(creating);
+            s_backend = std::move(backend);
         }
         s_options = std::move(options);
         s_initialized = true;

@@ -37,9 +37,6 @@ private slots:
 
     void firebaseSettingsGiveAWorkingBackend()
     {
-        // Restoring the kept sign-in reads the system keyring, which does not answer on this
-        // machine without a secret service: left until that read has its time limit.
-        QSKIP("the system keyring read does not return here");
         FirebaseTestCloud cloud;
         cloud.useSettings();
         Settings::reload();
