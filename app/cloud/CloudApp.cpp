@@ -51,7 +51,7 @@ QCoro::Task<> initializeApp(CloudOptions options)
             FirebaseDocumentsFactory documents = [firestoreBase, projectId](CloudAuth* auth) {
                 return createFirestoreDocuments(firestoreBase, projectId, auth);
             };
-            std::shared_ptr<SecureStorage> secrets = createSystemSecureStorage();
+            std::shared_ptr<SecureStorage> secrets = SecureStorage::instance();
             QCoro::Task<std::unique_ptr<CloudBackend>> creating =
                 createFirebaseCloud(std::move(endpoints), std::move(documents), std::move(secrets));
             std::unique_ptr<CloudBackend> backend = co_await std::move(creating);

@@ -11,7 +11,10 @@ using namespace std::chrono_literals;
 QUrl HttpsFunctions::endpointUrl(const QString& endpoint)
 {
     const QString region = Settings::value(u"functions_region"_s);
-    const QString project = Settings::value(u"functions_project_id"_s);
+    // The functions belong to the cloud project unless a project of their own is set.
+    QString project = Settings::value(u"functions_project_id"_s).trimmed();
+    if (project.isEmpty())
+        project = Settings::value(u"firebase_project_id"_s).trimmed();
     const QString emulator = Settings::value(u"functions_emulator_host"_s).trimmed();
     if (!emulator.isEmpty())
         return QUrl(u"http://"_s + emulator + u'/' + project + u'/' + region + u'/' + endpoint);

@@ -114,3 +114,17 @@ std::shared_ptr<SecureStorage> createSystemSecureStorage(const QString& service)
 {
     return std::make_shared<KeychainStorage>(service);
 }
+
+namespace {
+std::shared_ptr<SecureStorage> s_instance;
+} // namespace
+
+std::shared_ptr<SecureStorage> SecureStorage::instance()
+{
+    return s_instance ? s_instance : createSystemSecureStorage();
+}
+
+void SecureStorage::setInstance(std::shared_ptr<SecureStorage> storage)
+{
+    s_instance = std::move(storage);
+}

@@ -32,6 +32,11 @@ public:
     virtual QCoro::Task<> write(QString name, QString secret) = 0;
     // Removing a secret that is not kept is no failure.
     virtual QCoro::Task<> remove(QString name) = 0;
+
+    // The keyring the program keeps its secrets in: the system's (service "Skyvane") unless a
+    // test installs another; nullptr brings the system's back.
+    static std::shared_ptr<SecureStorage> instance();
+    static void setInstance(std::shared_ptr<SecureStorage> storage);
 };
 
 // The system keyring (Secret Service, KWallet, the Windows credential store...) through

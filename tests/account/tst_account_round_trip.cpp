@@ -1,6 +1,8 @@
-// A newcomer's account, end to end in the whole application on its own local cloud: sign-up,
-// a restart that keeps the session, sign-out, sign-in, deletion from the settings, and the
-// refused sign-in afterwards. Everything is typed and clicked in the real pages.
+// A newcomer's account, end to end in the whole application: sign-up, a restart that keeps the
+// session, sign-out, sign-in, deletion from the settings, and the refused sign-in afterwards.
+// Everything is typed and clicked in the real pages. It runs on the embedded cloud, and with
+// "--firebase" on the Firebase backend that the settings point at the loopback fakes, the
+// session kept in a keyring of the test's own.
 //
 // The steps run in their order and each starts where the one before it left the program.
 #include "account/AccountScreenState.h"
@@ -12,6 +14,8 @@
 #include "AwaitTask.h"
 #include "cloud/CloudApp.h"
 #include "core/ErrorLog.h"
+#include "FakeSecureStorage.h"
+#include "FirebaseTestCloud.h"
 #include "navigation/RootNavigator.h"
 #include "platform/AppDirectories.h"
 #include "platform/WindowManager.h"
@@ -40,6 +44,10 @@ const QString kUserNotFound =
 
 class AccountRoundTripTest : public QObject {
     Q_OBJECT
+    const TestBackend backend;
+    // The Firebase project and the keyring that outlive the program's restarts.
+    std::unique_ptr<FirebaseTestCloud> firebase;
+    std::shared_ptr<FakeSecureStorage> keyring;
     std::unique_ptr<QmlHarness> harness;
     std::unique_ptr<QtWindowManager> windowManager;
     QString uid;
@@ -177,11 +185,38 @@ class AccountRoundTripTest : public QObject {
         QCOMPARE(findItem(page(), u"profileEmail"_s)->property("text").toString(), kEmail);
     }
 
+    bool onFirebase() const { return backend == TestBackend::Firebase; }
+
+public:
+    explicit AccountRoundTripTest(TestBackend backend) : backend(backend) {}
+
 private slots:
+    void initTestCase()
+    {
+        if (!onFirebase())
+            return;
+        firebase = std::make_unique<FirebaseTestCloud>();
+        firebase->useSettings();
+        keyring = std::make_shared<FakeSecureStorage>();
+        SecureStorage::setInstance(keyring);
+    }
+
+    // Nothing the program sent was a request the services would refuse.
+    void cleanup()
+    {
+        if (!firebase)
+            return;
+        QVERIFY2(firebase->fake.violations().isEmpty(), qPrintable(firebase->fake.violations().join(u'\n')));
+        QVERIFY2(firebase->firestore.problems().isEmpty(), qPrintable(firebase->firestore.problems().join(u'\n')));
+    }
+
     void cleanupTestCase()
     {
         if (harness)
             stop();
+        SecureStorage::setInstance(nullptr);
+        if (firebase)
+            firebase->clearSettings();
     }
 
     void freshMachineShowsTheSignInForm()
@@ -189,7 +224,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(cloudFolder()));
         start();
         QTRY_VERIFY2_WITH_TIMEOUT(onSignInForm(), where(), kSlow);
-        QVERIFY(QFileInfo::exists(cloudFolder() + u"/cloud.db"_s));
+        // The embedded cloud opens its database; the real one keeps nothing on the machine.
+        QCOMPARE(QFileInfo::exists(cloudFolder() + u"/cloud.db"_s), !onFirebase());
         QVERIFY(!CloudApp::auth().currentUser());
         QCOMPARE(nav()->depth(), 1);
     }
@@ -226,10 +262,16 @@ private slots:
         QCOMPARE(document.data.value(u"name"_s).toString(), kName);
         QCOMPARE(document.data.value(u"email"_s).toString(), kEmail);
         QCOMPARE(nav()->depth(), 1);
+        if (onFirebase()) {
+            QVERIFY(firebase->fake.hasAccount(uid));
+            QCOMPARE(firebase->firestore.document(u"users/"_s + uid)->value(u"name"_s).toString(), kName);
+            QCOMPARE(keyring->secrets.size(), 1);
+        }
     }
 
     void restartKeepsTheSession()
     {
+        const qsizetype before = firebase ? firebase->fake.requests().size() : 0;
         stop();
         start();
         QTRY_VERIFY2_WITH_TIMEOUT(onHomeHub(), where(), kSlow);
@@ -241,6 +283,16 @@ private slots:
         QVERIFY(!guardStatuses.isEmpty());
         QVERIFY2(!guardStatuses.contains(AuthWrapperState::Status::SignedOut),
                  "the sign-in form showed after the restart");
+        if (onFirebase()) {
+            // The session came back from the keyring: no sign-in was sent, a token was refreshed.
+            const QList<HttpFixtureServer::Request> requests = firebase->fake.requests().mid(before);
+            QVERIFY(std::none_of(requests.begin(), requests.end(), [](const HttpFixtureServer::Request& r) {
+                return r.path.endsWith(u"accounts:signInWithPassword"_s);
+            }));
+            QVERIFY(std::any_of(requests.begin(), requests.end(), [](const HttpFixtureServer::Request& r) {
+                return r.path.endsWith(u"/token"_s);
+            }));
+        }
     }
 
     void signOutLandsOnTheSignInForm()
@@ -251,6 +303,8 @@ private slots:
         // Nothing to go back to: the navigator holds only the account guard.
         QCOMPARE(nav()->depth(), 1);
         QVERIFY(!CloudApp::auth().currentUser());
+        if (onFirebase())
+            QVERIFY(keyring->secrets.isEmpty());
     }
 
     void signInAgainLandsOnTheHomeHub()
@@ -286,6 +340,11 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(onSignInForm(), where(), kSlow);
         QCOMPARE(nav()->depth(), 1);
         QVERIFY(!CloudApp::auth().currentUser());
+        if (onFirebase()) {
+            QVERIFY(!firebase->fake.hasAccount(uid));
+            QVERIFY(!firebase->firestore.document(u"users/"_s + uid));
+            QVERIFY(keyring->secrets.isEmpty());
+        }
     }
 
     void oldPasswordIsRefusedAfterTheDeletion()
@@ -302,5 +361,23 @@ private slots:
     }
 };
 
-SKYVANE_TEST_MAIN(AccountRoundTripTest)
+// "--firebase" (taken before the test's own arguments): the walk on the Firebase backend.
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    useTemporaryHome(home);
+    std::vector<char*> args(argv, argv + argc);
+    const auto flag = std::find_if(args.begin(), args.end(), [](const char* a) { return qstrcmp(a, "--firebase") == 0; });
+    const TestBackend backend = flag == args.end() ? TestBackend::Local : TestBackend::Firebase;
+    if (flag != args.end())
+        args.erase(flag);
+    int count = int(args.size());
+    QGuiApplication app(count, args.data());
+    app.setApplicationName(u"Skyvane"_s);
+    AccountRoundTripTest test(backend);
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int code = QTest::qExec(&test, count, args.data());
+    CloudApp::install(nullptr);
+    return code;
+}
 #include "tst_account_round_trip.moc"

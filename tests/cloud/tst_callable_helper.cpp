@@ -66,12 +66,28 @@ private slots:
     }
     void init() { server.clearRequests(); }
 
+    void addressOfADeployment_data()
+    {
+        QTest::addColumn<QByteArray>("functionsProject");
+        QTest::addColumn<QByteArray>("cloudProject");
+        QTest::addColumn<QString>("address");
+        const QString ofProj = u"https://europe-west1-proj.cloudfunctions.net/adminDeleteUserHttp"_s;
+        QTest::newRow("functions project") << QByteArray("proj") << QByteArray() << ofProj;
+        QTest::newRow("the cloud project's") << QByteArray() << QByteArray("proj") << ofProj;
+        QTest::newRow("functions project first") << QByteArray("proj") << QByteArray("other") << ofProj;
+    }
     void addressOfADeployment()
     {
+        QFETCH(QByteArray, functionsProject);
+        QFETCH(QByteArray, cloudProject);
+        QFETCH(QString, address);
         qunsetenv("SKYVANE_FUNCTIONS_EMULATOR_HOST");
-        QCOMPARE(HttpsFunctions::endpointUrl(u"adminDeleteUserHttp"_s),
-                 QUrl(u"https://europe-west1-proj.cloudfunctions.net/adminDeleteUserHttp"_s));
+        qputenv("SKYVANE_FUNCTIONS_PROJECT_ID", functionsProject);
+        qputenv("SKYVANE_FIREBASE_PROJECT_ID", cloudProject);
+        QCOMPARE(HttpsFunctions::endpointUrl(u"adminDeleteUserHttp"_s), QUrl(address));
         qputenv("SKYVANE_FUNCTIONS_EMULATOR_HOST", "127.0.0.1:" + QByteArray::number(server.port()));
+        qputenv("SKYVANE_FUNCTIONS_PROJECT_ID", "proj");
+        qunsetenv("SKYVANE_FIREBASE_PROJECT_ID");
     }
 
     void endpointsAndBodies_data()
