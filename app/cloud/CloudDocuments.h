@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -64,7 +65,11 @@ public:
 
     virtual QCoro::Task<DocumentSnapshot> get(QString path) = 0;
     // merge: fields are merged into the existing document (maps deeply); else it is replaced.
-    virtual QCoro::Task<> set(QString path, QJsonObject data, bool merge) = 0;
+    // serverTimeFields: fields (dotted paths, "meta.at") that get the store's time of the write,
+    // as the text ServerTime describes, in place of any value `data` holds there; readers see
+    // one form on every backend. A field below a value that is not a map, or named twice, is
+    // refused ("invalid-argument"), as is any on users/<uid>.
+    virtual QCoro::Task<> set(QString path, QJsonObject data, bool merge, QStringList serverTimeFields = {}) = 0;
     // Updates the given fields of an existing document ("not-found" when it does not exist).
     // A null value stores null.
     virtual QCoro::Task<> update(QString path, QJsonObject fields) = 0;

@@ -121,9 +121,10 @@ QCoro::Task<> CloudDossierService::uploadDossier(QString filePath, DossierInfo i
         {u"enRouteAirportCodes"_s, QJsonArray::fromStringList(info.enRouteAirportCodes)},
         {u"selectedOptions"_s, QJsonArray::fromStringList(info.selectedOptions)},
         {u"fileName"_s, QFileInfo(filePath).fileName()},
-        {u"uploadedAt"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
     };
-    co_await m_documents->set(_userDossiersCol(uid) + u'/' + info.id, fields, true);
+    // uploadedAt: the store's time of the write.
+    const QStringList serverTimes{u"uploadedAt"_s};
+    co_await m_documents->set(_userDossiersCol(uid) + u'/' + info.id, fields, true, serverTimes);
 }
 
 QCoro::Task<> CloudDossierService::syncFromCloud(QString uid)

@@ -6,6 +6,7 @@
 #include "HttpFixtureServer.h"
 #include "TestMain.h"
 #include "cloud/CloudAuth.h"
+#include "cloud/ServerTime.h"
 #include "cloud/firebase/FirestoreDocuments.h"
 #include "platform/Http.h"
 
@@ -19,6 +20,10 @@ using namespace std::chrono_literals;
 
 namespace {
 QJsonObject json(const char* text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+QJsonObject json(const QByteArray& text)
 {
     return QJsonDocument::fromJson(text).object();
 }
@@ -228,6 +233,119 @@ private slots:
         QVERIFY(!m_fake->document(path));
     }
 
+    void requestsOfAServerTime_data()
+    {
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("times");
+        QTest::addColumn<QByteArray>("write");   // the commit's one write, past its update's name
+        QTest::addColumn<QByteArray>("stored");  // the document after it, without the times
+        const QByteArray fields = R"("fields":{"name":{"stringValue":"B"},"meta":{"mapValue":{"fields":{"n":{"integerValue":"2"}}}}})";
+        QTest::newRow("merge") << true << QByteArray(R"({"name":"B","meta":{"n":2}})") << QStringList{"uploadedAt"}
+                               << QByteArray("{" + fields + R"(},"updateMask":{"fieldPaths":["meta.n","name"]},)"
+                                             R"("updateTransforms":[{"fieldPath":"uploadedAt","setToServerValue":"REQUEST_TIME"}]})")
+                               << QByteArray(R"({"name":"B","old":1,"meta":{"n":2,"k":1}})");
+        QTest::newRow("replace") << false << QByteArray(R"({"name":"B","meta":{"n":2}})") << QStringList{"uploadedAt"}
+                                 << QByteArray("{" + fields + R"(},)"
+                                               R"("updateTransforms":[{"fieldPath":"uploadedAt","setToServerValue":"REQUEST_TIME"}]})")
+                                 << QByteArray(R"({"name":"B","meta":{"n":2}})");
+        QTest::newRow("merge, the times alone") << true << QByteArray("{}") << QStringList{"uploadedAt", "meta.x y"}
+                                                << QByteArray(R"({"fields":{}},"updateMask":{"fieldPaths":[]},"updateTransforms":[)"
+                                                              R"({"fieldPath":"uploadedAt","setToServerValue":"REQUEST_TIME"},)"
+                                                              R"({"fieldPath":"meta.`x y`","setToServerValue":"REQUEST_TIME"}]})")
+                                                << QByteArray(R"({"name":"A","old":1,"meta":{"k":1}})");
+    }
+    void requestsOfAServerTime()
+    {
+        QFETCH(bool, merge);
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, times);
+        QFETCH(QByteArray, write);
+        QFETCH(QByteArray, stored);
+        const QString path = u"users/alice/dossiers/d 1"_s;
+        m_fake->putDocument(path, json(R"({"name":"A","old":1,"meta":{"k":1},"uploadedAt":"client"})"));
+        m_server->clearRequests();
+        awaitTask(docs()->set(path, json(data), merge, times));
+        QCOMPARE(requests().size(), 1);
+        const HttpFixtureServer::Request r = lastRequest();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.path, kRoot + u":commit"_s);
+        QVERIFY(r.query.isEmpty());
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-alice"));
+        const QByteArray name = R"("projects/demo-project/databases/(default)/documents/users/alice/dossiers/d 1")";
+        QCOMPARE(bodyOf(r), json(R"({"writes":[{"update":{"name":)" + name + "," + write.mid(1) + "]}"));
+
+        // The fake stored the fields as they were sent, and timestamps of its own clock.
+        const QJsonObject document = *m_fake->storedDocument(path);
+        const QString time = document.value(u"updateTime"_s).toString();
+        const QJsonObject timestamp{{u"timestampValue"_s, time}};
+        QCOMPARE(document[u"fields"_s][u"uploadedAt"_s].toObject(), timestamp);
+        QJsonObject back = *m_fake->document(path);
+        QCOMPARE(back.take(u"uploadedAt"_s), QJsonValue(time));
+        if (times.size() > 1) {
+            QCOMPARE(document[u"fields"_s][u"meta"_s][u"mapValue"_s][u"fields"_s][u"x y"_s].toObject(), timestamp);
+            QJsonObject meta = back.value(u"meta"_s).toObject();
+            QCOMPARE(meta.take(u"x y"_s), QJsonValue(time));
+            back.insert(u"meta"_s, meta);
+        }
+        QCOMPARE(back, json(stored));
+        QCOMPARE(awaitTask(docs()->get(path)).data.value(u"uploadedAt"_s).toString(), time);
+    }
+
+    void serverTimesAreNotWrittenToAUserDocument()
+    {
+        m_fake->putDocument(u"users/alice"_s, json(R"({"roles":{"admin":false},"name":"A"})"));
+        m_server->clearRequests();
+        for (const bool merge : {true, false})
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->set(u"users/alice"_s, json(R"({"name":"B"})"), merge, {u"at"_s})); }),
+                     u"invalid-argument"_s);
+        QVERIFY(requests().isEmpty());
+        QCOMPARE(m_fake->document(u"users/alice"_s), std::optional<QJsonObject>(json(R"({"roles":{"admin":false},"name":"A"})")));
+    }
+
+    void theFakesCommitFollowsThePatchRules_data()
+    {
+        QTest::addColumn<QByteArray>("write");
+        QTest::addColumn<int>("status");
+        const QByteArray alice = R"("update":{"name":"projects/demo-project/databases/(default)/documents/users/alice")";
+        QTest::newRow("another user's document")
+            << QByteArray(R"({"update":{"name":"projects/demo-project/databases/(default)/documents/users/bob/notes/n"},)"
+                          R"("updateTransforms":[{"fieldPath":"at","setToServerValue":"REQUEST_TIME"}]})")
+            << 403;
+        QTest::newRow("a role by transform")
+            << QByteArray("{" + alice + R"(},"updateMask":{"fieldPaths":[]},)"
+                          R"("updateTransforms":[{"fieldPath":"roles.admin","setToServerValue":"REQUEST_TIME"}]})")
+            << 403;
+        QTest::newRow("a replace that drops them") << QByteArray("{" + alice + R"(,"fields":{"name":{"stringValue":"B"}}}})") << 403;
+        QTest::newRow("a missing document") << QByteArray("{" + alice + R"(},"updateMask":{},"currentDocument":{"exists":false}})") << 409;
+        QTest::newRow("another field")
+            << QByteArray("{" + alice + R"(,"fields":{"name":{"stringValue":"B"}}},"updateMask":{"fieldPaths":["name"]},)"
+                          R"("updateTransforms":[{"fieldPath":"at","setToServerValue":"REQUEST_TIME"}],"currentDocument":{"exists":true}})")
+            << 200;
+    }
+    void theFakesCommitFollowsThePatchRules()
+    {
+        QFETCH(QByteArray, write);
+        QFETCH(int, status);
+        m_fake->putDocument(u"users/alice"_s, json(R"({"roles":{"admin":false},"name":"A"})"));
+        QNetworkRequest request(m_server->url(kRoot + u":commit"_s));
+        request.setRawHeader("Authorization", "Bearer tok-alice");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        const Http::Response answer = awaitTask(Http::send("POST", request, R"({"writes":[)" + write + "]}"));
+        QCOMPARE(answer.status, status);
+        const QJsonObject stored = *m_fake->document(u"users/alice"_s);
+        QCOMPARE(stored.value(u"roles"_s).toObject(), json(R"({"admin":false})"));
+        QCOMPARE(stored.value(u"name"_s), QJsonValue(status == 200 ? u"B"_s : u"A"_s));
+        if (status != 200)
+            return;
+        const QJsonObject body = QJsonDocument::fromJson(answer.body).object();
+        const QString time = body.value(u"commitTime"_s).toString();
+        const QJsonObject timestamp{{u"timestampValue"_s, time}};
+        const QJsonObject result{{u"updateTime"_s, time}, {u"transformResults"_s, QJsonArray{timestamp}}};
+        QCOMPARE(body, QJsonObject({{u"writeResults"_s, QJsonArray{result}}, {u"commitTime"_s, time}}));
+        QCOMPARE(m_fake->storedDocument(u"users/alice"_s)->value(u"fields"_s)[u"at"_s].toObject(), timestamp);
+    }
+
     void idsWithReservedCharacters()
     {
         const QString path = u"users/alice/notes/a:b%2F?c#d é"_s;
@@ -373,6 +491,31 @@ private slots:
                                                     << QByteArray(R"({"structuredQuery":{"from":[{"collectionId":"x"}],)"
                                                                   R"("where":{"fieldFilter":{"field":{"fieldPath":"a"},"op":"GREATER_THAN","value":{"integerValue":"1"}}}}})");
         QTest::newRow("an unknown verb") << QByteArray("POST") << u"/users/alice:listen"_s << QByteArray("{}");
+        const QByteArray update = R"({"writes":[{"update":{"name":"projects/demo-project/databases/(default)/documents/users/alice"},)";
+        QTest::newRow("a commit below a document") << QByteArray("POST") << u"/users/alice:commit"_s << QByteArray(R"({"writes":[]})");
+        QTest::newRow("a commit's transform other than the time")
+            << QByteArray("POST") << u":commit"_s
+            << QByteArray(update + R"("updateTransforms":[{"fieldPath":"n","increment":{"integerValue":"1"}}]}]})");
+        QTest::newRow("a commit's server value other than REQUEST_TIME")
+            << QByteArray("POST") << u":commit"_s
+            << QByteArray(update + R"("updateTransforms":[{"fieldPath":"at","setToServerValue":"SERVER_VALUE_UNSPECIFIED"}]}]})");
+        QTest::newRow("a commit's transforms on one field twice")
+            << QByteArray("POST") << u":commit"_s
+            << QByteArray(update + R"("updateTransforms":[{"fieldPath":"at","setToServerValue":"REQUEST_TIME"},)"
+                                   R"({"fieldPath":"at","setToServerValue":"REQUEST_TIME"}]}]})");
+        QTest::newRow("a commit's field outside the mask")
+            << QByteArray("POST") << u":commit"_s
+            << QByteArray(R"({"writes":[{"update":{"name":"projects/demo-project/databases/(default)/documents/users/alice",)"
+                          R"("fields":{"a":{"nullValue":null}}},"updateMask":{"fieldPaths":["b"]}}]})");
+        QTest::newRow("a commit's update without its name") << QByteArray("POST") << u":commit"_s
+                                                            << QByteArray(R"({"writes":[{"update":{"fields":{}}}]})");
+        QTest::newRow("a commit's delete")
+            << QByteArray("POST") << u":commit"_s
+            << QByteArray(R"({"writes":[{"delete":"projects/demo-project/databases/(default)/documents/users/alice"}]})");
+        QTest::newRow("a commit's two preconditions")
+            << QByteArray("POST") << u":commit"_s << QByteArray(update + R"("currentDocument":{"exists":false,"updateTime":"x"}}]})");
+        QTest::newRow("a commit in a transaction") << QByteArray("POST") << u":commit"_s
+                                                   << QByteArray(R"({"writes":[],"transaction":"dHg="})");
     }
     void theFakeRefusesMalformedRequests()
     {
@@ -503,6 +646,40 @@ private slots:
         QTest::qWait(2 * 300);
         // The polls after the answer carry the same data: no more snapshots.
         QCOMPARE(got.documents.size(), 2);
+        QVERIFY(got.failures.isEmpty());
+    }
+
+    void aServerTimeShowsThisClockUntilTheServersComes()
+    {
+        const QString path = u"users/alice/dossiers/d"_s;
+        m_fake->putDocument(path, json(R"({"name":"A"})"));
+        Received got;
+        auto listener = docs()->listenDocument(path);
+        listen(listener, got);
+        QTRY_COMPARE(got.documents.size(), 1);
+
+        m_fake->deferWrites(1500);
+        bool answered = false;
+        const QString before = ServerTime::now();
+        [](CloudDocuments* d, QString path, bool* done) -> QCoro::Task<> {
+            const QJsonObject data = json(R"({"name":"B"})");
+            const QStringList times{u"uploadedAt"_s};
+            co_await d->set(path, data, true, times);
+            *done = true;
+        }(docs(), path, &answered);
+        QTRY_COMPARE_WITH_TIMEOUT(got.documents.size(), 2, 500);
+        QVERIFY(!answered);
+        const QString estimate = got.documents.last().data.value(u"uploadedAt"_s).toString();
+        QVERIFY2(before <= estimate && estimate <= ServerTime::now(), qPrintable(estimate));
+        QCOMPARE(got.documents.last().data.value(u"name"_s), QJsonValue(u"B"_s));
+
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.documents.size(), 3, 2000);
+        const QString time = m_fake->storedDocument(path)->value(u"updateTime"_s).toString();
+        QCOMPARE(got.documents.last().data, QJsonObject({{u"name"_s, u"B"_s}, {u"uploadedAt"_s, time}}));
+        QVERIFY(time != estimate);
+        QTest::qWait(2 * 300);
+        QCOMPARE(got.documents.size(), 3);
         QVERIFY(got.failures.isEmpty());
     }
 

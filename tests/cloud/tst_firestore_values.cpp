@@ -110,6 +110,15 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("timestamp as its text") << QByteArray(R"({"timestampValue":"2026-03-04T05:06:07.123456Z"})")
                                                << QByteArray(R"("2026-03-04T05:06:07.123456Z")");
+        // Every timestamp in the one form: UTC, microseconds, "Z" (ServerTime).
+        QTest::newRow("timestamp without a fraction") << QByteArray(R"({"timestampValue":"2026-03-04T05:06:07Z"})")
+                                                      << QByteArray(R"("2026-03-04T05:06:07.000000Z")");
+        QTest::newRow("timestamp in milliseconds") << QByteArray(R"({"timestampValue":"2026-03-04T05:06:07.12Z"})")
+                                                   << QByteArray(R"("2026-03-04T05:06:07.120000Z")");
+        QTest::newRow("timestamp in nanoseconds") << QByteArray(R"({"timestampValue":"2026-03-04T05:06:07.123456789Z"})")
+                                                  << QByteArray(R"("2026-03-04T05:06:07.123456Z")");
+        QTest::newRow("timestamp with an offset") << QByteArray(R"({"timestampValue":"2026-01-01T00:30:00.5+01:00"})")
+                                                  << QByteArray(R"("2025-12-31T23:30:00.500000Z")");
         QTest::newRow("bytes as base64") << QByteArray(R"({"bytesValue":"AAEC"})") << QByteArray(R"("AAEC")");
         QTest::newRow("reference as its path")
             << QByteArray(R"({"referenceValue":"projects/p/databases/(default)/documents/users/u1"})") << QByteArray(R"("users/u1")");
@@ -154,6 +163,10 @@ private slots:
         QTest::newRow("boolean text") << QByteArray(R"({"booleanValue":"true"})");
         QTest::newRow("string number") << QByteArray(R"({"stringValue":5})");
         QTest::newRow("timestamp number") << QByteArray(R"({"timestampValue":5})");
+        QTest::newRow("timestamp text") << QByteArray(R"({"timestampValue":"yesterday"})");
+        QTest::newRow("timestamp without its zone") << QByteArray(R"({"timestampValue":"2026-03-04T05:06:07"})");
+        QTest::newRow("timestamp of month 13") << QByteArray(R"({"timestampValue":"2026-13-04T05:06:07Z"})");
+        QTest::newRow("timestamp past year 9999") << QByteArray(R"({"timestampValue":"9999-12-31T23:30:00-01:00"})");
         QTest::newRow("null with a value") << QByteArray(R"({"nullValue":0})");
         QTest::newRow("map not an object") << QByteArray(R"({"mapValue":[]})");
         QTest::newRow("map fields not a map") << QByteArray(R"({"mapValue":{"fields":[]}})");
@@ -226,6 +239,8 @@ private slots:
                                                    << QByteArray(R"({"timestampValue":"1970-01-01T00:00:00Z"})");
         QTest::newRow("timestamps by instant") << QByteArray(R"({"timestampValue":"2026-01-01T00:00:00.9Z"})")
                                                << QByteArray(R"({"timestampValue":"2026-01-01T00:00:01Z"})");
+        QTest::newRow("timestamps to the microsecond") << QByteArray(R"({"timestampValue":"2026-01-01T00:00:00.000001Z"})")
+                                                       << QByteArray(R"({"timestampValue":"2026-01-01T00:00:00.000002Z"})");
         QTest::newRow("timestamps before texts") << QByteArray(R"({"timestampValue":"2026-01-01T00:00:00Z"})")
                                                  << QByteArray(R"({"stringValue":""})");
         QTest::newRow("texts by UTF-8 bytes") << QByteArray(R"({"stringValue":"Z"})") << QByteArray(R"({"stringValue":"a"})");

@@ -9,6 +9,8 @@
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
 #include "CloudErrorCode.h"
+#include "cloud/ServerTime.h"
+#include "cloud/local/LocalJson.h"
 #include "TestMain.h"
 
 #include <QCoroTask>
@@ -74,6 +76,15 @@ private:
     QString m_name;
     static inline int s_count = 0;
 };
+
+// The typed value at a dotted field path of a document as the fake stores it.
+QJsonObject typedField(const QJsonObject& document, const QString& fieldPath)
+{
+    QJsonObject value{{u"mapValue"_s, QJsonObject{{u"fields"_s, document.value(u"fields"_s)}}}};
+    for (const QString& segment : fieldPath.split(u'.'))
+        value = value.value(u"mapValue"_s).toObject().value(u"fields"_s).toObject().value(segment).toObject();
+    return value;
+}
 
 enum class Backend { Local, Firestore };
 
@@ -202,6 +213,114 @@ private slots:
         QCOMPARE(got.path, path);
         QCOMPARE(got.id, path.section(u'/', -1));
         QCOMPARE(got.data, json(expected.toUtf8()));
+    }
+
+    void serverTime_data()
+    {
+        QTest::addColumn<QString>("stored");  // "" = no document
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QStringList>("times");  // the server-time fields
+        QTest::addColumn<QString>("expected");   // without them
+        QTest::newRow("merge") << R"({"a":1,"m":{"x":1}})" << R"({"b":2,"m":{"y":2}})" << true << QStringList{"at"}
+                               << R"({"a":1,"b":2,"m":{"x":1,"y":2}})";
+        QTest::newRow("merge, the time alone") << R"({"a":1})" << "{}" << true << QStringList{"at"} << R"({"a":1})";
+        QTest::newRow("merge creates") << "" << R"({"b":2})" << true << QStringList{"at"} << R"({"b":2})";
+        QTest::newRow("merge, a later time") << R"({"at":"2000-01-01T00:00:00.000000Z","a":1})" << R"({"b":2})" << true
+                                             << QStringList{"at"} << R"({"a":1,"b":2})";
+        QTest::newRow("replace") << R"({"a":1,"at":"x"})" << R"({"b":2})" << false << QStringList{"at"} << R"({"b":2})";
+        QTest::newRow("replace creates") << "" << R"({"b":2})" << false << QStringList{"at"} << R"({"b":2})";
+        QTest::newRow("the time in place of a value given") << "" << R"({"at":"client","b":1})" << false << QStringList{"at"}
+                                                            << R"({"b":1})";
+        QTest::newRow("merge, a dotted path") << R"({"m":{"x":1,"at":5}})" << R"({"m":{"y":2}})" << true << QStringList{"m.at"}
+                                              << R"({"m":{"x":1,"y":2}})";
+        QTest::newRow("merge, a dotted path with its value given") << R"({"m":{"x":1}})" << R"({"m":{"at":"client"}})" << true
+                                                                   << QStringList{"m.at"} << R"({"m":{"x":1}})";
+        QTest::newRow("replace, a dotted path") << R"({"m":{"x":1}})" << R"({"m":{"y":2}})" << false << QStringList{"m.at"}
+                                                << R"({"m":{"y":2}})";
+        QTest::newRow("two fields, one time") << "" << R"({"b":1})" << true << QStringList{"at", "meta.at"} << R"({"b":1})";
+    }
+    void serverTime()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        QFETCH(bool, merge);
+        QFETCH(QStringList, times);
+        QFETCH(QString, expected);
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/stamped/"_s) + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        awaitTask(docs()->remove(path));
+        if (!stored.isEmpty())
+            awaitTask(docs()->set(path, json(stored.toUtf8()), false));
+        const QString before = ServerTime::now();
+        awaitTask(docs()->set(path, json(written.toUtf8()), merge, times));
+        const QString after = ServerTime::now();
+
+        const DocumentSnapshot got = awaitTask(docs()->get(path));
+        QVERIFY(got.exists);
+        const QString time = LocalJson::field(got.data, times.first()).toString();
+        QCOMPARE(ServerTime::normalized(time), std::optional<QString>(time));  // the one form of both backends
+        QList<QStringList> segments;
+        for (const QString& t : times)
+            segments.append(t.split(u'.'));
+        QCOMPARE(got.data, ServerTime::stamped(json(expected.toUtf8()), segments, time));
+        if (m_backend == Backend::Local) {
+            // This machine is the server.
+            QVERIFY2(before <= time && time <= after, qPrintable(before + u" "_s + time + u" "_s + after));
+            return;
+        }
+        // A timestamp of the fake's clock, which is not this machine's: the write's own time.
+        const QJsonObject document = *m_fake->storedDocument(path);
+        for (const QString& t : times)
+            QCOMPARE(typedField(document, t), QJsonObject({{u"timestampValue"_s, time}}));
+        QCOMPARE(time, document.value(u"updateTime"_s).toString());
+        QVERIFY(!(before <= time && time <= after));
+    }
+
+    void serverTimeRefusals_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QStringList>("times");
+        const QString notes = u"users/{alice}/notes/n"_s;
+        QTest::newRow("a user document") << "users/{alice}" << R"({"name":"A"})" << QStringList{"at"};
+        QTest::newRow("an empty segment") << notes << "{}" << QStringList{"a..at"};
+        QTest::newRow("named twice") << notes << "{}" << QStringList{"at", "at"};
+        QTest::newRow("one inside another") << notes << "{}" << QStringList{"m", "m.at"};
+        QTest::newRow("below a value that is not a map") << notes << R"({"m":5})" << QStringList{"m.at"};
+    }
+    void serverTimeRefusals()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, written);
+        QFETCH(QStringList, times);
+        signInAs(u"alice"_s);
+        const QString target = expand(path);
+        awaitTask(docs()->set(target, json(R"({"name":"Before"})"), true));
+        for (const bool merge : {true, false})
+            QCOMPARE(errorCode<DocumentError>([&] { awaitTask(docs()->set(target, json(written.toUtf8()), merge, times)); }),
+                     u"invalid-argument"_s);
+        QCOMPARE(awaitTask(docs()->get(target)).data.value(u"name"_s), QJsonValue(u"Before"_s));
+    }
+
+    void aListenerSeesTheServerTime()
+    {
+        signInAs(u"alice"_s);
+        const QString path = expand(u"users/{alice}/live/stamped"_s);
+        Received received;
+        auto listener = docs()->listenDocument(path);
+        listen(listener, received);
+        QTRY_COMPARE(received.documents.size(), 1);
+        awaitTask(docs()->set(path, json(R"({"n":1})"), true, {u"at"_s}));
+        const DocumentSnapshot stored = awaitTask(docs()->get(path));
+        // The write at once (on the Firebase backend with this machine's clock for a while),
+        // then the store's time.
+        QTRY_VERIFY(received.documents.size() >= 2);
+        QCOMPARE(received.documents.at(1).data.value(u"n"_s), QJsonValue(1));
+        QVERIFY(received.documents.at(1).data.value(u"at"_s).isString());
+        QTRY_COMPARE(received.documents.last().data, stored.data);
+        QVERIFY(received.documents.size() <= 3);
+        QVERIFY(received.failures.isEmpty());
     }
 
     void updateGetRemove()

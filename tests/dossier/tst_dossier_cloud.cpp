@@ -4,6 +4,7 @@
 #include "FirebaseTestCloud.h"
 #include "PdfFixture.h"
 #include "TestMain.h"
+#include "cloud/ServerTime.h"
 #include "cloud/local/LocalCloud.h"
 #include "dossier/CloudDossierService.h"
 #include "dossier/DossierService.h"
@@ -28,7 +29,10 @@ public:
     explicit CountingDocuments(CloudDocuments* inner) : m_inner(inner) {}
     int queries = 0;
     QCoro::Task<DocumentSnapshot> get(QString path) override { co_return co_await m_inner->get(path); }
-    QCoro::Task<> set(QString path, QJsonObject data, bool merge) override { co_await m_inner->set(path, data, merge); }
+    QCoro::Task<> set(QString path, QJsonObject data, bool merge, QStringList serverTimeFields) override
+    {
+        co_await m_inner->set(path, data, merge, serverTimeFields);
+    }
     QCoro::Task<> update(QString path, QJsonObject fields) override { co_await m_inner->update(path, fields); }
     QCoro::Task<> remove(QString path) override { co_await m_inner->remove(path); }
     QCoro::Task<QList<DocumentSnapshot>> query(QString collection, CollectionQuery q) override
@@ -125,14 +129,28 @@ private slots:
     void uploadThenRestoreAfterTheFolderIsEmptied()
     {
         const DossierInfo info = generated(u"29035-GMMN,GMME-1"_s, u"Dossier_GMMN,GMME_20260301_090500.pdf"_s);
+        const QString before = ServerTime::now();
         awaitTask(CloudDossierService().uploadDossier(info.filePath, info, uid));
-        const DocumentSnapshot doc = awaitTask(CloudApp::documents().get(u"users/"_s + uid + u"/dossiers/"_s + info.id));
+        const QString after = ServerTime::now();
+        const QString docPath = u"users/"_s + uid + u"/dossiers/"_s + info.id;
+        const DocumentSnapshot doc = awaitTask(CloudApp::documents().get(docPath));
         QVERIFY(doc.exists);
         QCOMPARE(doc.data.value(u"storagePath"_s).toString(), u"users/"_s + uid + u"/dossiers/29035-GMMN,GMME-1.pdf"_s);
         QCOMPARE(doc.data.value(u"size"_s).toInteger(), pdf.size());
         QCOMPARE(doc.data.value(u"fileName"_s).toString(), u"Dossier_GMMN,GMME_20260301_090500.pdf"_s);
         QCOMPARE(doc.data.value(u"productionDate"_s).toString(), u"2026-03-01T09:05:00.000"_s);
-        QVERIFY(doc.data.contains(u"uploadedAt"_s));
+        // uploadedAt: the store's time of the write, in the one text form of both backends.
+        const QString uploadedAt = doc.data.value(u"uploadedAt"_s).toString();
+        QCOMPARE(ServerTime::normalized(uploadedAt), std::optional<QString>(uploadedAt));
+        if (firebase) {
+            // A timestamp of the fake's own clock (not this machine's): the time of the write.
+            const QJsonObject stored = *firebase->firestore.storedDocument(docPath);
+            QCOMPARE(stored[u"fields"_s][u"uploadedAt"_s].toObject(), QJsonObject({{u"timestampValue"_s, uploadedAt}}));
+            QCOMPARE(uploadedAt, stored.value(u"updateTime"_s).toString());
+            QVERIFY(!(before <= uploadedAt && uploadedAt <= after));
+        } else {
+            QVERIFY2(before <= uploadedAt && uploadedAt <= after, qPrintable(uploadedAt));
+        }
 
         QDir(folder).removeRecursively();
         awaitTask(CloudDossierService().syncFromCloud(uid));

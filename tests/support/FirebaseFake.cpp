@@ -59,7 +59,7 @@ QString bearer(const QByteArray& authorization, const QByteArray& scheme)
 class NoDocuments final : public CloudDocuments {
 public:
     QCoro::Task<DocumentSnapshot> get(QString) override { throw none(); }
-    QCoro::Task<> set(QString, QJsonObject, bool) override { throw none(); }
+    QCoro::Task<> set(QString, QJsonObject, bool, QStringList) override { throw none(); }
     QCoro::Task<> update(QString, QJsonObject) override { throw none(); }
     QCoro::Task<> remove(QString) override { throw none(); }
     QCoro::Task<QList<DocumentSnapshot>> query(QString, CollectionQuery) override { throw none(); }

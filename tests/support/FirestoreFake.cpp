@@ -167,6 +167,14 @@ std::optional<QJsonObject> FirestoreFake::document(const QString& path) const
     return FirestoreValues::fromFields(it->fields);
 }
 
+std::optional<QJsonObject> FirestoreFake::storedDocument(const QString& path) const
+{
+    const auto it = m_documents.find(path);
+    if (it == m_documents.end())
+        return std::nullopt;
+    return documentJson(path, *it);
+}
+
 void FirestoreFake::removeDocument(const QString& path)
 {
     m_documents.remove(path);
@@ -265,6 +273,8 @@ Response FirestoreFake::route(const Request& request, const Caller& caller)
         return malformed(u"a body without Content-Type application/json"_s);
 
     if (!verb.isEmpty()) {
+        if (verb == u"commit"_s && request.method == "POST")
+            return segments->isEmpty() ? commit(request, caller) : malformed(u"a commit below the documents: "_s + path);
         if (verb != u"runQuery"_s || request.method != "POST")
             return malformed(u"unsupported call "_s + QString::fromLatin1(request.method) + u" :"_s + verb);
         if (!segments->isEmpty() && !LocalPaths::isDocumentPath(*segments))
@@ -348,14 +358,42 @@ Response FirestoreFake::patchDocument(const QString& path, const Request& reques
     const QJsonDocument body = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError || !body.isObject())
         return malformed(u"the body of a patch is not a JSON object"_s);
-    const QJsonObject document = body.object();
+    Write write;
+    write.path = path;
+    if (std::optional<Response> refused = readUpdate(body.object(), path, write.fields))
+        return *refused;
+    if (request.query.hasQueryItem(u"updateMask.fieldPaths"_s)) {
+        write.mask.emplace();
+        if (std::optional<Response> refused =
+                readMask(request.query.allQueryItemValues(u"updateMask.fieldPaths"_s, QUrl::FullyDecoded), *write.mask))
+            return *refused;
+    }
+    if (std::optional<Response> refused = checkWrite(write))
+        return *refused;
+
+    write.exists = request.query.queryItemValue(u"currentDocument.exists"_s);
+    write.updateTime = request.query.queryItemValue(u"currentDocument.updateTime"_s, QUrl::FullyDecoded);
+    if (!write.exists.isEmpty() && write.exists != u"true"_s && write.exists != u"false"_s)
+        return malformed(u"currentDocument.exists is not a boolean"_s);
+    if (!write.exists.isEmpty() && !write.updateTime.isEmpty())
+        return malformed(u"two preconditions"_s);
+
+    const std::variant<Response, Stored> outcome = written(write, caller, m_documents, [this] { return nextTime(); });
+    if (const Response* refused = std::get_if<Response>(&outcome))
+        return *refused;
+    const Stored& stored = std::get<Stored>(outcome);
+    return store({{path, stored}}, jsonResponse(QJsonDocument(documentJson(path, stored))));
+}
+
+std::optional<Response> FirestoreFake::readUpdate(const QJsonObject& document, const QString& path, QJsonObject& fields)
+{
     for (const QString& key : document.keys())
         if (key != u"name"_s && key != u"fields"_s)
             return malformed(u"unknown member "_s + key + u" of a document"_s);
     const QString name = u"projects/"_s + m_projectId + u"/databases/(default)/documents/"_s + path;
     if (document.contains(u"name"_s) && document.value(u"name"_s) != name)
         return malformed(u"the document's name is not its address"_s);
-    QJsonObject fields;
+    fields = QJsonObject();
     if (document.contains(u"fields"_s)) {
         if (!document.value(u"fields"_s).isObject())
             return malformed(u"fields is not a map"_s);
@@ -366,10 +404,12 @@ Response FirestoreFake::patchDocument(const QString& path, const Request& reques
     } catch (const DocumentError& e) {
         return malformed(e.message());
     }
+    return std::nullopt;
+}
 
-    const bool masked = request.query.hasQueryItem(u"updateMask.fieldPaths"_s);
-    QList<QStringList> mask;
-    for (const QString& p : request.query.allQueryItemValues(u"updateMask.fieldPaths"_s, QUrl::FullyDecoded)) {
+std::optional<Response> FirestoreFake::readMask(const QStringList& paths, QList<QStringList>& mask)
+{
+    for (const QString& p : paths) {
         const std::optional<QStringList> segments = FirestoreValues::parseFieldPath(p);
         if (!segments)
             return malformed(u"malformed field path "_s + p);
@@ -378,52 +418,207 @@ Response FirestoreFake::patchDocument(const QString& path, const Request& reques
                 return malformed(u"overlapping field paths in the mask: "_s + p);
         mask.append(*segments);
     }
-    if (masked && !coveredBy(fields, {}, mask))
+    return std::nullopt;
+}
+
+std::optional<Response> FirestoreFake::checkWrite(const Write& write)
+{
+    if (write.mask && !coveredBy(write.fields, {}, *write.mask))
         return malformed(u"the document has fields outside the update mask"_s);
+    return std::nullopt;
+}
 
-    const QString exists = request.query.queryItemValue(u"currentDocument.exists"_s);
-    const QString updateTime = request.query.queryItemValue(u"currentDocument.updateTime"_s, QUrl::FullyDecoded);
-    if (!exists.isEmpty() && exists != u"true"_s && exists != u"false"_s)
-        return malformed(u"currentDocument.exists is not a boolean"_s);
-    if (!exists.isEmpty() && !updateTime.isEmpty())
-        return malformed(u"two preconditions"_s);
-
-    const QStringList segments = path.split(u'/');
+std::variant<Response, FirestoreFake::Stored> FirestoreFake::written(const Write& write, const Caller& caller,
+                                                                     const QMap<QString, Stored>& documents,
+                                                                     const std::function<QString()>& time)
+{
+    const QString name = u"projects/"_s + m_projectId + u"/databases/(default)/documents/"_s + write.path;
+    const QStringList segments = write.path.split(u'/');
     if (!LocalRules::canWriteDocument(caller.uid, segments))
         return denied();
-    const auto it = m_documents.find(path);
-    const bool found = it != m_documents.end();
-    if (exists == u"true"_s && !found)
+    const auto it = documents.find(write.path);
+    const bool found = it != documents.end();
+    if (write.exists == u"true"_s && !found)
         return errorResponse(404, u"No document to update: "_s + name);
-    if (exists == u"false"_s && found)
+    if (write.exists == u"false"_s && found)
         return errorResponse(409, u"Document already exists: "_s + name);
-    if (!updateTime.isEmpty() && (!found || it->updateTime != updateTime))
+    if (!write.updateTime.isEmpty() && (!found || it->updateTime != write.updateTime))
         return errorResponse(400, u"the stored version of the document has changed"_s, "FAILED_PRECONDITION");
 
     QJsonObject next = found ? it->fields : QJsonObject();
-    if (!masked) {
-        next = fields;
+    if (!write.mask) {
+        next = write.fields;
     } else {
-        for (const QStringList& m : mask)
-            setTypedAt(next, m, typedAt(fields, m));
+        for (const QStringList& m : *write.mask)
+            setTypedAt(next, m, typedAt(write.fields, m));
     }
-    // users/<uid>: no client change of roles.
+    // users/<uid>: no client change of roles, by a transform either.
     if (LocalRules::isUserDocument(segments)) {
         const std::optional<QJsonObject> before = found ? typedAt(it->fields, {u"roles"_s}) : std::nullopt;
         if (typedAt(next, {u"roles"_s}) != before)
             return denied();
+        for (const QStringList& t : write.serverTimes)
+            if (t.first() == u"roles"_s)
+                return denied();
     }
-    const QString time = nextTime();
-    Stored stored = found ? *it : Stored{{}, time, time};
-    stored.updateTime = time;
+    const QString at = time();
+    for (const QStringList& t : write.serverTimes)
+        setTypedAt(next, t, QJsonObject{{u"timestampValue"_s, at}});
+    Stored stored = found ? *it : Stored{{}, at, at};
+    stored.updateTime = at;
     stored.fields = next;
-    const Response response = jsonResponse(QJsonDocument(documentJson(path, stored)));
+    return stored;
+}
+
+Response FirestoreFake::store(const QList<std::pair<QString, Stored>>& changes, const Response& answer)
+{
     if (m_deferMs <= 0) {
-        m_documents.insert(path, stored);
-        return response;
+        for (const auto& [path, stored] : changes)
+            m_documents.insert(path, stored);
+        return answer;
     }
-    QTimer::singleShot(m_deferMs, &m_timers, [this, path, stored] { m_documents.insert(path, stored); });
-    return response.withHeaderDelay(m_deferMs + 50);
+    QTimer::singleShot(m_deferMs, &m_timers, [this, changes] {
+        for (const auto& [path, stored] : changes)
+            m_documents.insert(path, stored);
+    });
+    return answer.withHeaderDelay(m_deferMs + 50);
+}
+
+Response FirestoreFake::commit(const Request& request, const Caller& caller)
+{
+    if (!request.query.isEmpty())
+        return malformed(u"parameters in the address of a commit"_s);
+    QJsonParseError error;
+    const QJsonDocument body = QJsonDocument::fromJson(request.body, &error);
+    if (error.error != QJsonParseError::NoError || !body.isObject())
+        return malformed(u"the body of a commit is not a JSON object"_s);
+    const QJsonObject outer = body.object();
+    for (const QString& key : outer.keys()) {
+        if (key == u"transaction"_s)
+            return malformed(u"transactions are not kept by this fake"_s);
+        if (key != u"writes"_s)
+            return malformed(u"unknown member "_s + key + u" of a commit"_s);
+    }
+    if (outer.contains(u"writes"_s) && !outer.value(u"writes"_s).isArray())
+        return malformed(u"writes is not a list"_s);
+    const QString prefix = u"projects/"_s + m_projectId + u"/databases/(default)/documents/"_s;
+
+    QList<Write> writes;
+    for (const QJsonValue& item : outer.value(u"writes"_s).toArray()) {
+        if (!item.isObject())
+            return malformed(u"a write is not an object"_s);
+        const QJsonObject w = item.toObject();
+        for (const QString& key : w.keys()) {
+            if (key == u"delete"_s || key == u"transform"_s || key == u"verify"_s)
+                return malformed(u"a write of kind "_s + key + u" is not kept by this fake"_s);
+            if (key != u"update"_s && key != u"updateMask"_s && key != u"updateTransforms"_s && key != u"currentDocument"_s)
+                return malformed(u"unknown member "_s + key + u" of a write"_s);
+        }
+        if (!w.value(u"update"_s).isObject())
+            return malformed(u"a write without its update document"_s);
+        const QJsonObject update = w.value(u"update"_s).toObject();
+        const QString name = update.value(u"name"_s).toString();
+        const QString path = name.startsWith(prefix) ? name.mid(prefix.size()) : QString();
+        const std::optional<QStringList> segments = LocalPaths::segments(path);
+        if (!segments || !LocalPaths::isDocumentPath(*segments))
+            return malformed(u"the update's name is not a document of this database: "_s + name);
+        Write write;
+        write.path = path;
+        if (std::optional<Response> refused = readUpdate(update, path, write.fields))
+            return *refused;
+
+        if (w.contains(u"updateMask"_s)) {
+            if (!w.value(u"updateMask"_s).isObject())
+                return malformed(u"updateMask is not an object"_s);
+            const QJsonObject maskObject = w.value(u"updateMask"_s).toObject();
+            for (const QString& key : maskObject.keys())
+                if (key != u"fieldPaths"_s)
+                    return malformed(u"unknown member "_s + key + u" of a mask"_s);
+            QStringList paths;
+            if (maskObject.contains(u"fieldPaths"_s)) {
+                if (!maskObject.value(u"fieldPaths"_s).isArray())
+                    return malformed(u"updateMask.fieldPaths is not a list"_s);
+                for (const QJsonValue& p : maskObject.value(u"fieldPaths"_s).toArray()) {
+                    if (!p.isString())
+                        return malformed(u"a field path of the mask is not a text"_s);
+                    paths.append(p.toString());
+                }
+            }
+            write.mask.emplace();
+            if (std::optional<Response> refused = readMask(paths, *write.mask))
+                return *refused;
+        }
+
+        if (w.contains(u"updateTransforms"_s)) {
+            if (!w.value(u"updateTransforms"_s).isArray())
+                return malformed(u"updateTransforms is not a list"_s);
+            for (const QJsonValue& t : w.value(u"updateTransforms"_s).toArray()) {
+                const QJsonObject transform = t.toObject();
+                const QStringList keys = transform.keys();
+                if (!transform.contains(u"fieldPath"_s) || keys.size() != 2 || !transform.contains(u"setToServerValue"_s))
+                    return malformed(u"a field transform other than setToServerValue: "_s + keys.join(u", "_s));
+                if (transform.value(u"setToServerValue"_s) != u"REQUEST_TIME"_s)
+                    return malformed(u"setToServerValue is not REQUEST_TIME"_s);
+                const std::optional<QStringList> field = FirestoreValues::parseFieldPath(transform.value(u"fieldPath"_s).toString());
+                if (!field)
+                    return malformed(u"malformed field path "_s + transform.value(u"fieldPath"_s).toString());
+                for (const QStringList& other : write.serverTimes)
+                    if (isPrefix(other, *field) || isPrefix(*field, other))
+                        return malformed(u"overlapping field paths in the transforms: "_s + field->join(u'.'));
+                write.serverTimes.append(*field);
+            }
+        }
+
+        if (w.contains(u"currentDocument"_s)) {
+            const QJsonObject precondition = w.value(u"currentDocument"_s).toObject();
+            if (precondition.size() != 1)
+                return malformed(u"currentDocument holds one of exists and updateTime"_s);
+            if (precondition.contains(u"exists"_s)) {
+                if (!precondition.value(u"exists"_s).isBool())
+                    return malformed(u"currentDocument.exists is not a boolean"_s);
+                write.exists = precondition.value(u"exists"_s).toBool() ? u"true"_s : u"false"_s;
+            } else if (precondition.value(u"updateTime"_s).isString()) {
+                write.updateTime = precondition.value(u"updateTime"_s).toString();
+            } else {
+                return malformed(u"currentDocument holds one of exists and updateTime"_s);
+            }
+        }
+        if (std::optional<Response> refused = checkWrite(write))
+            return *refused;
+        writes.append(write);
+    }
+
+    // The writes in order, all or none, at one time.
+    QMap<QString, Stored> documents = m_documents;
+    QString commitTime;
+    const std::function<QString()> time = [this, &commitTime] {
+        if (commitTime.isEmpty())
+            commitTime = nextTime();
+        return commitTime;
+    };
+    QList<std::pair<QString, Stored>> changes;
+    QJsonArray results;
+    for (const Write& write : writes) {
+        const std::variant<Response, Stored> outcome = written(write, caller, documents, time);
+        if (const Response* refused = std::get_if<Response>(&outcome))
+            return *refused;
+        const Stored& stored = std::get<Stored>(outcome);
+        documents.insert(write.path, stored);
+        changes.append({write.path, stored});
+        QJsonObject result{{u"updateTime"_s, stored.updateTime}};
+        if (!write.serverTimes.isEmpty()) {
+            QJsonArray transformed;
+            for (qsizetype i = 0; i < write.serverTimes.size(); ++i)
+                transformed.append(QJsonObject{{u"timestampValue"_s, stored.updateTime}});
+            result.insert(u"transformResults"_s, transformed);
+        }
+        results.append(result);
+    }
+    QJsonObject answer;
+    if (!results.isEmpty())
+        answer.insert(u"writeResults"_s, results);
+    answer.insert(u"commitTime"_s, time());
+    return store(changes, jsonResponse(QJsonDocument(answer)));
 }
 
 Response FirestoreFake::deleteDocument(const QString& path, const Request& request, const Caller& caller)

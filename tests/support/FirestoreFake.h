@@ -6,7 +6,9 @@
 // documents, no client change of "roles"), and a check of every request: a method, path,
 // query, header or body the service would refuse gets its 400, and is noted in problems().
 // Supported: get, list, patch (update masks, preconditions), delete, runQuery (field and
-// composite AND filters, orderBy, limit).
+// composite AND filters, orderBy, limit), commit (writes of an update with its mask,
+// precondition and updateTransforms of setToServerValue REQUEST_TIME, which set a
+// timestampValue of the commit's time; applied together, in order).
 #include "FirebaseFakeCaller.h"
 #include "HttpFixtureServer.h"
 
@@ -15,8 +17,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
+#include <variant>
 
 class FirestoreFake {
 public:
@@ -29,12 +33,14 @@ public:
     // The stored documents, as plain JSON, past the rules (as a change made elsewhere).
     void putDocument(const QString& path, const QJsonObject& data);
     std::optional<QJsonObject> document(const QString& path) const;
+    // A stored document as a get answers it: name, createTime, updateTime and typed fields.
+    std::optional<QJsonObject> storedDocument(const QString& path) const;
     void removeDocument(const QString& path);
     QStringList paths() const { return m_documents.keys(); }
 
     // The next `count` requests answer `status` with the service's error body.
     void failNext(int count, int status = 503);
-    // From now on a patch takes effect, and is answered, `ms` after it arrives (0: at once),
+    // From now on a patch or commit takes effect, and is answered, `ms` after it arrives (0: at once),
     // as a write still on its way.
     void deferWrites(int ms) { m_deferMs = ms; }
     // Why requests were refused as malformed, in order.
@@ -52,6 +58,15 @@ private:
         QString uid;  // empty: nobody
         bool adminClaim = false;
     };
+    // One write of a document, as a patch or a commit's update carries it.
+    struct Write {
+        QString path;
+        QJsonObject fields;                       // typed values
+        std::optional<QList<QStringList>> mask;   // none: the document is replaced
+        QString exists;                           // precondition: "", "true" or "false"
+        QString updateTime;                       // precondition: "" or the stored version
+        QList<QStringList> serverTimes;           // set to the write's time after the update
+    };
 
     HttpFixtureServer::Response route(const HttpFixtureServer::Request& request, const Caller& caller);
     HttpFixtureServer::Response getDocument(const QString& path, const HttpFixtureServer::Request& request, const Caller& caller);
@@ -59,6 +74,21 @@ private:
     HttpFixtureServer::Response patchDocument(const QString& path, const HttpFixtureServer::Request& request, const Caller& caller);
     HttpFixtureServer::Response deleteDocument(const QString& path, const HttpFixtureServer::Request& request, const Caller& caller);
     HttpFixtureServer::Response runQuery(const QString& parent, const HttpFixtureServer::Request& request, const Caller& caller);
+    HttpFixtureServer::Response commit(const HttpFixtureServer::Request& request, const Caller& caller);
+
+    // The parts of a write that patch and commit share: the document of the body (its name,
+    // when given, the one of `path`), the field paths of a mask, the checks of the whole
+    // write; each gives the refusal of a malformed request, or nothing.
+    std::optional<HttpFixtureServer::Response> readUpdate(const QJsonObject& document, const QString& path, QJsonObject& fields);
+    std::optional<HttpFixtureServer::Response> readMask(const QStringList& paths, QList<QStringList>& mask);
+    std::optional<HttpFixtureServer::Response> checkWrite(const Write& write);
+    // The document after `write` on `documents` under the rules, at `time()` (taken once the write
+    // is sure), or its refusal.
+    std::variant<HttpFixtureServer::Response, Stored> written(const Write& write, const Caller& caller,
+                                                              const QMap<QString, Stored>& documents,
+                                                              const std::function<QString()>& time);
+    // Stores the written documents (later, when writes are deferred) and gives the answer.
+    HttpFixtureServer::Response store(const QList<std::pair<QString, Stored>>& changes, const HttpFixtureServer::Response& answer);
 
     HttpFixtureServer::Response malformed(const QString& why);
     bool isAdmin(const Caller& caller) const;

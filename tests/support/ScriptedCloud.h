@@ -90,11 +90,11 @@ public:
     QSet<QString> failingRemoves;  // paths whose remove fails, removing nothing
 
     QCoro::Task<DocumentSnapshot> get(QString path) override { co_return co_await m_inner->get(path); }
-    QCoro::Task<> set(QString path, QJsonObject data, bool merge) override
+    QCoro::Task<> set(QString path, QJsonObject data, bool merge, QStringList serverTimeFields = {}) override
     {
         if (failAllSets)
             throw DocumentError(QStringLiteral("unavailable"), QStringLiteral("The service is unavailable"));
-        co_await m_inner->set(path, data, merge);
+        co_await m_inner->set(path, data, merge, serverTimeFields);
         if (hangAllSets) {
             QTimer never;
             never.start(std::chrono::hours(1));

@@ -2,6 +2,7 @@
 
 #include "FirestoreValues.h"
 #include "cloud/CloudAuth.h"
+#include "cloud/ServerTime.h"
 #include "cloud/local/LocalJson.h"
 #include "cloud/local/LocalPaths.h"
 #include "core/Logging.h"
@@ -428,6 +429,30 @@ QCoro::Task<> sendSet(std::shared_ptr<Shared> s, QString path, QJsonObject data,
     }
 }
 
+// A set whose server-time fields the service fills in: one write of a commit, the update as
+// sendSet would send it (a merge masked by the leaf paths of the data, a replace without a
+// mask, which replaces the whole document) and the fields' transforms after it.
+QCoro::Task<> commitSet(std::shared_ptr<Shared> s, QString path, QJsonObject data, bool merge, QList<QStringList> serverTimes)
+{
+    QJsonObject write{{u"update"_s, QJsonObject{{u"name"_s, s->nameOf(path)}, {u"fields"_s, FirestoreValues::toFields(data)}}}};
+    if (merge) {
+        QStringList mask;
+        leafPaths(data, {}, mask);
+        write.insert(u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, QJsonArray::fromStringList(mask)}});
+    }
+    QJsonArray transforms;
+    for (const QStringList& segments : serverTimes)
+        transforms.append(QJsonObject{{u"fieldPath"_s, FirestoreValues::fieldPath(segments)}, {u"setToServerValue"_s, u"REQUEST_TIME"_s}});
+    write.insert(u"updateTransforms"_s, transforms);
+    QJsonObject body;
+    body.insert(u"writes"_s, QJsonArray{write});
+    const QByteArray method("POST");
+    const QString root;
+    const Query none;
+    const QString verb = u"commit"_s;
+    co_await call(s, method, root, none, body, verb);
+}
+
 QCoro::Task<> sendUpdate(std::shared_ptr<Shared> s, QString path, QJsonObject fields)
 {
     if (fields.isEmpty()) {
@@ -764,14 +789,24 @@ public:
         co_return (co_await readDocument(m_shared, path)).snapshot;
     }
 
-    QCoro::Task<> set(QString path, QJsonObject data, bool merge) override
+    QCoro::Task<> set(QString path, QJsonObject data, bool merge, QStringList serverTimeFields) override
     {
         documentSegments(path);
+        const QList<QStringList> serverTimes = ServerTime::take(path, data, serverTimeFields);
         if (isUserDocument(path) && data.contains(u"roles"_s))
             throw rolesRefused();
         const PendingWrite::Kind kind = merge ? PendingWrite::Kind::Merge : PendingWrite::Kind::Replace;
-        const std::function<QCoro::Task<>()> send = [s = m_shared, path, data, merge] { return sendSet(s, path, data, merge); };
-        co_await written(path, kind, data, send);
+        if (serverTimes.isEmpty()) {
+            const std::function<QCoro::Task<>()> send = [s = m_shared, path, data, merge] { return sendSet(s, path, data, merge); };
+            co_await written(path, kind, data, send);
+            co_return;
+        }
+        // Until a read brings the service's time, the listeners show this machine's clock.
+        const QJsonObject shown = ServerTime::stamped(data, serverTimes, ServerTime::now());
+        const std::function<QCoro::Task<>()> send = [s = m_shared, path, data, merge, serverTimes] {
+            return commitSet(s, path, data, merge, serverTimes);
+        };
+        co_await written(path, kind, shown, send);
     }
 
     QCoro::Task<> update(QString path, QJsonObject fields) override

@@ -27,7 +27,10 @@ struct FirestoreTimings {
 // for a fresh token once and tries again). `base` must be https (http only on this machine).
 // Listeners read at once, then every pollInterval and after every write of the program that
 // touches them; the program's own writes show in their snapshots from the call on, until a
-// read made after the write's answer carries them.
+// read made after the write's answer carries them. A set with server-time fields goes as a
+// commit of one write whose transforms set them to the service's time (REQUEST_TIME); until
+// then the listeners show this machine's clock in their place. Writes without them go as a
+// PATCH.
 std::unique_ptr<CloudDocuments> createFirestoreDocuments(QUrl base, QString projectId, CloudAuth* auth,
                                                          FirestoreTimings timings = {});
 

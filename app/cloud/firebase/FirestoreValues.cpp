@@ -1,5 +1,6 @@
 #include "FirestoreValues.h"
 
+#include "cloud/ServerTime.h"
 #include "cloud/local/LocalJson.h"
 
 #include <QJsonArray>
@@ -190,6 +191,12 @@ QJsonValue fromValue(const QJsonValue& value)
         throw unreadable(kind + u" is not a text"_s);
     if (kind == u"referenceValue"_s)
         return referencePath(v.toString());
+    if (kind == u"timestampValue"_s) {
+        const std::optional<QString> time = ServerTime::normalized(v.toString());
+        if (!time)
+            throw unreadable(u"timestampValue \""_s + v.toString().left(40) + u"\" is not an RFC 3339 time"_s);
+        return *time;
+    }
     return v;
 }
 

@@ -9,10 +9,11 @@
 
 // The typed values of the document service's REST API and their JSON counterparts.
 // JSON to typed: null, booleans, integers (as text in "integerValue"), other numbers
-// ("doubleValue"), texts, lists and maps. Typed to JSON: the same back, timestamps and bytes
-// (base64) as their text, references as the document's path, geo points as a map of
-// "latitude" and "longitude". A double without a fraction is an integer in Qt's JSON, and is
-// written as one (the same number, the same JSON text). Unreadable input throws DocumentError("invalid-argument").
+// ("doubleValue"), texts, lists and maps. Typed to JSON: the same back, timestamps as text in
+// ServerTime's one form (UTC, microseconds, "Z"), bytes (base64) as their text, references as
+// the document's path, geo points as a map of "latitude" and "longitude". A double without a
+// fraction is an integer in Qt's JSON, and is written as one (the same number, the same JSON
+// text). Unreadable input throws DocumentError("invalid-argument").
 namespace FirestoreValues {
 
 QJsonObject toValue(const QJsonValue& value);

@@ -6,6 +6,7 @@
 #include "LocalPaths.h"
 #include "LocalRules.h"
 #include "LocalStore.h"
+#include "cloud/ServerTime.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -127,9 +128,11 @@ void checkCollectionAccess(LocalStore& store, const QString& uid, const QString&
     checkList(store, uid, collectionSegments(collection));
 }
 
-void setDocument(LocalStore& store, const QString& uid, const QString& path, const QJsonObject& data, bool merge)
+void setDocument(LocalStore& store, const QString& uid, const QString& path, QJsonObject data, bool merge,
+                 const QStringList& serverTimeFields)
 {
     const QStringList segments = documentSegments(path);
+    const QList<QStringList> serverTimes = ServerTime::take(path, data, serverTimeFields);
     if (!LocalRules::canWriteDocument(uid, segments))
         throw denied();
     const bool userDocument = LocalRules::isUserDocument(segments);
@@ -147,6 +150,8 @@ void setDocument(LocalStore& store, const QString& uid, const QString& path, con
                 next.insert(u"roles"_s, old->value(u"roles"_s));
         }
     }
+    if (!serverTimes.isEmpty())
+        next = ServerTime::stamped(next, serverTimes, ServerTime::now());
     store.putDocument(path, next);
     t.commit();
 }
@@ -268,10 +273,10 @@ QCoro::Task<DocumentSnapshot> LocalDocuments::get(QString path)
     });
 }
 
-QCoro::Task<> LocalDocuments::set(QString path, QJsonObject data, bool merge)
+QCoro::Task<> LocalDocuments::set(QString path, QJsonObject data, bool merge, QStringList serverTimeFields)
 {
-    return DocumentOperation(m_store, m_auth, fromStore).run([path, data, merge](DocumentOperation op) {
-        setDocument(op.store(), op.uid(), path, data, merge);
+    return DocumentOperation(m_store, m_auth, fromStore).run([path, data, merge, serverTimeFields](DocumentOperation op) {
+        setDocument(op.store(), op.uid(), path, data, merge, serverTimeFields);
     });
 }
 

@@ -18,7 +18,8 @@ public:
     LocalDocuments(std::shared_ptr<LocalStore> store, LocalAuth* auth);
 
     QCoro::Task<DocumentSnapshot> get(QString path) override;
-    QCoro::Task<> set(QString path, QJsonObject data, bool merge) override;
+    // Server-time fields get this machine's UTC clock at the write, in ServerTime's text form.
+    QCoro::Task<> set(QString path, QJsonObject data, bool merge, QStringList serverTimeFields = {}) override;
     // Keys may be dotted field paths ("a.b"), like the cloud's updates.
     QCoro::Task<> update(QString path, QJsonObject fields) override;
     QCoro::Task<> remove(QString path) override;
