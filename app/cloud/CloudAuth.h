@@ -19,7 +19,7 @@ struct CloudUser {
 // A refusal of the authentication service: a code ("wrong-password", "email-already-in-use",
 // "invalid-email", "weak-password", "user-not-found", "invalid-credential", "user-mismatch",
 // "requires-recent-login", "network-request-failed", "operation-not-allowed") and a message
-// (may be empty).
+// (may be empty). The refusals every backend words alike come from AuthErrors.h.
 class AuthError : public CloudError {
 public:
     using CloudError::CloudError;

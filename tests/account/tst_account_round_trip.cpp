@@ -12,6 +12,7 @@
 #include "account/settings/DeleteAccountDialogState.h"
 #include "account/settings/SettingsScreenState.h"
 #include "AwaitTask.h"
+#include "cloud/AuthErrors.h"
 #include "cloud/CloudApp.h"
 #include "core/ErrorLog.h"
 #include "FakeSecureStorage.h"
@@ -37,8 +38,7 @@ constexpr int kSlow = 20000;
 const QString kName = u"Amina Bérénice"_s;
 const QString kEmail = u"amina.pilote@skyvane.test"_s;
 const QString kPassword = u"Vol-de-nuit7"_s;
-const QString kUserNotFound =
-    u"There is no user record corresponding to this identifier. The user may have been deleted."_s;
+const QString kUserNotFound = AuthErrors::of(u"user-not-found").message();
 
 } // namespace
 

@@ -35,16 +35,6 @@ QList<Request> to(const FirebaseFake& fake, const QString& path)
     return out;
 }
 
-AuthError refusal(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AuthError& e) {
-        return e;
-    }
-    return AuthError(u"ok"_s, QString());
-}
-
 } // namespace
 
 class FirebaseAuthTest : public QObject {
@@ -178,8 +168,9 @@ private slots:
             awaitTask(w.auth->signIn(signedInAs, u"secret1"_s));
         const std::optional<CloudUser> before = w.auth->currentUser();
 
-        const QString got = errorCode<AuthError>([&] { runAuthCase(*w.auth, action, email, password); });
-        QCOMPARE(got, code);
+        const AuthError got = authRefusal([&] { runAuthCase(*w.auth, action, email, password); });
+        QCOMPARE(got.code(), code);
+        QCOMPARE(got.message(), authCaseMessage(code));
         if (code != u"ok"_s) {
             QCOMPARE(w.auth->currentUser().has_value(), before.has_value());
             if (before)
@@ -189,29 +180,32 @@ private slots:
         QVERIFY2(w.fake.violations().isEmpty(), qPrintable(w.fake.violations().join(u'\n')));
     }
 
-    // Every refusal of the service, with the code and message the embedded backend gives.
+    // Every refusal of the service, with its code and the message of AuthErrors (those the
+    // embedded backend gives, pinned in tst_auth_errors); other reasons are internal errors.
     void refusals_data()
     {
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        const QString notFound = u"There is no user record corresponding to this identifier. The user may have been deleted."_s;
-        QTest::newRow("EMAIL_EXISTS") << "EMAIL_EXISTS" << "email-already-in-use" << "The email address is already in use by another account.";
-        QTest::newRow("EMAIL_NOT_FOUND") << "EMAIL_NOT_FOUND" << "user-not-found" << notFound;
-        QTest::newRow("USER_NOT_FOUND") << "USER_NOT_FOUND" << "user-not-found" << notFound;
-        QTest::newRow("INVALID_PASSWORD") << "INVALID_PASSWORD" << "wrong-password" << "The password is invalid or the user does not have a password.";
-        QTest::newRow("INVALID_LOGIN_CREDENTIALS") << "INVALID_LOGIN_CREDENTIALS" << "invalid-credential" << "The supplied auth credential is incorrect, malformed or has expired.";
-        QTest::newRow("INVALID_EMAIL") << "INVALID_EMAIL" << "invalid-email" << "The email address is badly formatted.";
-        QTest::newRow("WEAK_PASSWORD with its detail") << "WEAK_PASSWORD : Password should be at least 6 characters" << "weak-password" << "Password should be at least 6 characters";
-        QTest::newRow("USER_DISABLED") << "USER_DISABLED" << "user-disabled" << "The user account has been disabled by an administrator.";
-        QTest::newRow("TOO_MANY_ATTEMPTS_TRY_LATER") << "TOO_MANY_ATTEMPTS_TRY_LATER" << "too-many-requests" << "We have blocked all requests from this device due to unusual activity. Try again later.";
-        QTest::newRow("CREDENTIAL_TOO_OLD_LOGIN_AGAIN") << "CREDENTIAL_TOO_OLD_LOGIN_AGAIN" << "requires-recent-login"
-                                                        << "This operation is sensitive and requires recent authentication. Log in again before retrying this request.";
-        QTest::newRow("TOKEN_EXPIRED") << "TOKEN_EXPIRED" << "user-token-expired" << "The user's credential is no longer valid. The user must sign in again.";
-        QTest::newRow("INVALID_ID_TOKEN") << "INVALID_ID_TOKEN" << "invalid-user-token"
-                                          << "This user's credential isn't valid for this project. This can happen if the user's token has been tampered with, or if the user isn't for the project associated with this API key.";
-        QTest::newRow("OPERATION_NOT_ALLOWED") << "OPERATION_NOT_ALLOWED" << "operation-not-allowed"
-                                               << "The given sign-in provider is disabled for this Firebase project. Enable it in the Firebase console, under the sign-in method tab of the Auth section.";
+        const auto row = [](const char* reason, const char* code, const char* name = nullptr) {
+            QTest::newRow(name ? name : reason) << reason << code << AuthErrors::of(QString::fromLatin1(code)).message();
+        };
+        row("EMAIL_EXISTS", "email-already-in-use");
+        row("EMAIL_NOT_FOUND", "user-not-found");
+        row("USER_NOT_FOUND", "user-not-found");
+        row("INVALID_PASSWORD", "wrong-password");
+        row("INVALID_LOGIN_CREDENTIALS", "invalid-credential");
+        row("MISSING_PASSWORD", "invalid-credential");
+        row("INVALID_EMAIL", "invalid-email");
+        row("MISSING_EMAIL", "invalid-email");
+        row("WEAK_PASSWORD : Password should be at least 6 characters", "weak-password", "WEAK_PASSWORD with its detail");
+        row("USER_DISABLED", "user-disabled");
+        row("TOO_MANY_ATTEMPTS_TRY_LATER", "too-many-requests");
+        row("CREDENTIAL_TOO_OLD_LOGIN_AGAIN", "requires-recent-login");
+        row("TOKEN_EXPIRED", "user-token-expired");
+        row("INVALID_REFRESH_TOKEN", "user-token-expired");
+        row("INVALID_ID_TOKEN", "invalid-user-token");
+        row("OPERATION_NOT_ALLOWED", "operation-not-allowed");
         QTest::newRow("an unknown reason") << "QUOTA_EXCEEDED" << "internal-error" << "The authentication service refused the request (QUOTA_EXCEEDED).";
         QTest::newRow("free text is not repeated") << "Something about secret1 went wrong" << "internal-error" << "The authentication service answered with status 400.";
     }
@@ -223,7 +217,7 @@ private slots:
         World w;
         w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
         w.fake.failNext(reason);
-        const AuthError e = refusal([&] { awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s)); });
+        const AuthError e = authRefusal([&] { awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s)); });
         QCOMPARE(e.code(), code);
         QCOMPARE(e.message(), message);
         QVERIFY(!w.auth->currentUser());
@@ -239,7 +233,7 @@ private slots:
         FirebaseEndpoints endpoints = FirebaseFake().endpoints();
         endpoints.authBase = QUrl(u"http://127.0.0.1:%1"_s.arg(port));
         FirebaseAuth auth(endpoints, std::make_shared<FakeSecureStorage>());
-        const AuthError e = refusal([&] { awaitTask(auth.signIn(u"alice@example.com"_s, u"secret1"_s)); });
+        const AuthError e = authRefusal([&] { awaitTask(auth.signIn(u"alice@example.com"_s, u"secret1"_s)); });
         QCOMPARE(e.code(), u"network-request-failed"_s);
         QVERIFY(!e.message().contains(QString::number(port)));
     }
@@ -376,9 +370,9 @@ private slots:
         w.fake.addAccount(u"bob@example.com"_s, u"secret2"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         const QString before = awaitTask(w.auth->idToken(false));
-        const AuthError mismatch = refusal([&] { awaitTask(w.auth->reauthenticate(u"bob@example.com"_s, u"secret2"_s)); });
+        const AuthError mismatch = authRefusal([&] { awaitTask(w.auth->reauthenticate(u"bob@example.com"_s, u"secret2"_s)); });
         QCOMPARE(mismatch.code(), u"user-mismatch"_s);
-        QCOMPARE(mismatch.message(), u"The supplied credentials do not correspond to the previously signed in user."_s);
+        QCOMPARE(mismatch.message(), AuthErrors::of(u"user-mismatch").message());
         QCOMPARE(w.auth->currentUser()->uid, uid);
         QCOMPARE(awaitTask(w.auth->idToken(false)), before);
 

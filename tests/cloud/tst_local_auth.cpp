@@ -149,8 +149,9 @@ private slots:
             awaitTask(auth->signIn(signedInAs, u"secret1"_s));
         const std::optional<CloudUser> before = auth->currentUser();
 
-        const QString got = errorCode<AuthError>([&] { runAuthCase(*auth, action, email, password); });
-        QCOMPARE(got, code);
+        const AuthError got = authRefusal([&] { runAuthCase(*auth, action, email, password); });
+        QCOMPARE(got.code(), code);
+        QCOMPARE(got.message(), authCaseMessage(code));
         if (code != u"ok"_s) {
             // A refusal changes nobody's session and sends nothing.
             QCOMPARE(auth->currentUser().has_value(), before.has_value());

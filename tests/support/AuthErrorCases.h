@@ -1,11 +1,32 @@
 #pragma once
 // The refusals of the cloud's authentication, one table for every backend: who is signed in
 // ("" = nobody; the accounts alice@example.com / secret1 and bob@example.com / secret2 exist),
-// the action, its e-mail and password, and the code it must give ("ok" for none).
+// the action, its e-mail and password, and the code it must give ("ok" for none), with the
+// message of authCaseMessage.
+#include "cloud/AuthErrors.h"
 #include "cloud/CloudAuth.h"
 #include "AwaitTask.h"
 
 #include <QtTest>
+#include <functional>
+
+// The refusal `action` gives, or the code "ok" and no message.
+inline AuthError authRefusal(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AuthError& e) {
+        return e;
+    }
+    return AuthError(QStringLiteral("ok"), QString());
+}
+
+// The message a case must give with its code: the one wording of AuthErrors, whose texts
+// tst_auth_errors pins; none for "ok".
+inline QString authCaseMessage(const QString& code)
+{
+    return code == QStringLiteral("ok") ? QString() : AuthErrors::of(code).message();
+}
 
 inline void addAuthErrorCases()
 {

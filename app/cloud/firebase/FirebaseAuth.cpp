@@ -1,5 +1,6 @@
 #include "FirebaseAuth.h"
 
+#include "cloud/AuthErrors.h"
 #include "core/Logging.h"
 #include "FirebaseRest.h"
 #include "platform/Http.h"
@@ -15,10 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AuthError noCurrentUser()
-{
-    return AuthError(u"no-current-user"_s, u"No user is currently signed in."_s);
-}
 AuthError closed()
 {
     return AuthError(u"internal-error"_s, u"The authentication client was closed."_s);
@@ -27,41 +24,30 @@ AuthError unreadableAnswer()
 {
     return AuthError(u"internal-error"_s, u"The authentication service gave an answer that cannot be read."_s);
 }
-AuthError userMismatch()
-{
-    return AuthError(u"user-mismatch"_s, u"The supplied credentials do not correspond to the previously signed in user."_s);
-}
 
 struct Refusal {
-    const char* reason;  // the service's error message, before any " : "
-    const char* code;
-    const char* message;
+    const char* reason;    // the service's error message, before any " : "
+    const char16_t* code;  // worded by AuthErrors
 };
 
-// The service's refusals, as the embedded backend words them.
+// The service's refusals, with the codes and messages of every backend.
 constexpr Refusal kRefusals[] = {
-    {"EMAIL_EXISTS", "email-already-in-use", "The email address is already in use by another account."},
-    {"EMAIL_NOT_FOUND", "user-not-found", "There is no user record corresponding to this identifier. The user may have been deleted."},
-    {"USER_NOT_FOUND", "user-not-found", "There is no user record corresponding to this identifier. The user may have been deleted."},
-    {"INVALID_PASSWORD", "wrong-password", "The password is invalid or the user does not have a password."},
-    {"INVALID_LOGIN_CREDENTIALS", "invalid-credential", "The supplied auth credential is incorrect, malformed or has expired."},
-    {"MISSING_PASSWORD", "invalid-credential", "The supplied auth credential is incorrect, malformed or has expired."},
-    {"INVALID_EMAIL", "invalid-email", "The email address is badly formatted."},
-    {"MISSING_EMAIL", "invalid-email", "The email address is badly formatted."},
-    {"WEAK_PASSWORD", "weak-password", "Password should be at least 6 characters"},
-    {"USER_DISABLED", "user-disabled", "The user account has been disabled by an administrator."},
-    {"TOO_MANY_ATTEMPTS_TRY_LATER", "too-many-requests",
-     "We have blocked all requests from this device due to unusual activity. Try again later."},
-    {"CREDENTIAL_TOO_OLD_LOGIN_AGAIN", "requires-recent-login",
-     "This operation is sensitive and requires recent authentication. Log in again before retrying this request."},
-    {"TOKEN_EXPIRED", "user-token-expired", "The user's credential is no longer valid. The user must sign in again."},
-    {"INVALID_REFRESH_TOKEN", "user-token-expired", "The user's credential is no longer valid. The user must sign in again."},
-    {"INVALID_ID_TOKEN", "invalid-user-token",
-     "This user's credential isn't valid for this project. This can happen if the user's token has been tampered with, "
-     "or if the user isn't for the project associated with this API key."},
-    {"OPERATION_NOT_ALLOWED", "operation-not-allowed",
-     "The given sign-in provider is disabled for this Firebase project. Enable it in the Firebase console, under the "
-     "sign-in method tab of the Auth section."},
+    {"EMAIL_EXISTS", u"email-already-in-use"},
+    {"EMAIL_NOT_FOUND", u"user-not-found"},
+    {"USER_NOT_FOUND", u"user-not-found"},
+    {"INVALID_PASSWORD", u"wrong-password"},
+    {"INVALID_LOGIN_CREDENTIALS", u"invalid-credential"},
+    {"MISSING_PASSWORD", u"invalid-credential"},
+    {"INVALID_EMAIL", u"invalid-email"},
+    {"MISSING_EMAIL", u"invalid-email"},
+    {"WEAK_PASSWORD", u"weak-password"},
+    {"USER_DISABLED", u"user-disabled"},
+    {"TOO_MANY_ATTEMPTS_TRY_LATER", u"too-many-requests"},
+    {"CREDENTIAL_TOO_OLD_LOGIN_AGAIN", u"requires-recent-login"},
+    {"TOKEN_EXPIRED", u"user-token-expired"},
+    {"INVALID_REFRESH_TOKEN", u"user-token-expired"},
+    {"INVALID_ID_TOKEN", u"invalid-user-token"},
+    {"OPERATION_NOT_ALLOWED", u"operation-not-allowed"},
 };
 
 AuthError refusalOf(const Http::Response& response)
@@ -126,7 +112,7 @@ AuthError FirebaseAuth::refusalOf(int status, const QByteArray& body)
     const QString reason = error.value(u"message"_s).toString().section(u" : "_s, 0, 0).trimmed();
     for (const Refusal& r : kRefusals)
         if (reason == QLatin1String(r.reason))
-            return AuthError(QString::fromLatin1(r.code), QString::fromUtf8(r.message));
+            return AuthErrors::of(r.code);
     // Only a reason word is repeated: free text may echo what was sent.
     static const QRegularExpression word(u"^[A-Z_]{1,64}$"_s);
     if (word.match(reason).hasMatch())
@@ -180,7 +166,7 @@ std::optional<CloudUser> FirebaseAuth::currentUser() const
 const FirebaseAuth::Session& FirebaseAuth::requireSession() const
 {
     if (!m_session)
-        throw noCurrentUser();
+        throw AuthErrors::of(u"no-current-user");
     return *m_session;
 }
 
@@ -334,9 +320,9 @@ QCoro::Task<> FirebaseAuth::reauthenticate(QString email, QString password)
     QPointer<FirebaseAuth> self(this);
     const Tokens tokens = co_await passwordSignIn(email, password);
     if (!self || !m_session || m_session->serial != serial)
-        throw noCurrentUser();
+        throw AuthErrors::of(u"no-current-user");
     if (tokens.uid != uid)
-        throw userMismatch();
+        throw AuthErrors::of(u"user-mismatch");
     takeTokens(tokens);
     co_await keepSession();
 }
@@ -366,7 +352,7 @@ QCoro::Task<QString> FirebaseAuth::refresh(quint64 serial)
     if (!self)
         throw closed();
     if (!m_session || m_session->serial != serial)
-        throw noCurrentUser();
+        throw AuthErrors::of(u"no-current-user");
     const Tokens tokens{answer.value(u"user_id"_s).toString(), QString(), answer.value(u"id_token"_s).toString(),
                         answer.value(u"refresh_token"_s).toString(), secondsOf(answer.value(u"expires_in"_s))};
     if (tokens.idToken.isEmpty() || (!tokens.uid.isEmpty() && tokens.uid != m_session->uid))

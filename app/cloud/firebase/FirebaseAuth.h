@@ -15,8 +15,8 @@ class SecureStorage;
 // when less than kRefreshMarginSeconds of it remain, and on idToken(true). The refresh token
 // is kept in `secrets` (the system keyring) and restored by restoreSession(); where no keyring
 // runs it is not kept. The service's refusals become AuthError with the codes and messages of
-// the embedded backend ("no-current-user" for calls that need a signed-in user). The API key,
-// tokens and passwords appear in no log line and no error text.
+// AuthErrors, as the embedded backend gives them ("no-current-user" for calls that need a
+// signed-in user). The API key, tokens and passwords appear in no log line and no error text.
 class FirebaseAuth : public CloudAuth {
     Q_OBJECT
 public:

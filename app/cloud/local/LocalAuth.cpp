@@ -1,5 +1,6 @@
 #include "LocalAuth.h"
 
+#include "cloud/AuthErrors.h"
 #include "core/Logging.h"
 #include "LocalCrypto.h"
 #include "LocalOperation.h"
@@ -17,31 +18,6 @@ namespace {
 const QString kSessionUid = u"session_uid"_s;
 const QString kSessionAuthTime = u"session_auth_time"_s;
 
-AuthError invalidEmail()
-{
-    return AuthError(u"invalid-email"_s, u"The email address is badly formatted."_s);
-}
-AuthError userNotFound()
-{
-    return AuthError(u"user-not-found"_s,
-                     u"There is no user record corresponding to this identifier. The user may have been deleted."_s);
-}
-AuthError invalidCredential()
-{
-    return AuthError(u"invalid-credential"_s, u"The supplied auth credential is incorrect, malformed or has expired."_s);
-}
-AuthError wrongPassword()
-{
-    return AuthError(u"wrong-password"_s, u"The password is invalid or the user does not have a password."_s);
-}
-AuthError weakPassword()
-{
-    return AuthError(u"weak-password"_s, u"Password should be at least 6 characters"_s);
-}
-AuthError noCurrentUser()
-{
-    return AuthError(u"no-current-user"_s, u"No user is currently signed in."_s);
-}
 AuthError closed()
 {
     return AuthError(u"internal-error"_s, u"The local cloud was closed."_s);
@@ -57,7 +33,7 @@ AuthError fromStore(const StoreError& e)
     if (e.code() == u"unavailable"_s)
         return AuthError(u"network-request-failed"_s, e.message());
     if (e.code() == u"not-found"_s)
-        return userNotFound();
+        return AuthErrors::of(u"user-not-found");
     return AuthError(u"internal-error"_s, e.message());
 }
 
@@ -141,15 +117,14 @@ void LocalAuth::endSession()
 const LocalAuth::Session& LocalAuth::requireSession() const
 {
     if (!m_session)
-        throw noCurrentUser();
+        throw AuthErrors::of(u"no-current-user");
     return *m_session;
 }
 
 void LocalAuth::requireRecentLogin() const
 {
     if (m_session->authTime.secsTo(m_now()) > kRecentLoginSeconds)
-        throw AuthError(u"requires-recent-login"_s, u"This operation is sensitive and requires recent authentication. "
-                                                     u"Log in again before retrying this request."_s);
+        throw AuthErrors::of(u"requires-recent-login");
 }
 
 std::optional<CloudUser> LocalAuth::currentUser() const
@@ -167,17 +142,17 @@ LocalOperation<AuthError> LocalAuth::operation()
 QCoro::Task<LocalAuth::Account> LocalAuth::checkPassword(LocalOperation<AuthError> op, QString email, QString password)
 {
     if (!isEmail(email))
-        throw invalidEmail();
+        throw AuthErrors::of(u"invalid-email");
     if (password.isEmpty())
-        throw invalidCredential();
+        throw AuthErrors::of(u"invalid-credential");
     const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
     if (!account)
-        throw userNotFound();
+        throw AuthErrors::of(u"user-not-found");
     if (!LocalCrypto::isPasswordHash(account->passwordHash))
         throw unreadableCredential();
     const bool ok = co_await op.live(LocalCrypto::verifyPassword(account->passwordHash, password));
     if (!ok)
-        throw wrongPassword();
+        throw AuthErrors::of(u"wrong-password");
     co_return Account{account->uid, account->email};
 }
 
@@ -194,10 +169,10 @@ QCoro::Task<CloudUser> LocalAuth::createUser(QString email, QString password)
 {
     return operation().run([this, email, password](LocalOperation<AuthError> op) -> QCoro::Task<CloudUser> {
         if (!isEmail(email))
-            throw invalidEmail();
+            throw AuthErrors::of(u"invalid-email");
         if (password.size() < 6)
-            throw weakPassword();
-        const AuthError inUse(u"email-already-in-use"_s, u"The email address is already in use by another account."_s);
+            throw AuthErrors::of(u"weak-password");
+        const AuthError inUse = AuthErrors::of(u"email-already-in-use");
         if (m_store->accountByEmail(email))
             throw inUse;
         const QString hash = co_await op.live(LocalCrypto::hashPassword(password));
@@ -223,10 +198,10 @@ QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
 {
     return operation().run([this, email](LocalOperation<AuthError>) {
         if (!isEmail(email))
-            throw invalidEmail();
+            throw AuthErrors::of(u"invalid-email");
         const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
         if (!account)
-            throw userNotFound();
+            throw AuthErrors::of(u"user-not-found");
         const QString code = LocalCrypto::randomId(16);
         m_store->addResetCode(account->uid, LocalCrypto::digest(code));
 
@@ -253,10 +228,9 @@ QCoro::Task<> LocalAuth::reauthenticate(QString email, QString password)
         const QString uid = requireSession().uid;
         const Account account = co_await checkPassword(op, email, password);
         if (!m_session || m_session->uid != uid)
-            throw noCurrentUser();
+            throw AuthErrors::of(u"no-current-user");
         if (account.uid != uid)
-            throw AuthError(u"user-mismatch"_s,
-                            u"The supplied credentials do not correspond to the previously signed in user."_s);
+            throw AuthErrors::of(u"user-mismatch");
         const QDateTime now = m_now();
         m_store->setMeta(kSessionAuthTime, QString::number(now.toMSecsSinceEpoch()));
         m_session->authTime = now;
@@ -270,7 +244,7 @@ QCoro::Task<> LocalAuth::updatePassword(QString newPassword)
     return operation().run([this, newPassword](LocalOperation<AuthError> op) -> QCoro::Task<> {
         const QString uid = requireSession().uid;
         if (newPassword.size() < 6)
-            throw weakPassword();
+            throw AuthErrors::of(u"weak-password");
         requireRecentLogin();
         const QString hash = co_await op.live(LocalCrypto::hashPassword(newPassword));
         if (hash.isEmpty())
@@ -297,7 +271,7 @@ QCoro::Task<> LocalAuth::deleteUser()
         emit authStateChanged();
         emit idTokenChanged();
         if (!existed)
-            throw userNotFound();
+            throw AuthErrors::of(u"user-not-found");
     });
 }
 
@@ -308,8 +282,7 @@ QCoro::Task<QString> LocalAuth::idToken(bool forceRefresh)
         if (forceRefresh) {
             if (!m_store->account(uid)) {
                 endSession();
-                throw AuthError(u"user-token-expired"_s,
-                                u"The user's credential is no longer valid. The user must sign in again."_s);
+                throw AuthErrors::of(u"user-token-expired");
             }
             m_session->token = LocalCrypto::randomToken();
             emit idTokenChanged();
