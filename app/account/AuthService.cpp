@@ -108,24 +108,28 @@ QCoro::Task<CloudUser> AuthService::signUp(QString email, QString name, QString 
         say(e.message());
         throw;
     }
-    std::exception_ptr failure;
-    AccountChange change(m_accountChanges);
-    try {
-        QJsonObject fields;
-        fields.insert(u"name"_s, name);
-        fields.insert(u"email"_s, email);
-        co_await m_firestore.setUserData(user.uid, fields);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // Without its document the login could never reach the home hub nor sign up again.
+    {
+        // Only while the document is written: the synchronisation below does not need this
+        // service, which may be gone before it ends.
+        std::exception_ptr failure;
+        AccountChange change(m_accountChanges);
         try {
-            co_await m_auth->deleteUser();
-        } catch (const std::exception& e) {
-            say(u"[signUp] Could not undo the new login: "_s + QString::fromUtf8(e.what()));
+            QJsonObject fields;
+            fields.insert(u"name"_s, name);
+            fields.insert(u"email"_s, email);
+            co_await m_firestore.setUserData(user.uid, fields);
+        } catch (...) {
+            failure = std::current_exception();
         }
-        std::rethrow_exception(failure);
+        if (failure) {
+            // Without its document the login could never reach the home hub nor sign up again.
+            try {
+                co_await m_auth->deleteUser();
+            } catch (const std::exception& e) {
+                say(u"[signUp] Could not undo the new login: "_s + QString::fromUtf8(e.what()));
+            }
+            std::rethrow_exception(failure);
+        }
     }
     co_await TrainingSync::run();
     co_return user;

@@ -12,6 +12,8 @@
 #include "TestMain.h"
 #include "ui/ThemeService.h"
 
+#include <QCoroTimer>
+
 using namespace Qt::StringLiterals;
 
 using namespace std::chrono_literals;
@@ -20,6 +22,7 @@ namespace {
 
 QStringList s_syncCalls;
 QSet<QString> s_syncFailing;
+QString s_syncHeldAt;  // the step waits here until this is cleared
 
 class RecordingStore : public TrainingStore {
 public:
@@ -31,6 +34,8 @@ private:
     QCoro::Task<> step(QString what)
     {
         s_syncCalls << what;
+        while (what == s_syncHeldAt)
+            co_await QCoro::sleepFor(5ms);
         if (s_syncFailing.contains(what))
             throw AppException(what + u" failed"_s);
         co_return;
@@ -102,6 +107,7 @@ private slots:
         auth->setTimeLimits(fast);
         s_syncCalls.clear();
         s_syncFailing.clear();
+        s_syncHeldAt.clear();
     }
 
     void cleanup()
@@ -123,6 +129,21 @@ private slots:
         QCOMPARE(doc.data, (QJsonObject{{u"name"_s, u"Pilote"_s}, {u"email"_s, u"pilote@example.org"_s}}));
         QCOMPARE(s_syncCalls, (QStringList{u"bookmarks pull"_s, u"exams pull"_s, u"bookmarks push"_s, u"exams push"_s}));
         QCOMPARE(auth->currentUser()->uid, user.uid);
+    }
+
+    // The window may close while the sync of a sign-up still runs: the service goes, the
+    // sync ends on its own, and nothing of the service is touched after its document write.
+    void signUpSyncOutlivesTheService()
+    {
+        s_syncHeldAt = u"bookmarks pull"_s;
+        QCoro::Task<CloudUser> signingUp = auth->signUp(u"pilote@example.org"_s, u"Pilote"_s, u"secret1"_s);
+        QTRY_COMPARE(s_syncCalls, QStringList{u"bookmarks pull"_s});
+        QVERIFY(!auth->accountChangeRunning());
+        auth.reset();
+        s_syncHeldAt.clear();
+        const CloudUser user = run(std::move(signingUp));
+        QVERIFY(!user.uid.isEmpty());
+        QCOMPARE(s_syncCalls, (QStringList{u"bookmarks pull"_s, u"exams pull"_s, u"bookmarks push"_s, u"exams push"_s}));
     }
 
     void failedSyncDoesNotFailSignIn()
