@@ -4,6 +4,7 @@
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
@@ -32,7 +33,17 @@ LiveBlur::LiveBlur(QQuickItem* parent) : QQuickPaintedItem(parent)
     });
 }
 
-LiveBlur::~LiveBlur() = default;
+LiveBlur::~LiveBlur()
+{
+    // The render thread still works on a grab on its way and tells it when it is done: the
+    // grab goes only after that, not under the render thread's feet.
+    if (!m_grab)
+        return;
+    QQuickItemGrabResult* pending = m_grab.data();
+    auto* kept = new QSharedPointer<QQuickItemGrabResult>(std::move(m_grab));
+    connect(pending, &QQuickItemGrabResult::ready, QCoreApplication::instance(),
+            [kept] { QTimer::singleShot(0, QCoreApplication::instance(), [kept] { delete kept; }); });
+}
 
 void LiveBlur::setSource(QQuickItem* source)
 {
