@@ -233,7 +233,7 @@ private slots:
         QFETCH(QString, storagePath);
         QFETCH(QByteArray, bytes);
         QJsonObject fields = fieldsFor(u"c2"_s, u"c2.pdf"_s);
-        fields.insert(u"storagePath"_s, storagePath.arg(uid));
+        fields.insert(u"storagePath"_s, QString(storagePath).replace(u"%1"_s, uid));
         putInCloud(u"c2"_s, fields, bytes);
         awaitTask(CloudApp::files().uploadData(u"users/"_s + uid + u"/dossiers/other.pdf"_s, pdf, {}));
         awaitTask(CloudDossierService().syncFromCloud(uid));
