@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+std::shared_ptr<SecureStorage> s_instance;
+
 // A keyring that does not answer in this time is taken as absent.
 constexpr auto kKeyringTimeout = 10s;
 
@@ -114,10 +116,6 @@ std::shared_ptr<SecureStorage> createSystemSecureStorage(const QString& service)
 {
     return std::make_shared<KeychainStorage>(service);
 }
-
-namespace {
-std::shared_ptr<SecureStorage> s_instance;
-} // namespace
 
 std::shared_ptr<SecureStorage> SecureStorage::instance()
 {

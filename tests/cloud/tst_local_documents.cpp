@@ -155,6 +155,16 @@ private:
         connect(listener.get(), &CollectionListener::failed, this, [&into](const QString& code) { into.failures.append(code); });
     }
 
+    // The document of this data row in `collection`, holding `stored` ("" = none).
+    QString rowDocument(const QString& collection, const QString& stored)
+    {
+        const QString path = expand(collection) + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        awaitTask(docs()->remove(path));
+        if (!stored.isEmpty())
+            awaitTask(docs()->set(path, json(stored.toUtf8()), false));
+        return path;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -203,10 +213,7 @@ private slots:
         QFETCH(bool, merge);
         QFETCH(QString, expected);
         signInAs(u"alice"_s);
-        const QString path = expand(u"users/{alice}/notes/"_s) + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
-        awaitTask(docs()->remove(path));
-        if (!stored.isEmpty())
-            awaitTask(docs()->set(path, json(stored.toUtf8()), false));
+        const QString path = rowDocument(u"users/{alice}/notes/"_s, stored);
         awaitTask(docs()->set(path, json(written.toUtf8()), merge));
         const DocumentSnapshot got = awaitTask(docs()->get(path));
         QVERIFY(got.exists);
@@ -248,10 +255,7 @@ private slots:
         QFETCH(QStringList, times);
         QFETCH(QString, expected);
         signInAs(u"alice"_s);
-        const QString path = expand(u"users/{alice}/stamped/"_s) + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
-        awaitTask(docs()->remove(path));
-        if (!stored.isEmpty())
-            awaitTask(docs()->set(path, json(stored.toUtf8()), false));
+        const QString path = rowDocument(u"users/{alice}/stamped/"_s, stored);
         const QString before = ServerTime::now();
         awaitTask(docs()->set(path, json(written.toUtf8()), merge, times));
         const QString after = ServerTime::now();

@@ -296,10 +296,9 @@ FirebaseFake::Response FirebaseFake::accounts(const QString& method, const Reque
 
     const QString email = body.value(u"email"_s).toString();
     const QString password = body.value(u"password"_s).toString();
-    const auto requireSecureToken = [&]() { return body.value(u"returnSecureToken"_s) == QJsonValue(true); };
-
-    if (method == u"signUp"_s) {
-        if (!requireSecureToken())
+    // What sign-up and sign-in both refuse: the request's form, then the e-mail and password.
+    const auto credentialsRefusal = [&]() -> std::optional<Response> {
+        if (body.value(u"returnSecureToken"_s) != QJsonValue(true))
             return violation(request, u"returnSecureToken is not true"_s);
         if (email.isEmpty())
             return identityError(400, u"MISSING_EMAIL"_s);
@@ -307,6 +306,12 @@ FirebaseFake::Response FirebaseFake::accounts(const QString& method, const Reque
             return identityError(400, u"INVALID_EMAIL"_s);
         if (password.isEmpty())
             return identityError(400, u"MISSING_PASSWORD"_s);
+        return std::nullopt;
+    };
+
+    if (method == u"signUp"_s) {
+        if (std::optional<Response> refusal = credentialsRefusal())
+            return *refusal;
         if (password.size() < 6)
             return identityError(400, u"WEAK_PASSWORD : Password should be at least 6 characters"_s);
         if (uidOf(email))
@@ -315,14 +320,8 @@ FirebaseFake::Response FirebaseFake::accounts(const QString& method, const Reque
         return jsonResponse(200, issue(uid, seconds()));
     }
     if (method == u"signInWithPassword"_s) {
-        if (!requireSecureToken())
-            return violation(request, u"returnSecureToken is not true"_s);
-        if (email.isEmpty())
-            return identityError(400, u"MISSING_EMAIL"_s);
-        if (!isEmail(email))
-            return identityError(400, u"INVALID_EMAIL"_s);
-        if (password.isEmpty())
-            return identityError(400, u"MISSING_PASSWORD"_s);
+        if (std::optional<Response> refusal = credentialsRefusal())
+            return *refusal;
         const std::optional<QString> uid = uidOf(email);
         if (!uid)
             return identityError(400, enumerationProtection ? u"INVALID_LOGIN_CREDENTIALS"_s : u"EMAIL_NOT_FOUND"_s);

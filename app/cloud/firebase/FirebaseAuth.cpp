@@ -267,10 +267,9 @@ QCoro::Task<> FirebaseAuth::forgetSession()
     }
 }
 
-QCoro::Task<CloudUser> FirebaseAuth::signIn(QString email, QString password)
+QCoro::Task<CloudUser> FirebaseAuth::beginSession(Tokens tokens)
 {
     QPointer<FirebaseAuth> self(this);
-    const Tokens tokens = co_await passwordSignIn(email, password);
     QStringList providers = co_await providersOf(tokens.idToken);
     if (!self)
         throw closed();
@@ -278,6 +277,15 @@ QCoro::Task<CloudUser> FirebaseAuth::signIn(QString email, QString password)
     const CloudUser user = *currentUser();
     co_await keepSession();
     co_return user;
+}
+
+QCoro::Task<CloudUser> FirebaseAuth::signIn(QString email, QString password)
+{
+    QPointer<FirebaseAuth> self(this);
+    Tokens tokens = co_await passwordSignIn(email, password);
+    if (!self)
+        throw closed();
+    co_return co_await beginSession(std::move(tokens));
 }
 
 QCoro::Task<CloudUser> FirebaseAuth::createUser(QString email, QString password)
@@ -290,13 +298,9 @@ QCoro::Task<CloudUser> FirebaseAuth::createUser(QString email, QString password)
                         secondsOf(answer.value(u"expiresIn"_s))};
     if (tokens.uid.isEmpty() || tokens.idToken.isEmpty() || tokens.refreshToken.isEmpty())
         throw unreadableAnswer();
-    QStringList providers = co_await providersOf(tokens.idToken);
     if (!self)
         throw closed();
-    startSession(tokens, std::move(providers));
-    const CloudUser user = *currentUser();
-    co_await keepSession();
-    co_return user;
+    co_return co_await beginSession(tokens);
 }
 
 QCoro::Task<> FirebaseAuth::signOut()

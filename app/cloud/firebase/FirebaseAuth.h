@@ -80,6 +80,8 @@ private:
 
     const Session& requireSession() const;
     void startSession(const Tokens& tokens, QStringList providers);
+    // The session of new tokens, started and kept: the user of a sign-in or a sign-up.
+    QCoro::Task<CloudUser> beginSession(Tokens tokens);
     void takeTokens(const Tokens& tokens);
     void endSession();
     // Keeps or forgets the session in the keyring; failures are logged, never thrown.

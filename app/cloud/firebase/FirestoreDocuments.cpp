@@ -169,22 +169,6 @@ DocumentError unreadableAnswer(const QString& why)
     return failure(u"data-loss"_s, u"Unreadable answer of the document service: "_s + why);
 }
 
-QStringList documentSegments(const QString& path)
-{
-    const std::optional<QStringList> segments = LocalPaths::segments(path);
-    if (!segments || !LocalPaths::isDocumentPath(*segments))
-        throw failure(u"invalid-argument"_s, u"Invalid document path: \""_s + path + u"\""_s);
-    return *segments;
-}
-
-QStringList collectionSegments(const QString& path)
-{
-    const std::optional<QStringList> segments = LocalPaths::segments(path);
-    if (!segments || !LocalPaths::isCollectionPath(*segments))
-        throw failure(u"invalid-argument"_s, u"Invalid collection path: \""_s + path + u"\""_s);
-    return *segments;
-}
-
 bool isUserDocument(const QString& path)
 {
     const QStringList segments = path.split(u'/');
@@ -639,13 +623,13 @@ QCoro::Task<QList<DocumentSnapshot>> readCollection(std::shared_ptr<Shared> s, Q
 // The reads of the listeners; a bad path ends the listener on its first read.
 QCoro::Task<DocumentSnapshot> listenedDocument(std::shared_ptr<Shared> s, QString path)
 {
-    documentSegments(path);
+    LocalPaths::documentSegments(path);
     co_return (co_await readDocument(s, path)).snapshot;
 }
 
 QCoro::Task<QList<DocumentSnapshot>> listenedCollection(std::shared_ptr<Shared> s, QString collection, CollectionQuery query)
 {
-    collectionSegments(collection);
+    LocalPaths::collectionSegments(collection);
     co_return co_await readCollection(s, collection, query);
 }
 
@@ -785,13 +769,13 @@ public:
 
     QCoro::Task<DocumentSnapshot> get(QString path) override
     {
-        documentSegments(path);
+        LocalPaths::documentSegments(path);
         co_return (co_await readDocument(m_shared, path)).snapshot;
     }
 
     QCoro::Task<> set(QString path, QJsonObject data, bool merge, QStringList serverTimeFields) override
     {
-        documentSegments(path);
+        LocalPaths::documentSegments(path);
         const QList<QStringList> serverTimes = ServerTime::take(path, data, serverTimeFields);
         if (isUserDocument(path) && data.contains(u"roles"_s))
             throw rolesRefused();
@@ -811,7 +795,7 @@ public:
 
     QCoro::Task<> update(QString path, QJsonObject fields) override
     {
-        documentSegments(path);
+        LocalPaths::documentSegments(path);
         for (auto it = fields.begin(); it != fields.end(); ++it)
             if (it.key().split(u'.').contains(QString()))
                 throw failure(u"invalid-argument"_s, u"Invalid field path: \""_s + it.key() + u"\""_s);
@@ -826,7 +810,7 @@ public:
 
     QCoro::Task<> remove(QString path) override
     {
-        documentSegments(path);
+        LocalPaths::documentSegments(path);
         const PendingWrite::Kind kind = PendingWrite::Kind::Delete;
         const QJsonObject none;
         const std::function<QCoro::Task<>()> send = [s = m_shared, path] { return removeRemote(s, path); };
@@ -835,7 +819,7 @@ public:
 
     QCoro::Task<QList<DocumentSnapshot>> query(QString collection, CollectionQuery query) override
     {
-        collectionSegments(collection);
+        LocalPaths::collectionSegments(collection);
         co_return co_await readCollection(m_shared, collection, query);
     }
 

@@ -30,22 +30,6 @@ DocumentError fromStore(const StoreError& e)
     return DocumentError(u"internal"_s, e.message());
 }
 
-QStringList documentSegments(const QString& path)
-{
-    const std::optional<QStringList> segments = LocalPaths::segments(path);
-    if (!segments || !LocalPaths::isDocumentPath(*segments))
-        throw DocumentError(u"invalid-argument"_s, u"Invalid document path: \""_s + path + u"\""_s);
-    return *segments;
-}
-
-QStringList collectionSegments(const QString& path)
-{
-    const std::optional<QStringList> segments = LocalPaths::segments(path);
-    if (!segments || !LocalPaths::isCollectionPath(*segments))
-        throw DocumentError(u"invalid-argument"_s, u"Invalid collection path: \""_s + path + u"\""_s);
-    return *segments;
-}
-
 QString uidOf(const QPointer<LocalAuth>& auth)
 {
     return auth ? auth->uid() : QString();
@@ -69,7 +53,7 @@ void checkList(LocalStore& store, const QString& uid, const QStringList& segment
 
 DocumentSnapshot readDocument(LocalStore& store, const QString& uid, const QString& path)
 {
-    const QStringList segments = documentSegments(path);
+    const QStringList segments = LocalPaths::documentSegments(path);
     checkRead(store, uid, segments);
     DocumentSnapshot snapshot{path, segments.last(), false, {}};
     if (std::optional<QJsonObject> data = store.document(path)) {
@@ -81,13 +65,13 @@ DocumentSnapshot readDocument(LocalStore& store, const QString& uid, const QStri
 
 void checkDocumentAccess(LocalStore& store, const QString& uid, const QString& path)
 {
-    checkRead(store, uid, documentSegments(path));
+    checkRead(store, uid, LocalPaths::documentSegments(path));
 }
 
 QList<DocumentSnapshot> runQuery(LocalStore& store, const QString& uid, const QString& collection,
                                  const CollectionQuery& query)
 {
-    checkList(store, uid, collectionSegments(collection));
+    checkList(store, uid, LocalPaths::collectionSegments(collection));
     struct Row {
         DocumentSnapshot snapshot;
         QJsonValue key;
@@ -125,13 +109,13 @@ QList<DocumentSnapshot> runQuery(LocalStore& store, const QString& uid, const QS
 
 void checkCollectionAccess(LocalStore& store, const QString& uid, const QString& collection)
 {
-    checkList(store, uid, collectionSegments(collection));
+    checkList(store, uid, LocalPaths::collectionSegments(collection));
 }
 
 void setDocument(LocalStore& store, const QString& uid, const QString& path, QJsonObject data, bool merge,
                  const QStringList& serverTimeFields)
 {
-    const QStringList segments = documentSegments(path);
+    const QStringList segments = LocalPaths::documentSegments(path);
     const QList<QStringList> serverTimes = ServerTime::take(path, data, serverTimeFields);
     if (!LocalRules::canWriteDocument(uid, segments))
         throw denied();
@@ -158,7 +142,7 @@ void setDocument(LocalStore& store, const QString& uid, const QString& path, QJs
 
 void updateDocument(LocalStore& store, const QString& uid, const QString& path, const QJsonObject& fields)
 {
-    const QStringList segments = documentSegments(path);
+    const QStringList segments = LocalPaths::documentSegments(path);
     if (!LocalRules::canWriteDocument(uid, segments))
         throw denied();
     const bool userDocument = LocalRules::isUserDocument(segments);
@@ -180,7 +164,7 @@ void updateDocument(LocalStore& store, const QString& uid, const QString& path, 
 
 void removeDocument(LocalStore& store, const QString& uid, const QString& path)
 {
-    if (!LocalRules::canWriteDocument(uid, documentSegments(path)))
+    if (!LocalRules::canWriteDocument(uid, LocalPaths::documentSegments(path)))
         throw denied();
     LocalStore::Transaction t(store);
     store.removeDocument(path);

@@ -1,5 +1,7 @@
 #include "LocalPaths.h"
 
+#include "cloud/CloudDocuments.h"
+
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +62,22 @@ QString diskName(const QString& segment)
 QString segmentOfDiskName(const QString& name)
 {
     return QUrl::fromPercentEncoding(name.toLatin1());
+}
+
+QStringList documentSegments(const QString& path)
+{
+    const std::optional<QStringList> parts = segments(path);
+    if (!parts || !isDocumentPath(*parts))
+        throw DocumentError(u"invalid-argument"_s, u"Invalid document path: \""_s + path + u"\""_s);
+    return *parts;
+}
+
+QStringList collectionSegments(const QString& path)
+{
+    const std::optional<QStringList> parts = segments(path);
+    if (!parts || !isCollectionPath(*parts))
+        throw DocumentError(u"invalid-argument"_s, u"Invalid collection path: \""_s + path + u"\""_s);
+    return *parts;
 }
 
 } // namespace LocalPaths

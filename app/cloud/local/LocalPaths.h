@@ -20,6 +20,11 @@ inline bool isCollectionPath(const QStringList& segments)
     return segments.size() % 2 == 1;
 }
 
+// The segments of a document or a collection path; DocumentError("invalid-argument") naming
+// the path when it is not one.
+QStringList documentSegments(const QString& path);
+QStringList collectionSegments(const QString& path);
+
 // The collection that holds the document at `documentPath`.
 QString parentOf(const QString& documentPath);
 
