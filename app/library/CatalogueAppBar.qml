@@ -23,6 +23,7 @@ Item {
         IconButton {
             objectName: "searchToggle"
             glyph: bar.searchMode ? "\uf00d" : "\uf002"
+            accessibleName: bar.searchMode ? "Fermer la recherche" : "Rechercher"
             onClicked: bar.toggleSearch()
         }
     }

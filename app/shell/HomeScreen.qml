@@ -130,6 +130,9 @@ BackgroundContainer {
                             MouseArea {
                                 id: hover
                                 objectName: "entry:" + slot.modelData.label
+                                Accessible.role: Accessible.Button
+                                Accessible.name: slot.modelData.label
+                                Accessible.onPressAction: slot.modelData.home.open(slot.index)
                                 anchors.fill: parent
                                 hoverEnabled: true
                                 cursorShape: Qt.PointingHandCursor
@@ -235,6 +238,9 @@ BackgroundContainer {
                         MouseArea {
                             id: tap
                             objectName: "tile:" + tile.modelData.narrowLabel
+                            Accessible.role: Accessible.Button
+                            Accessible.name: tile.modelData.narrowLabel
+                            Accessible.onPressAction: tile.modelData.home.open(tile.index)
                             anchors.fill: parent
                             hoverEnabled: true
                             onClicked: tile.modelData.home.open(tile.index)

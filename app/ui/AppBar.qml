@@ -21,6 +21,7 @@ Item {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         glyph: "\uf060"
+        accessibleName: "Retour"
         onClicked: bar.back()
     }
 

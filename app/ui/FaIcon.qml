@@ -8,4 +8,6 @@ Text {
     font.styleName: regular ? "Regular" : "Solid"
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
+    // A glyph says nothing to a screen reader; the control around it carries the name.
+    Accessible.ignored: true
 }

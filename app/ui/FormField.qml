@@ -24,6 +24,7 @@ Column {
         width: parent.width
         leftPadding: 44
         color: "white"
+        Accessible.name: field.label
         onAccepted: field.accepted()
 
         Loader {

@@ -11,11 +11,16 @@ Item {
     property color color: "white"
     property real size: 20
     property string toolTip
+    // What a screen reader calls the button; its tooltip unless told otherwise.
+    property string accessibleName: toolTip
     signal clicked
 
     implicitWidth: 44
     implicitHeight: 44
     opacity: enabled ? 1 : 0.4
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: if (enabled) clicked()
 
     Rectangle {
         anchors.fill: parent

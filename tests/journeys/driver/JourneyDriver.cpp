@@ -1,0 +1,313 @@
+// Drives a running Skyvane for the journeys. Preloaded into the real program (LD_PRELOAD) only
+// by the journeys' launcher; it starts with the application object when SKYVANE_JOURNEY_SOCKET
+// names a local socket, and answers one JSON object per line:
+//   {"op":"items"}                          the visible items that carry an accessible name
+//   {"op":"click","name":N,"index":I}       a left click in the middle of the I-th item named N
+//   {"op":"hover","name":N,"index":I}       the mouse moved there
+//   {"op":"keys","text":T}                  the text typed into the item with the focus
+//   {"op":"key","key":K,"modifiers":M}      one key (Qt::Key value) with modifiers (Qt::KeyboardModifiers)
+//   {"op":"scroll","name":N,"dy":D}         a turn of the mouse wheel over the item named N
+//   {"op":"screenshot","path":P}            what the window shows, as a PNG file
+//   {"op":"eval","expression":E}            a QML expression in the root object's context
+//   {"op":"tree"}                           every visible item: class, object name, role, name
+// An item is found by its accessible name, as a screen reader finds it: exactly, or as a part
+// of it with "contains": true. An item scrolled out of its view is brought into it first.
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QQuickWindow* mainWindow()
+{
+    QQuickWindow* found = nullptr;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (quick && quick->isVisible() && (!found || quick->isActive()))
+            found = quick;
+    }
+    return found;
+}
+
+struct Named {
+    QQuickItem* item;
+    QString name;
+    QString role;
+    QRectF rect;     // in window coordinates, cut by the clipping items above it
+    QString value;   // the text of an editable field
+};
+
+QString roleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button: return u"button"_s;
+    case QAccessible::CheckBox: return u"checkbox"_s;
+    case QAccessible::RadioButton: return u"radio"_s;
+    case QAccessible::EditableText: return u"field"_s;
+    case QAccessible::StaticText: return u"text"_s;
+    case QAccessible::Link: return u"link"_s;
+    case QAccessible::Graphic: return u"image"_s;
+    case QAccessible::Slider: return u"slider"_s;
+    case QAccessible::ComboBox: return u"combobox"_s;
+    case QAccessible::ListItem: return u"listitem"_s;
+    case QAccessible::PageTab: return u"tab"_s;
+    case QAccessible::Dialog: return u"dialog"_s;
+    case QAccessible::MenuItem: return u"menuitem"_s;
+    case QAccessible::ProgressBar: return u"progress"_s;
+    default: return QString::number(int(role));
+    }
+}
+
+void collect(QQuickItem* item, const QRectF& clip, QList<Named>& out)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0)
+        return;
+    const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF shown = own.intersected(clip);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+    QString name = iface ? iface->text(QAccessible::Name) : QString();
+    // Qt 6.4 gives a password field no name; a screen reader reads its placeholder then.
+    if (name.isEmpty() && iface && iface->role() == QAccessible::EditableText)
+        name = item->property("placeholderText").toString();
+    if (!name.isEmpty() && !iface->state().invisible) {
+        QString value;
+        if (iface->role() == QAccessible::EditableText)
+            value = item->property("text").toString();
+        out.append({item, name, roleName(iface->role()), shown, value});
+    } else if (item->inherits("QQuickText") && !(iface && iface->state().invisible)) {
+        // What a text shows, as the user reads it.
+        const QString text = item->property("text").toString();
+        // An icon font's glyph (private-use code points) is no text to read.
+        const bool glyph = std::all_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_PrivateUse; });
+        if (!text.isEmpty() && !glyph)
+            out.append({item, text, u"text"_s, shown, QString()});
+    }
+    const QRectF inner = item->clip() ? own.intersected(clip) : clip;
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children)
+        collect(child, inner, out);
+}
+
+QList<Named> namedItems(QQuickWindow* window)
+{
+    QList<Named> out;
+    if (window)
+        collect(window->contentItem(), QRectF(QPointF(0, 0), window->size()), out);
+    return out;
+}
+
+// Brings the item into the views that scroll it, nearest first.
+void scrollIntoView(QQuickItem* item)
+{
+    for (QQuickItem* parent = item->parentItem(); parent; parent = parent->parentItem()) {
+        if (!parent->inherits("QQuickFlickable"))
+            continue;
+        QQuickItem* content = parent->property("contentItem").value<QQuickItem*>();
+        if (!content)
+            continue;
+        const QRectF inContent = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal y = parent->property("contentY").toReal();
+        const qreal h = parent->height();
+        const qreal originY = parent->property("originY").toReal();
+        const qreal contentHeight = parent->property("contentHeight").toReal();
+        if (inContent.top() < y || inContent.bottom() > y + h) {
+            qreal target = inContent.center().y() - h / 2;
+            target = std::clamp(target, originY, std::max(originY, originY + contentHeight - h));
+            parent->setProperty("contentY", target);
+        }
+        const qreal x = parent->property("contentX").toReal();
+        const qreal w = parent->width();
+        const qreal originX = parent->property("originX").toReal();
+        const qreal contentWidth = parent->property("contentWidth").toReal();
+        if (inContent.left() < x || inContent.right() > x + w) {
+            qreal target = inContent.center().x() - w / 2;
+            target = std::clamp(target, originX, std::max(originX, originX + contentWidth - w));
+            parent->setProperty("contentX", target);
+        }
+    }
+}
+
+class JourneyDriver : public QObject {
+public:
+    explicit JourneyDriver(const QString& socketName) : QObject(qApp)
+    {
+        m_socket = new QLocalSocket(this);
+        connect(m_socket, &QLocalSocket::readyRead, this, &JourneyDriver::read);
+        connect(m_socket, &QLocalSocket::disconnected, this, [] { std::fputs("journey driver: disconnected\n", stderr); });
+        m_socket->connectToServer(socketName);
+    }
+
+private:
+    void read()
+    {
+        while (m_socket->canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(m_socket->readLine()).object();
+            QJsonObject answer;
+            try {
+                answer = handle(request);
+                answer.insert(u"ok"_s, true);
+            } catch (const QString& error) {
+                answer = {{u"ok"_s, false}, {u"error"_s, error}};
+            }
+            answer.insert(u"id"_s, request.value(u"id"_s));
+            m_socket->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
+            m_socket->flush();
+        }
+    }
+
+    static Named find(QQuickWindow* window, const QJsonObject& request)
+    {
+        const QString name = request.value(u"name"_s).toString();
+        const bool contains = request.value(u"contains"_s).toBool();
+        const QString role = request.value(u"role"_s).toString();
+        const QList<Named> items = namedItems(window);
+        // Without a role, a control wins over a text of the same name.
+        static const QStringList controls{u"button"_s, u"checkbox"_s, u"radio"_s, u"field"_s, u"link"_s,
+                                          u"menuitem"_s, u"listitem"_s, u"tab"_s, u"combobox"_s, u"slider"_s};
+        for (const bool controlsOnly : {true, false}) {
+            if (controlsOnly && !role.isEmpty())
+                continue;
+            int index = request.value(u"index"_s).toInt();
+            for (const Named& named : items) {
+                const bool match = contains ? named.name.contains(name) : named.name == name;
+                const bool roleMatch = role.isEmpty() ? !controlsOnly || controls.contains(named.role) : named.role == role;
+                if (match && roleMatch && index-- == 0)
+                    return named;
+            }
+        }
+        throw u"no visible item named \"%1\""_s.arg(name);
+    }
+
+    // The middle of the item, once it is in view.
+    static QPoint target(QQuickWindow* window, const QJsonObject& request)
+    {
+        Named named = find(window, request);
+        if (named.rect.isEmpty()) {
+            scrollIntoView(named.item);
+            named = find(window, request);
+        }
+        if (named.rect.isEmpty())
+            throw u"\"%1\" is out of view"_s.arg(named.name);
+        return named.rect.center().toPoint();
+    }
+
+    QJsonObject handle(const QJsonObject& request)
+    {
+        const QString op = request.value(u"op"_s).toString();
+        QQuickWindow* window = mainWindow();
+        if (!window)
+            throw u"no window is shown"_s;
+        if (op == u"items") {
+            QJsonArray list;
+            const QList<Named> items = namedItems(window);
+            for (const Named& named : items) {
+                QJsonObject entry{{u"name"_s, named.name}, {u"role"_s, named.role},
+                                  {u"enabled"_s, named.item->isEnabled()}, {u"shown"_s, !named.rect.isEmpty()},
+                                  {u"focus"_s, named.item->hasActiveFocus()}};
+                if (named.role == u"field")
+                    entry.insert(u"value"_s, named.value);
+                const QVariant checked = named.item->property("checked");
+                if (checked.isValid())
+                    entry.insert(u"checked"_s, checked.toBool());
+                list.append(entry);
+            }
+            return {{u"items"_s, list}, {u"width"_s, window->width()}, {u"height"_s, window->height()},
+                    {u"active"_s, QAccessible::isActive()}};
+        }
+        if (op == u"click" || op == u"hover") {
+            const QPoint at = target(window, request);
+            QTest::mouseMove(window, at);
+            if (op == u"click")
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+            return {};
+        }
+        if (op == u"scroll") {
+            const QPoint at = target(window, request);
+            const int dy = request.value(u"dy"_s).toInt(-120);
+            QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+            return {};
+        }
+        if (op == u"keys") {
+            const QString text = request.value(u"text"_s).toString();
+            for (const QChar c : text) {
+                const char16_t u = c.toUpper().unicode();
+                const Qt::Key code = u < 0x80 && c.isLetterOrNumber() ? Qt::Key(u) : c == u' ' ? Qt::Key_Space : Qt::Key_unknown;
+                QTest::sendKeyEvent(QTest::Click, window, code, QString(c), Qt::NoModifier);
+            }
+            return {};
+        }
+        if (op == u"key") {
+            QTest::keyClick(window, Qt::Key(request.value(u"key"_s).toInt()),
+                            Qt::KeyboardModifiers(request.value(u"modifiers"_s).toInt()));
+            return {};
+        }
+        if (op == u"screenshot") {
+            const QString path = request.value(u"path"_s).toString();
+            if (!window->grabWindow().save(path))
+                throw u"cannot save %1"_s.arg(path);
+            return {};
+        }
+        if (op == u"eval") {
+            QQuickItem* root = window->contentItem()->childItems().value(0);
+            QQmlContext* context = root ? qmlContext(root) : nullptr;
+            if (!context)
+                throw u"no QML context"_s;
+            QQmlExpression expression(context, root, request.value(u"expression"_s).toString());
+            const QVariant value = expression.evaluate();
+            if (expression.hasError())
+                throw expression.error().toString();
+            return {{u"value"_s, QJsonValue::fromVariant(value)}};
+        }
+        if (op == u"tree") {
+            // Every visible item, named or not, for finding out why a control is not found.
+            QJsonArray list;
+            std::function<void(QQuickItem*, int)> walk = [&](QQuickItem* item, int depth) {
+                if (!item->isVisible())
+                    return;
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+                list.append(QJsonObject{{u"depth"_s, depth}, {u"class"_s, QString::fromLatin1(item->metaObject()->className())},
+                                        {u"objectName"_s, item->objectName()},
+                                        {u"role"_s, iface ? roleName(iface->role()) : QString()},
+                                        {u"name"_s, iface ? iface->text(QAccessible::Name) : QString()},
+                                        {u"invisible"_s, iface && iface->state().invisible}});
+                const QList<QQuickItem*> children = item->childItems();
+                for (QQuickItem* child : children)
+                    walk(child, depth + 1);
+            };
+            walk(window->contentItem(), 0);
+            return {{u"tree"_s, list}};
+        }
+        throw u"unknown op \"%1\""_s.arg(op);
+    }
+
+    QLocalSocket* m_socket = nullptr;
+};
+
+void startDriver()
+{
+    const QString socketName = qEnvironmentVariable("SKYVANE_JOURNEY_SOCKET");
+    if (socketName.isEmpty())
+        return;
+    new JourneyDriver(socketName);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startDriver)
