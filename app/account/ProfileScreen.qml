@@ -47,6 +47,8 @@ BackgroundContainer {
                 objectName: "settingsButton"
                 glyph: "\uf013"
                 toolTip: "Paramètres"
+                // The settings open with the account's record; until it is read there is nothing to open.
+                enabled: profile.loaded
                 onClicked: profile.openSettings()
             }
         }
@@ -86,6 +88,7 @@ BackgroundContainer {
         Button {
             id: logout
             objectName: "logoutButton"
+            Accessible.name: profile.signingOut ? "DÉCONNEXION…" : "DÉCONNEXION"
             Layout.fillWidth: true
             Layout.topMargin: 40
             Layout.preferredHeight: 52

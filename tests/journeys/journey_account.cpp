@@ -13,19 +13,9 @@ private slots:
         JourneyProgram program;
         JOURNEY(program, program.start());
 
-        // The splash hands over to the sign-in card.
-        JOURNEY(program, program.waitFor(u"Content de vous revoir"_s));
-        JOURNEY(program, program.click(u"Pas de compte ? S'inscrire"_s));
-        JOURNEY(program, program.waitFor(u"Créer un compte"_s));
-        JOURNEY(program, program.fill(u"Nom"_s, u"Amina Pilote"_s));
-        JOURNEY(program, program.fill(u"Email"_s, u"amina@example.com"_s));
-        JOURNEY(program, program.fill(u"Mot de passe"_s, u"cumulus-42"_s));
-        JOURNEY(program, program.fill(u"Confirmez le mot de passe"_s, u"cumulus-42"_s));
-        program.snap(u"signup"_s);
-        JOURNEY(program, program.clickRole(u"S'inscrire"_s, u"button"_s));
-
+        // The splash hands over to the sign-in card, and the pilot signs up.
+        JOURNEY(program, program.signUp(u"Amina Pilote"_s, u"amina@example.com"_s, u"cumulus-42"_s));
         // The hub, with its entries.
-        JOURNEY(program, program.waitFor(u"DOSSIER DE VOL"_s));
         for (const QString& entry : {u"CPL"_s, u"IR"_s, u"MON COMPTE"_s, u"QUITTER"_s})
             QVERIFY2(program.has(entry), qPrintable(entry));
         program.snap(u"home"_s);

@@ -100,6 +100,7 @@ FocusScope {
 
                 IconButton {
                     objectName: "eyeButton"
+                    accessibleName: dialogState.passwordHidden ? "Afficher le mot de passe" : "Masquer le mot de passe"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: dialogState.passwordHidden ? "\uf070" : "\uf06e"
@@ -145,6 +146,7 @@ FocusScope {
                 Button {
                     id: confirm
                     objectName: "deleteButton"
+                    Accessible.name: "Supprimer définitivement"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     enabled: dialogState.canDelete

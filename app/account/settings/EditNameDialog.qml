@@ -55,6 +55,7 @@ FocusScope {
             SettingsTextField {
                 id: field
                 objectName: "nameField"
+                Accessible.name: "Nom"
                 Layout.fillWidth: true
                 text: dialog.name
                 focus: true

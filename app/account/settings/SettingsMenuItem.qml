@@ -17,6 +17,9 @@ Item {
     signal clicked
 
     width: parent ? parent.width : implicitWidth
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.onPressAction: if (interactive) clicked()
     implicitHeight: hasSubtitle ? 68 : 56
 
     Rectangle {

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -103,9 +104,23 @@ void collect(QQuickItem* item, const QRectF& clip, QList<Named>& out)
         collect(child, inner, out);
 }
 
+// Layouts place their children at the next polish; a click must see where they will be drawn.
+void polishAll(QQuickItem* item)
+{
+    item->ensurePolished();
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children)
+        polishAll(child);
+}
+
 QList<Named> namedItems(QQuickWindow* window)
 {
     QList<Named> out;
+    if (window) {
+        // Twice: a layout placed by its parent's polish may ask for its own.
+        polishAll(window->contentItem());
+        polishAll(window->contentItem());
+    }
     if (window)
         collect(window->contentItem(), QRectF(QPointF(0, 0), window->size()), out);
     return out;
@@ -231,9 +246,18 @@ private:
         }
         if (op == u"click" || op == u"hover") {
             const QPoint at = target(window, request);
-            QTest::mouseMove(window, at);
-            if (op == u"click")
-                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+            if (op == u"click" && !find(window, request).item->isEnabled())
+                throw u"\"%1\" is disabled"_s.arg(request.value(u"name"_s).toString());
+            // Press and release back to back: nothing may move the control in between.
+            const QPointF global = window->mapToGlobal(QPointF(at));
+            QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &move);
+            if (op == u"click") {
+                QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(window, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(window, &release);
+            }
             return {};
         }
         if (op == u"scroll") {

@@ -258,22 +258,27 @@ bool JourneyProgram::waitGone(const QString& name, bool contains, int timeoutMs)
     return false;
 }
 
+// Clicks once the control is shown and enabled, as a user waits for a greyed button.
+bool JourneyProgram::clickWhenReady(const QJsonObject& request)
+{
+    bool clicked = false;
+    (void)QTest::qWaitFor(
+        [&] {
+            clicked = call(request).value(u"ok"_s).toBool();
+            return clicked || !isRunning();
+        },
+        90000);
+    return clicked;
+}
+
 bool JourneyProgram::click(const QString& name, int index, bool contains)
 {
-    if (!waitFor(name, contains))
-        return false;
-    return call({{u"op"_s, u"click"_s}, {u"name"_s, name}, {u"index"_s, index}, {u"contains"_s, contains}})
-        .value(u"ok"_s)
-        .toBool();
+    return clickWhenReady({{u"op"_s, u"click"_s}, {u"name"_s, name}, {u"index"_s, index}, {u"contains"_s, contains}});
 }
 
 bool JourneyProgram::clickRole(const QString& name, const QString& role, int index)
 {
-    if (!waitFor(name))
-        return false;
-    return call({{u"op"_s, u"click"_s}, {u"name"_s, name}, {u"role"_s, role}, {u"index"_s, index}})
-        .value(u"ok"_s)
-        .toBool();
+    return clickWhenReady({{u"op"_s, u"click"_s}, {u"name"_s, name}, {u"role"_s, role}, {u"index"_s, index}});
 }
 
 bool JourneyProgram::hover(const QString& name)
@@ -288,9 +293,16 @@ bool JourneyProgram::scroll(const QString& name, int dy)
 
 bool JourneyProgram::fill(const QString& fieldName, const QString& text)
 {
-    if (!click(fieldName))
+    if (!clickRole(fieldName, u"field"_s))
         return false;
-    if (!QTest::qWaitFor([&] { return item(fieldName).value(u"focus"_s).toBool(); }, 30000)) {
+    const auto focused = [&] {
+        const QJsonArray all = items();
+        for (const QJsonValue& value : all)
+            if (value[u"name"_s] == fieldName && value[u"role"_s] == u"field"_s && value[u"focus"_s].toBool())
+                return true;
+        return false;
+    };
+    if (!QTest::qWaitFor(focused, 30000)) {
         m_lastError = u"\"%1\" took no focus"_s.arg(fieldName);
         return false;
     }
@@ -339,4 +351,18 @@ QByteArray JourneyProgram::why()
     else
         text += u"\n  the program ended; its last output:\n"_s + output().right(3000);
     return text.toUtf8();
+}
+
+bool JourneyProgram::signUp(const QString& name, const QString& email, const QString& password)
+{
+    return waitFor(u"Content de vous revoir"_s) && click(u"Pas de compte ? S'inscrire"_s)
+           && waitFor(u"Créer un compte"_s) && fill(u"Nom"_s, name) && fill(u"Email"_s, email)
+           && fill(u"Mot de passe"_s, password) && fill(u"Confirmez le mot de passe"_s, password)
+           && clickRole(u"S'inscrire"_s, u"button"_s) && waitFor(u"DOSSIER DE VOL"_s);
+}
+
+bool JourneyProgram::signIn(const QString& email, const QString& password)
+{
+    return waitFor(u"Content de vous revoir"_s) && fill(u"Email"_s, email) && fill(u"Mot de passe"_s, password)
+           && clickRole(u"Connexion"_s, u"button"_s) && waitFor(u"DOSSIER DE VOL"_s);
 }

@@ -74,6 +74,11 @@ public:
     // A screenshot into the journeys' output folder, named by the test and `step`.
     QString snap(const QString& step);
 
+    // From the sign-in card (after the splash) through the sign-up form to the home hub.
+    bool signUp(const QString& name, const QString& email, const QString& password);
+    // From the sign-in card to the home hub.
+    bool signIn(const QString& email, const QString& password);
+
     // The last error the driver gave.
     QString lastError() const { return m_lastError; }
     // A line for a failure message: the error and the names shown.
@@ -81,6 +86,7 @@ public:
 
 private:
     QJsonObject call(QJsonObject request, int timeoutMs = 30000);
+    bool clickWhenReady(const QJsonObject& request);
     void readAnswers();
 
     QTemporaryDir m_home;
