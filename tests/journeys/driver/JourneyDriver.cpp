@@ -9,6 +9,8 @@
 //   {"op":"scroll","name":N,"dy":D}         a turn of the mouse wheel over the item named N
 //   {"op":"screenshot","path":P}            what the window shows, as a PNG file
 //   {"op":"eval","expression":E}            a QML expression in the root object's context
+//   {"op":"push","url":U,"properties":P}   the page pushed by the program's own navigation
+//   {"op":"popToFirst"}                     back to the first page
 //   {"op":"tree"}                           every visible item: class, object name, role, name
 // An item is found by its accessible name, as a screen reader finds it: exactly, or as a part
 // of it with "contains": true. An item scrolled out of its view is brought into it first.
@@ -298,6 +300,26 @@ private:
             if (expression.hasError())
                 throw expression.error().toString();
             return {{u"value"_s, QJsonValue::fromVariant(value)}};
+        }
+        if (op == u"push" || op == u"popToFirst") {
+            // The program's own navigation actions, for a check that opens every page.
+            QQuickItem* root = window->contentItem()->childItems().value(0);
+            QQmlEngine* engine = root ? qmlEngine(root) : nullptr;
+            const int type = qmlTypeId("Skyvane", 1, 0, "Navigation");
+            QObject* navigation = engine && type >= 0 ? engine->singletonInstance<QObject*>(type) : nullptr;
+            if (!navigation)
+                throw u"no navigation"_s;
+            try {
+                const bool invoked = op == u"push"
+                    ? QMetaObject::invokeMethod(navigation, "push", Q_ARG(QUrl, QUrl(request.value(u"url"_s).toString())),
+                                                Q_ARG(QVariantMap, request.value(u"properties"_s).toObject().toVariantMap()))
+                    : QMetaObject::invokeMethod(navigation, "popToFirst");
+                if (!invoked)
+                    throw u"cannot call %1"_s.arg(op);
+            } catch (const std::exception& e) {
+                throw QString::fromUtf8(e.what());
+            }
+            return {};
         }
         if (op == u"tree") {
             // Every visible item, named or not, for finding out why a control is not found.

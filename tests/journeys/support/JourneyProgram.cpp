@@ -19,6 +19,14 @@ JourneyProgram::JourneyProgram()
             || key == u"TMPDIR"_s)
             m_env.remove(key);
     m_env.insert(u"HOME"_s, m_home.path());
+    // No journey reaches the network: every outside service points at a closed loopback port
+    // until the journey names its fixture.
+    for (const char* base : {"avwx_base", "checkwx_base", "notam_api_base", "chart_server_base", "document_repository_base",
+                             "code_hosting_base", "code_hosting_raw_host", "video_archive_base",
+                             "video_archive_item_server", "update_manifest_host", "flight_plan_site",
+                             "author_credit_link", "firebase_auth_base", "firebase_token_base", "firestore_base",
+                             "firebase_storage_base"})
+        setSetting(QString::fromLatin1(base), u"http://127.0.0.1:9/"_s);
     m_env.insert(u"LD_PRELOAD"_s, QStringLiteral(JOURNEY_DRIVER_PATH));
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     const QString socket = m_home.path() + u"/journey.sock"_s;
@@ -147,11 +155,14 @@ QString JourneyProgram::output() const
 
 QStringList JourneyProgram::missingPieces() const
 {
+    // The program writes what the QML engine refuses to its error log, the rest to the console.
+    QFile log(dataDir() + u"/logs/app.log"_s);
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     static const QRegularExpression pattern(
         uR"(is not installed|failed to load|module .* not found|cannot load library|could not load the qt platform plugin|plugin .* not found)"_s,
         QRegularExpression::CaseInsensitiveOption);
     QStringList lines;
-    const QStringList all = output().split(u'\n');
+    const QStringList all = (output() + logged).split(u'\n');
     for (const QString& line : all)
         if (pattern.match(line).hasMatch())
             lines << line;
@@ -322,6 +333,18 @@ bool JourneyProgram::key(int qtKey, int modifiers)
 QJsonValue JourneyProgram::eval(const QString& expression)
 {
     return call({{u"op"_s, u"eval"_s}, {u"expression"_s, expression}}).value(u"value"_s);
+}
+
+bool JourneyProgram::push(const QUrl& page, const QVariantMap& properties)
+{
+    return call({{u"op"_s, u"push"_s}, {u"url"_s, page.toString()}, {u"properties"_s, QJsonObject::fromVariantMap(properties)}})
+        .value(u"ok"_s)
+        .toBool();
+}
+
+bool JourneyProgram::popToFirst()
+{
+    return call({{u"op"_s, u"popToFirst"_s}}).value(u"ok"_s).toBool();
 }
 
 bool JourneyProgram::screenshot(const QString& path)

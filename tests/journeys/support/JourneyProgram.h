@@ -70,6 +70,9 @@ public:
     bool keys(const QString& text);
     bool key(int qtKey, int modifiers = 0);
     QJsonValue eval(const QString& expression);
+    // The program's own navigation: a page pushed with its construction values, or all popped.
+    bool push(const QUrl& page, const QVariantMap& properties);
+    bool popToFirst();
     bool screenshot(const QString& path);
     // A screenshot into the journeys' output folder, named by the test and `step`.
     QString snap(const QString& step);
