@@ -128,6 +128,18 @@ QList<Named> namedItems(QQuickWindow* window)
     return out;
 }
 
+// Scrolls one axis of a view so that [low, high] of its content shows, centred if it can be.
+void scrollAxis(QQuickItem* view, qreal low, qreal high, const char* position, const char* origin, const char* size,
+                qreal extent)
+{
+    const qreal at = view->property(position).toReal();
+    if (low >= at && high <= at + extent)
+        return;
+    const qreal first = view->property(origin).toReal();
+    const qreal last = std::max(first, first + view->property(size).toReal() - extent);
+    view->setProperty(position, std::clamp((low + high) / 2 - extent / 2, first, last));
+}
+
 // Brings the item into the views that scroll it, nearest first.
 void scrollIntoView(QQuickItem* item)
 {
@@ -137,25 +149,9 @@ void scrollIntoView(QQuickItem* item)
         QQuickItem* content = parent->property("contentItem").value<QQuickItem*>();
         if (!content)
             continue;
-        const QRectF inContent = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
-        const qreal y = parent->property("contentY").toReal();
-        const qreal h = parent->height();
-        const qreal originY = parent->property("originY").toReal();
-        const qreal contentHeight = parent->property("contentHeight").toReal();
-        if (inContent.top() < y || inContent.bottom() > y + h) {
-            qreal target = inContent.center().y() - h / 2;
-            target = std::clamp(target, originY, std::max(originY, originY + contentHeight - h));
-            parent->setProperty("contentY", target);
-        }
-        const qreal x = parent->property("contentX").toReal();
-        const qreal w = parent->width();
-        const qreal originX = parent->property("originX").toReal();
-        const qreal contentWidth = parent->property("contentWidth").toReal();
-        if (inContent.left() < x || inContent.right() > x + w) {
-            qreal target = inContent.center().x() - w / 2;
-            target = std::clamp(target, originX, std::max(originX, originX + contentWidth - w));
-            parent->setProperty("contentX", target);
-        }
+        const QRectF in = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        scrollAxis(parent, in.top(), in.bottom(), "contentY", "originY", "contentHeight", parent->height());
+        scrollAxis(parent, in.left(), in.right(), "contentX", "originX", "contentWidth", parent->width());
     }
 }
 
