@@ -75,13 +75,10 @@ private slots:
         QCOMPARE(status(), u"Loading Database..."_s);
         clock->advance(1s);
         QCOMPARE(status(), u"Preparing Flight Modules..."_s);
-        // Late beats: the line shows the seconds gone, not the beats that came.
-        clock->jump(1500ms);
-        QCOMPARE(status(), u"Preparing Flight Modules..."_s);
-        clock->beatLate();
+        clock->advance(1s);
         QCOMPARE(status(), u"Almost Ready..."_s);
         // It stays on the last message until the hand-over.
-        clock->advance(1499ms);
+        clock->advance(1999ms);
         QTest::qWait(400);  // the short wait for an earlier sign-in is over
         QVERIFY(onSplash());
         QCOMPARE(status(), u"Almost Ready..."_s);
@@ -90,6 +87,20 @@ private slots:
         QCOMPARE(nav->depth(), 1);
         QVERIFY(isFirstRoute(*nav->top()));
         QVERIFY(QByteArray(nav->top()->item()->metaObject()->className()).startsWith("AuthWrapper"));
+    }
+
+    // A busy thread delays the beats: the line shows the seconds gone, not the beats that came.
+    void statusKeepsTimeWhenBeatsComeLate()
+    {
+        nav->push(kSplash, {}, {.opaque = true, .animated = false});
+        clock->jump(2500ms);
+        QCOMPARE(status(), u"Initializing Systems..."_s);  // nothing has looked at the clock yet
+        clock->beatLate();
+        QCOMPARE(status(), u"Preparing Flight Modules..."_s);
+        clock->advance(999ms);
+        QCOMPARE(status(), u"Preparing Flight Modules..."_s);
+        clock->advance(1ms);
+        QCOMPARE(status(), u"Almost Ready..."_s);
     }
 
     void noHandOverOnceRemoved()
