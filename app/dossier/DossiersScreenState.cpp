@@ -11,6 +11,7 @@
 #include "navigation/ScreenGuard.h"
 #include "platform/FileOpener.h"
 #include "platform/ShareSheet.h"
+#include "platform/TickSource.h"
 #include "ui/MessageBar.h"
 
 #include <QDir>
@@ -70,12 +71,14 @@ void DossiersScreenState::setLoading(bool loading)
 
 void DossiersScreenState::componentComplete()
 {
-    Zone::spawn(_loadDossiers(m_fromGeneration));
-    // The reload after the route is pushed, local only.
-    QTimer::singleShot(kReloadDelayMs, this, [this] {
+    // The first load starts once the page is on its route: one that ended while the page was
+    // still being made (its index read on a worker thread can be that quick) would be dropped
+    // by the screen guard, and the list would wait for the reload.
+    QTimer::singleShot(0, this, [this] {
         if (ScreenGuard::of(this))
-            Zone::spawn(_loadDossiers(true));
+            Zone::spawn(_loadDossiers(m_fromGeneration));
     });
+    Zone::spawn(_reloadLater());
     if (m_fromGeneration)
         QTimer::singleShot(0, this, [this] {
             if (ScreenGuard::of(this))
@@ -117,6 +120,15 @@ std::optional<DossierInfo> DossiersScreenState::at(int row) const
     if (row < 0 || row >= m_shown.dossiers().size())
         return std::nullopt;
     return m_shown.dossiers().at(row);
+}
+
+QCoro::Task<> DossiersScreenState::_reloadLater()
+{
+    // The reload after the route is pushed, local only.
+    const auto alive = ScreenGuard::of(this);
+    co_await Ticks::sleepFor(std::chrono::milliseconds(kReloadDelayMs));
+    if (alive)
+        co_await _loadDossiers(true);
 }
 
 QCoro::Task<> DossiersScreenState::_loadDossiers(bool skipCloud)

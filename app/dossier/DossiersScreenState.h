@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void removeAll();
 
     QCoro::Task<> _loadDossiers(bool skipCloud = false);
+    // The second load, kReloadDelayMs after the screen was made.
+    QCoro::Task<> _reloadLater();
     QCoro::Task<> _renameDossier(DossierInfo info);
     QCoro::Task<> _deleteDossier(DossierInfo info);
     QCoro::Task<> _deleteAllDossiers();

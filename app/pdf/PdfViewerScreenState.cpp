@@ -1,11 +1,12 @@
 #include "PdfViewerScreenState.h"
 
 PdfViewerScreenState::PdfViewerScreenState(QObject* parent)
-    : QObject(parent), m_controller(new PdfViewerController(this)), m_params(new PdfViewerParams(this))
+    : QObject(parent), m_controller(new PdfViewerController(this)), m_params(new PdfViewerParams(this)),
+      m_badgeTicks(Ticks::make(std::chrono::milliseconds(kBadgeMs)))
 {
-    m_badgeTimer.setSingleShot(true);
-    m_badgeTimer.setInterval(kBadgeMs);
-    connect(&m_badgeTimer, &QTimer::timeout, this, [this] {
+    // The badge goes at the first beat after it was last shown.
+    connect(m_badgeTicks.get(), &TickSource::tick, this, [this] {
+        m_badgeTicks->stop();
         m_badgeVisible = false;
         emit changed();
     });
@@ -55,13 +56,13 @@ void PdfViewerScreenState::_onControllerChanged()
 
 void PdfViewerScreenState::_showTransientPageIndicator()
 {
-    m_badgeTimer.stop();
+    m_badgeTicks->stop();
     if (!m_badgeVisible) {
         m_badgeVisible = true;
         emit changed();
     }
     // Owned by the state: it dies with the screen and never fires after it.
-    m_badgeTimer.start();
+    m_badgeTicks->start();
 }
 
 void PdfViewerScreenState::zoomIn()

@@ -4,10 +4,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 #include "PdfTextSearcher.h"
 #include "PdfViewerController.h"
 #include "PdfViewerParams.h"
+#include "platform/TickSource.h"
 
 // The state and actions of the PDF viewer screen: zoom buttons, the search with its match
 // navigation, and the page badge that shows on every change of the view.
@@ -94,5 +96,5 @@ private:
     int m_pageCount = 0;
     bool m_badgeVisible = false;
     int m_viewGeneration = 0;  // a match navigation since the search started cancels its re-application
-    QTimer m_badgeTimer;
+    std::unique_ptr<TickSource> m_badgeTicks;
 };

@@ -1,11 +1,13 @@
 #pragma once
 #include <QObject>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <memory>
+
+#include "platform/TickSource.h"
 
 // Whether the player's controls are shown: each action shows them, and they hide once a delay
-// has passed with no further action.
+// has passed with no further action (the first beat of a source of that interval).
 class PlayerControls : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -15,15 +17,16 @@ class PlayerControls : public QObject {
 
 public:
     explicit PlayerControls(QObject* parent = nullptr);
+    ~PlayerControls() override;
 
     bool visible() const { return m_visible; }
     // Takes effect for the waits started afterwards.
-    void setHideDelay(std::chrono::milliseconds delay) { m_hideTimer.setInterval(delay); }
+    void setHideDelay(std::chrono::milliseconds delay) { m_hideDelay = delay; }
 
     // Shows the controls and starts the wait for hiding them again.
     void showNowAndAutoHide();
     // The controls stay as they are for good.
-    void stop() { m_hideTimer.stop(); }
+    void stop();
 
 signals:
     void visibleChanged();
@@ -32,5 +35,7 @@ private:
     void setVisible(bool visible);
 
     bool m_visible = true;
-    QTimer m_hideTimer;
+    std::chrono::milliseconds m_hideDelay{3000};
+    std::unique_ptr<TickSource> m_hide;
+    std::chrono::milliseconds m_hideInterval{0};  // the interval m_hide was made with
 };

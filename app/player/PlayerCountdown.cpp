@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <utility>
 
-PlayerCountdown::PlayerCountdown(QObject* parent) : QObject(parent)
-{
-    m_secondTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_secondTimer, &QTimer::timeout, this, &PlayerCountdown::onSecondTick);
-    m_ringTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_ringTimer, &QTimer::timeout, this, &PlayerCountdown::onRingTick);
-}
+PlayerCountdown::PlayerCountdown(QObject* parent) : QObject(parent) {}
+
+PlayerCountdown::~PlayerCountdown() = default;
 
 void PlayerCountdown::setIntervals(std::chrono::milliseconds second, std::chrono::milliseconds ringTick)
 {
-    m_secondTimer.setInterval(second);
-    m_ringTimer.setInterval(ringTick);
+    m_second = std::max(second, std::chrono::milliseconds(1));
+    m_tickInterval = std::max(ringTick, std::chrono::milliseconds(1));
 }
 
 void PlayerCountdown::show(bool running, int secondsLeft, double ringProgress)
@@ -49,40 +45,50 @@ void PlayerCountdown::follow(const VideoValue& v)
 
 void PlayerCountdown::start()
 {
-    m_ringTicks = 0;
+    // A source of another interval replaces the old one, which may be the one beating now.
+    if (!m_ticks || m_ticksInterval != m_tickInterval) {
+        if (m_ticks) {
+            m_ticks->stop();
+            m_ticks.release()->deleteLater();
+        }
+        m_ticks = Ticks::make(m_tickInterval);
+        m_ticksInterval = m_tickInterval;
+        connect(m_ticks.get(), &TickSource::tick, this, &PlayerCountdown::onTick);
+    }
+    m_startedAt = Ticks::steadyNow();
     show(true, kSeconds, 0.0);
-    m_secondTimer.start();
-    m_ringTimer.start();
+    m_ticks->start();
 }
 
-void PlayerCountdown::onRingTick()
+void PlayerCountdown::onTick()
 {
-    ++m_ringTicks;
     if (!m_running)
         return;
-    const double tenth = double(m_ringTicks % 10) / 10.0;
-    show(true, m_secondsLeft, std::clamp((double(kSeconds - m_secondsLeft) + tenth) / kSeconds, 0.0, 1.0));
-}
-
-void PlayerCountdown::onSecondTick()
-{
-    if (m_secondsLeft > 1) {
-        show(m_running, m_secondsLeft - 1, m_ringProgress);
+    const qint64 gone = std::max<qint64>(0, (Ticks::steadyNow() - m_startedAt).count());
+    const qint64 second = m_second.count();
+    if (gone >= kSeconds * second) {
+        stopTicks();
+        m_done = true;
+        show(false, m_secondsLeft, 1.0);
+        emit finished();
         return;
     }
-    m_secondTimer.stop();
-    m_done = true;
-    m_ringTimer.stop();
-    show(false, m_secondsLeft, 1.0);
-    emit finished();
+    // Whole tenths gone: the ring moves on by tenths, the number by seconds, together.
+    const qint64 tenths = gone * 10 / second;
+    show(true, kSeconds - int(gone / second), std::clamp(double(tenths) / (10.0 * kSeconds), 0.0, 1.0));
+}
+
+void PlayerCountdown::stopTicks()
+{
+    if (m_ticks)
+        m_ticks->stop();
 }
 
 void PlayerCountdown::cancel()
 {
     if (!m_running)
         return;
-    m_secondTimer.stop();
-    m_ringTimer.stop();
+    stopTicks();
     m_done = false;
     // The finished video stays at its end; the countdown waits until it leaves the end.
     m_held = true;
@@ -91,16 +97,14 @@ void PlayerCountdown::cancel()
 
 void PlayerCountdown::skip()
 {
-    m_secondTimer.stop();
-    m_ringTimer.stop();
+    stopTicks();
     m_done = true;
     show(false, m_secondsLeft, 1.0);
 }
 
 void PlayerCountdown::stop()
 {
-    m_secondTimer.stop();
-    m_ringTimer.stop();
+    stopTicks();
     // Nothing is shown any more: no change is announced.
     m_running = false;
 }

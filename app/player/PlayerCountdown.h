@@ -1,13 +1,16 @@
 #pragma once
 #include <QObject>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <memory>
 
 #include "platform/MediaPlayer.h"
+#include "platform/TickSource.h"
 
 // The countdown shown over a video that has reached its end, before the next one plays: six
-// seconds, with a ring filling by tenths.
+// seconds, with a ring filling by tenths. What it shows comes from the time gone since its
+// start on the steady clock, looked at on each beat of its tick source: late or lost beats
+// never slow it down.
 class PlayerCountdown : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +26,7 @@ public:
     static constexpr qint64 kEndWindowMs = 200;
 
     explicit PlayerCountdown(QObject* parent = nullptr);
+    ~PlayerCountdown() override;
 
     bool running() const { return m_running; }
     int secondsLeft() const { return m_secondsLeft; }
@@ -30,7 +34,8 @@ public:
     // The countdown of the current video has run out or was skipped.
     bool autoAdvanceDone() const { return m_done; }
 
-    // Take effect for the countdowns started afterwards.
+    // How long one of its seconds lasts, and how often it looks at the time (a tenth of a
+    // second for the ring); take effect for the countdowns started afterwards.
     void setIntervals(std::chrono::milliseconds second, std::chrono::milliseconds ringTick);
 
     // A new video is about to play: its end starts a countdown again.
@@ -41,7 +46,7 @@ public:
     void cancel();
     // "Play now": the countdown ends at once, without finished().
     void skip();
-    // The timers stop for good.
+    // The beats stop for good.
     void stop();
 
 signals:
@@ -53,8 +58,9 @@ signals:
 
 private:
     void start();
-    void onRingTick();
-    void onSecondTick();
+    // A beat: the values shown follow the time gone, and the end comes once it is all gone.
+    void onTick();
+    void stopTicks();
     // Sets the values shown and emits the change signal of each one that moved.
     void show(bool running, int secondsLeft, double ringProgress);
 
@@ -64,7 +70,10 @@ private:
     bool m_held = false;
     int m_secondsLeft = 0;
     double m_ringProgress = 0.0;
-    int m_ringTicks = 0;
-    QTimer m_secondTimer;
-    QTimer m_ringTimer;
+    std::chrono::milliseconds m_second{1000};
+    std::chrono::milliseconds m_tickInterval{100};
+    // When the running countdown started, on the steady clock.
+    std::chrono::milliseconds m_startedAt{0};
+    std::unique_ptr<TickSource> m_ticks;
+    std::chrono::milliseconds m_ticksInterval{0};  // the interval m_ticks was made with
 };

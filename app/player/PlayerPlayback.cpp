@@ -5,6 +5,7 @@
 #include "core/Zone.h"
 #include "navigation/ScreenGuard.h"
 #include "platform/Http.h"
+#include "platform/TickSource.h"
 #include "ui/MessageBar.h"
 
 #include <QCoroSignal>
@@ -53,8 +54,13 @@ QCoro::Task<> initializeWithin(std::shared_ptr<VideoController> controller, std:
 {
     auto race = std::make_shared<InitRace>();
     watchInitialization(controller, race);
-    if (!race->finished)
-        co_await qCoro(race.get(), &InitRace::done, limit);
+    if (!race->finished) {
+        // The limit is the first beat of a source of that interval.
+        const std::unique_ptr<TickSource> limitBeat = Ticks::make(limit);
+        QObject::connect(limitBeat.get(), &TickSource::tick, race.get(), &InitRace::done);
+        limitBeat->start();
+        co_await qCoro(race.get(), &InitRace::done);
+    }
     if (!race->finished)
         throw MediaPlayerError("the video did not open within the time limit");
     if (race->error)

@@ -4,10 +4,10 @@
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
 #include "platform/Settings.h"
+#include "platform/TickSource.h"
 #include "platform/WindowManager.h"
 #include "ui/MessageBar.h"
 
-#include <QCoroTimer>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -340,7 +340,7 @@ QCoro::Task<> PlayerShellState::enterFullScreenWindow()
     if (WindowManager* wm = WindowManager::instance()) {
         try {
             wm->setFullScreen(true);
-            co_await QCoro::sleepFor(m_timings.fullScreenRecheck);
+            co_await Ticks::sleepFor(m_timings.fullScreenRecheck);
             // Left again, or closed, while waiting: the window is no longer the player's.
             if (!alive || m_closed || !m_fullScreen)
                 co_return;

@@ -41,13 +41,14 @@ class PlayerShellState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString sampleVideoAddress READ sampleVideoAddress CONSTANT)
 
 public:
-    // How long the player waits for things.
+    // How long the player waits for things. Each wait is a beat of a tick source (Ticks), and
+    // the countdown keeps to the steady clock.
     struct Timings {
         std::chrono::milliseconds startLimit{15000};        // a video must open within it
         std::chrono::milliseconds hideDelay{3000};          // the controls hide after it
         std::chrono::milliseconds fullScreenRecheck{80};    // full screen is checked again after it
         std::chrono::milliseconds countdownSecond{1000};    // one second of the countdown
-        std::chrono::milliseconds countdownRing{100};       // one tenth of it, for the ring
+        std::chrono::milliseconds countdownRing{100};       // how often the countdown looks at the clock
     };
 
     explicit PlayerShellState(QObject* parent = nullptr);

@@ -9,8 +9,9 @@
 #include "platform/Settings.h"
 #include "ui/CreditLink.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QPointer>
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -28,18 +29,23 @@ const QStringList SplashScreenState::kMessages = {
     u"Initializing Systems..."_s, u"Loading Database..."_s, u"Preparing Flight Modules..."_s,
     u"Almost Ready..."_s};
 
-SplashScreenState::SplashScreenState(QObject* parent) : QObject(parent)
+SplashScreenState::SplashScreenState(QObject* parent) : QObject(parent), m_ticker(Ticks::make(1s))
 {
-    m_ticker.setInterval(1s);
-    m_ticker.setTimerType(Qt::PreciseTimer);
-    connect(&m_ticker, &QTimer::timeout, this, [this] {
-        if (m_index >= kMessages.size() - 1) {
-            m_ticker.stop();
-            return;
-        }
-        ++m_index;
-        emit indexChanged();
-    });
+    connect(m_ticker.get(), &TickSource::tick, this, &SplashScreenState::onTick);
+}
+
+SplashScreenState::~SplashScreenState() = default;
+
+void SplashScreenState::onTick()
+{
+    const qint64 seconds = (Ticks::steadyNow() - m_startedAt) / 1s;
+    const int index = int(std::clamp<qint64>(seconds, 0, kMessages.size() - 1));
+    if (index >= kMessages.size() - 1)
+        m_ticker->stop();
+    if (index == m_index)
+        return;
+    m_index = index;
+    emit indexChanged();
 }
 
 QString SplashScreenState::authorName() const
@@ -59,18 +65,18 @@ void SplashScreenState::openCredit()
 
 void SplashScreenState::componentComplete()
 {
-    m_ticker.start();
+    m_startedAt = Ticks::steadyNow();
+    m_ticker->start();
     Zone::spawn(_handOver());
 }
 
 QCoro::Task<> SplashScreenState::_handOver()
 {
     const auto alive = ScreenGuard::of(this);
-    // At least 5 s: a coarse timer may fire a little early.
-    QTimer minimum;
-    minimum.setTimerType(Qt::PreciseTimer);
-    minimum.setSingleShot(true);
-    minimum.start(5s);
+    // At least 5 s: the first beat of a source of that interval.
+    const std::unique_ptr<TickSource> minimum = Ticks::make(5s);
+    QObject::connect(minimum.get(), &TickSource::tick, minimum.get(), &TickSource::stop);
+    minimum->start();
     // A short chance for the cloud to bring back the user of an earlier sign-in.
     try {
         CloudAuth& auth = CloudApp::auth();
@@ -78,8 +84,8 @@ QCoro::Task<> SplashScreenState::_handOver()
             co_await withTimeout(nextTokenEvent(&auth), 300ms);
     } catch (...) {
     }
-    if (minimum.isActive())
-        co_await minimum;
+    if (minimum->isRunning())
+        co_await qCoro(minimum.get(), &TickSource::tick);
     if (!alive)
         co_return;
     RootNavigator* nav = ScreenGuard::navigatorOf(this);

@@ -3,11 +3,16 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
 
-// The splash screen's status line and its hand-over to the account guard after 5 s.
+#include "platform/TickSource.h"
+
+// The splash screen's status line and its hand-over to the account guard after 5 s. The line
+// shows the message of the whole seconds gone since the start on the steady clock, looked at
+// once a second, so late beats never hold it back behind the hand-over.
 class SplashScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -20,6 +25,7 @@ public:
     static const QStringList kMessages;
 
     explicit SplashScreenState(QObject* parent = nullptr);
+    ~SplashScreenState() override;
 
     QString statusMessage() const { return kMessages.at(m_index); }
     int index() const { return m_index; }
@@ -36,6 +42,8 @@ signals:
 
 private:
     QCoro::Task<> _handOver();
-    QTimer m_ticker;
+    void onTick();
+    std::unique_ptr<TickSource> m_ticker;
+    std::chrono::milliseconds m_startedAt{0};
     int m_index = 0;
 };

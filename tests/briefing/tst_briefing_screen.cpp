@@ -214,9 +214,14 @@ private slots:
         QFETCH(QStringList, asked);
         BriefingScreenState briefing;
         briefing.arrival()->setText(typed);
-        waitPastThePause();
-        QCOMPARE(s_asked, asked);
-        QCOMPARE(briefing.arrival()->suggestionList().isEmpty(), asked.isEmpty());
+        if (asked.isEmpty()) {
+            waitPastThePause();
+            QCOMPARE(s_asked, asked);
+            QVERIFY(briefing.arrival()->suggestionList().isEmpty());
+        } else {
+            QTRY_COMPARE(s_asked, asked);
+            QTRY_VERIFY(!briefing.arrival()->suggestionList().isEmpty());
+        }
     }
 
     void onlyThePausedTextIsSearched()

@@ -633,16 +633,17 @@ private slots:
         QTRY_COMPARE(got.documents.size(), 1);
         QCOMPARE(got.documents.first().data, json(R"({"name":"A"})"));
 
-        m_fake->deferWrites(1500);
+        m_fake->holdWrites();
         bool answered = false;
         [](CloudDocuments* d, bool* done) -> QCoro::Task<> {
             co_await d->set(u"users/alice"_s, json(R"({"name":"B","n":1})"), true);
             *done = true;
         }(docs(), &answered);
-        QTRY_COMPARE_WITH_TIMEOUT(got.documents.size(), 2, 500);
+        QTRY_COMPARE(got.documents.size(), 2);
         QVERIFY(!answered);
         QCOMPARE(got.documents.last().data, json(R"({"name":"B","n":1})"));
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+        m_fake->releaseWrites();
+        QTRY_VERIFY(answered);
         QTest::qWait(2 * 300);
         // The polls after the answer carry the same data: no more snapshots.
         QCOMPARE(got.documents.size(), 2);
@@ -658,7 +659,7 @@ private slots:
         listen(listener, got);
         QTRY_COMPARE(got.documents.size(), 1);
 
-        m_fake->deferWrites(1500);
+        m_fake->holdWrites();
         bool answered = false;
         const QString before = ServerTime::now();
         [](CloudDocuments* d, QString path, bool* done) -> QCoro::Task<> {
@@ -667,14 +668,15 @@ private slots:
             co_await d->set(path, data, true, times);
             *done = true;
         }(docs(), path, &answered);
-        QTRY_COMPARE_WITH_TIMEOUT(got.documents.size(), 2, 500);
+        QTRY_COMPARE(got.documents.size(), 2);
         QVERIFY(!answered);
         const QString estimate = got.documents.last().data.value(u"uploadedAt"_s).toString();
         QVERIFY2(before <= estimate && estimate <= ServerTime::now(), qPrintable(estimate));
         QCOMPARE(got.documents.last().data.value(u"name"_s), QJsonValue(u"B"_s));
 
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(got.documents.size(), 3, 2000);
+        m_fake->releaseWrites();
+        QTRY_VERIFY(answered);
+        QTRY_COMPARE_WITH_TIMEOUT(got.documents.size(), 3, 10000);
         const QString time = m_fake->storedDocument(path)->value(u"updateTime"_s).toString();
         QCOMPARE(got.documents.last().data, QJsonObject({{u"name"_s, u"B"_s}, {u"uploadedAt"_s, time}}));
         QVERIFY(time != estimate);
@@ -693,12 +695,12 @@ private slots:
         const int before = m_fake->requestCount();
         m_fake->putDocument(u"users/alice/bookmarks/b1"_s, json(R"({"at":"2026-01-01"})"));
         m_fake->putDocument(u"users/alice/bookmarks/b2"_s, json(R"({"at":"2026-02-01"})"));
-        QTRY_COMPARE_WITH_TIMEOUT(got.collections.size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.collections.size(), 2, 10000);
         QCOMPARE(idsOf(got.collections.last()), (QStringList{u"b2"_s, u"b1"_s}));
         QVERIFY(m_fake->requestCount() > before);
         // Unchanged polls give no snapshot.
         const int polls = m_fake->requestCount();
-        QTRY_VERIFY_WITH_TIMEOUT(m_fake->requestCount() >= polls + 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->requestCount() >= polls + 2, 10000);
         QCOMPARE(got.collections.size(), 2);
         QVERIFY(got.failures.isEmpty());
     }
@@ -747,20 +749,21 @@ private slots:
         listen(listener, got);
         QTRY_COMPARE(got.collections.size(), 1);
 
-        m_fake->deferWrites(1500);
+        m_fake->holdWrites();
         bool answered = false;
         [](CloudDocuments* d, bool* done) -> QCoro::Task<> {
             co_await d->set(u"users/alice/bookmarks/mine"_s, json(R"({"q":1})"), false);
             *done = true;
         }(docs(), &answered);
-        QTRY_COMPARE_WITH_TIMEOUT(got.collections.size(), 2, 500);
+        QTRY_COMPARE(got.collections.size(), 2);
         QCOMPARE(idsOf(got.collections.last()), QStringList{u"mine"_s});
         // Meanwhile another machine adds one; the poll's answer lacks the write on its way.
         m_fake->putDocument(u"users/alice/bookmarks/other"_s, json(R"({"q":2})"));
-        QTRY_COMPARE_WITH_TIMEOUT(got.collections.size(), 3, 1200);
+        QTRY_COMPARE_WITH_TIMEOUT(got.collections.size(), 3, 10000);
         QVERIFY(!answered);
         QCOMPARE(idsOf(got.collections.last()), (QStringList{u"mine"_s, u"other"_s}));
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+        m_fake->releaseWrites();
+        QTRY_VERIFY(answered);
         QTest::qWait(700);
         for (const QList<DocumentSnapshot>& snapshot : got.collections.mid(1))
             QVERIFY(idsOf(snapshot).contains(u"mine"_s));

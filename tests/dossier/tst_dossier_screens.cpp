@@ -2,6 +2,7 @@
 // local cloud and a temporary documents folder.
 #include "AwaitTask.h"
 #include "FakeShareSheet.h"
+#include "FakeTicks.h"
 #include "HttpFixtureServer.h"
 #include "PdfFixture.h"
 #include "PdfText.h"
@@ -52,6 +53,8 @@ class TestDossierScreens : public QObject {
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<ThemeService> theme;
     std::unique_ptr<QmlHarness> harness;
+    // The archive's reload comes when a test lets its time pass.
+    std::unique_ptr<FakeClock> clock;
     ScriptedCloud* cloud = nullptr;
     RootNavigator* nav = nullptr;
     QString uid;
@@ -77,8 +80,14 @@ class TestDossierScreens : public QObject {
     {
         nav->push(pageNamed(u"DossiersScreen"_s), {{u"fromGeneration"_s, fromGeneration}});
         auto* state = top()->findChild<DossiersScreenState*>();
-        if (state)
-            QTest::qWait(DossiersScreenState::kReloadDelayMs + 200);
+        if (state) {
+            // The first load ends, then the reload's time comes and it ends too.
+            if (!QTest::qWaitFor([state] { return !state->loading(); }, 10000))
+                return nullptr;
+            clock->advance(std::chrono::milliseconds(DossiersScreenState::kReloadDelayMs));
+            if (!QTest::qWaitFor([state] { return !state->loading(); }, 10000))
+                return nullptr;
+        }
         return state;
     }
 
@@ -145,6 +154,7 @@ private slots:
         QDir(DossierService::dossiersFolder()).removeRecursively();
         checkwx.clearRequests();
         MessageBar::instance()->hide();
+        clock = std::make_unique<FakeClock>();
         harness = std::make_unique<QmlHarness>();
         nav = harness->showNavigator();
         nav->push(pageNamed(u"HomeScreen"_s));
@@ -152,9 +162,11 @@ private slots:
 
     void cleanup()
     {
-        QVERIFY2(harness->warnings.isEmpty(), qPrintable(harness->warnings.join(u'\n')));
+        const QStringList warnings = harness->warnings;
         harness.reset();
+        clock.reset();
         nav = nullptr;
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
     // The wizard's end: one PDF with every section, recorded, uploaded, and the archive with

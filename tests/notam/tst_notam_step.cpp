@@ -351,19 +351,19 @@ private slots:
     // Only the newest search's list and spinner show, whichever ends first.
     void overlappingSearches_data()
     {
-        QTest::addColumn<int>("olderDelay");
-        QTest::addColumn<int>("newerDelay");
-        QTest::newRow("older ends last") << 900 << 50;
-        QTest::newRow("older ends first") << 50 << 900;
+        QTest::addColumn<bool>("olderEndsFirst");
+        QTest::newRow("older ends last") << false;
+        QTest::newRow("older ends first") << true;
     }
     void overlappingSearches()
     {
-        QFETCH(int, olderDelay);
-        QFETCH(int, newerDelay);
+        QFETCH(bool, olderEndsFirst);
         api->add(u"GMMX"_s, 2);
         api->add(u"GMAD"_s, 1);
-        api->delaysMs.insert(u"GMMX"_s, olderDelay);
-        api->delaysMs.insert(u"GMAD"_s, newerDelay);
+        const auto older = std::make_shared<HttpGate>();
+        const auto newer = std::make_shared<HttpGate>();
+        api->gates.insert(u"GMMX"_s, older);
+        api->gates.insert(u"GMAD"_s, newer);
         NotamConfigScreenState* state = open();
         state->setCodesText(u"GMMX"_s);
         state->search();
@@ -371,15 +371,21 @@ private slots:
         state->setCodesText(u"GMAD"_s);
         state->search();
         QVERIFY(api->server.waitForRequests(2));
-        // While the newer search runs, the older one's end changes nothing.
-        QTest::qWait(qMin(olderDelay, newerDelay) + 200);
-        if (newerDelay > olderDelay) {
+        if (olderEndsFirst) {
+            // While the newer search runs, the older one's end changes nothing.
+            older->open();
+            QTest::qWait(200);
             QVERIFY(state->loading());
             QVERIFY(state->fetched().isEmpty());
+            newer->open();
+            QTRY_VERIFY(!state->loading());
+        } else {
+            newer->open();
+            QTRY_VERIFY(!state->loading());
+            older->open();
+            QTest::qWait(200);
+            QVERIFY(!state->loading());
         }
-        QTRY_VERIFY(!state->loading());
-        QTest::qWait(qMax(olderDelay, newerDelay) - qMin(olderDelay, newerDelay) + 200);
-        QVERIFY(!state->loading());
         QCOMPARE(idsOf(state->fetched()), QStringList{u"NOTAM_GMAD_1"_s});
         QCOMPARE(state->searchedCodes(), QStringList{u"GMAD"_s});
     }

@@ -1,6 +1,7 @@
 // The PDF viewer screen: loading and failure, the page badge, the zoom buttons, the search
 // with its match controls, and leaving.
 #include "core/AppServices.h"
+#include "FakeTicks.h"
 #include "HttpFixtureServer.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
@@ -12,7 +13,6 @@
 #include "TestMain.h"
 #include "ui/ThemeService.h"
 
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -32,6 +32,8 @@ class PdfViewerScreenTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QmlHarness> harness;
     std::unique_ptr<HttpFixtureServer> server;
+    // The page badge's time passes when a test says so.
+    std::unique_ptr<FakeClock> clock;
     QQuickItem* screen = nullptr;
     PdfViewerScreenState* state = nullptr;
 
@@ -85,17 +87,20 @@ class PdfViewerScreenTest : public QObject {
 private slots:
     void init()
     {
+        clock = std::make_unique<FakeClock>();
         harness = std::make_unique<QmlHarness>();
         server = std::make_unique<HttpFixtureServer>();
     }
 
     void cleanup()
     {
-        QVERIFY2(harness->warnings.isEmpty(), qPrintable(harness->warnings.join(u'\n')));
+        const QStringList warnings = harness->warnings;
         harness.reset();
         server.reset();
+        clock.reset();
         screen = nullptr;
         state = nullptr;
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
     void loadsThenShowsThePageBadge()
@@ -107,35 +112,37 @@ private slots:
         QVERIFY(!findItem(screen, u"pageBadge"_s)->isVisible());
 
         QTRY_COMPARE(state->pageCount(), 5);
-        QElapsedTimer sinceLayout;
-        sinceLayout.start();
         QVERIFY(!findItem(screen, u"loadingIndicator"_s)->isVisible());
         QCOMPARE(state->currentPage(), 1);
         QVERIFY(state->badgeVisible());
         QTRY_VERIFY(findItem(screen, u"pageBadge"_s)->isVisible());
         QVERIFY(findText(screen, u"1 / 5"_s));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!state->badgeVisible(), 4000);
-        QVERIFY(sinceLayout.elapsed() >= 1100);
+        clock->advance(std::chrono::milliseconds(PdfViewerScreenState::kBadgeMs - 1));
+        QVERIFY(state->badgeVisible());
+        clock->advance(std::chrono::milliseconds(1));
+        QVERIFY(!state->badgeVisible());
         QTRY_VERIFY(!findItem(screen, u"pageBadge"_s)->isVisible());  // faded out
     }
 
     void scrollingKeepsTheBadgeUp()
     {
+        const std::chrono::milliseconds shown(PdfViewerScreenState::kBadgeMs);
         openServed(PdfFixture::numbered(30));
-        QTRY_VERIFY_WITH_TIMEOUT(!state->badgeVisible(), 4000);
-        QElapsedTimer sinceScroll;
+        clock->advance(shown);
+        QVERIFY(!state->badgeVisible());
         for (int i = 0; i < 8; ++i) {
             wheelDown();
-            sinceScroll.start();
             QVERIFY(state->badgeVisible());
-            QTest::qWait(300);
+            clock->advance(shown / 4);
             QVERIFY(state->badgeVisible());
         }
         QVERIFY(state->currentPage() > 1);
         QVERIFY(findText(screen, u"%1 / 30"_s.arg(state->currentPage())));
-        QTRY_VERIFY_WITH_TIMEOUT(!state->badgeVisible(), 4000);
-        QVERIFY(sinceScroll.elapsed() >= 1100);
+        clock->advance(shown - shown / 4 - std::chrono::milliseconds(1));
+        QVERIFY(state->badgeVisible());
+        clock->advance(shown);
+        QVERIFY(!state->badgeVisible());
     }
 
     void zoomOutStopsAtHalf_data()

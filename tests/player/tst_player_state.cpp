@@ -1,7 +1,9 @@
 // The video player's behaviour through its screen state, with a fake video facility and a
 // fake window: openings and retries, playlist moves, the controls, full screen, the
-// keyboard and the auto-advance countdown. The player's waits are shortened, in proportion.
+// keyboard and the auto-advance countdown. The player's time passes only when a test says so,
+// on a fake clock, with the waits as long as the program's own.
 #include "FakeMediaPlayer.h"
+#include "FakeTicks.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "player/PlayerShellState.h"
@@ -10,6 +12,7 @@
 #include "ui/MessageBar.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -34,16 +37,7 @@ public:
     }
 };
 
-PlayerShellState::Timings fastTimings()
-{
-    PlayerShellState::Timings t;
-    t.startLimit = 400ms;
-    t.hideDelay = 250ms;
-    t.fullScreenRecheck = 20ms;
-    t.countdownSecond = 120ms;
-    t.countdownRing = 5ms;
-    return t;
-}
+const PlayerShellState::Timings kTimings;
 
 QStringList videoList(int count)
 {
@@ -58,21 +52,20 @@ QStringList videoList(int count)
 class PlayerStateTest : public QObject, PlayerFixture {
     Q_OBJECT
     std::unique_ptr<FakeMediaPlayer> media;
+    std::unique_ptr<FakeClock> clock;
 
     PlayerShellState* open(QVariantMap properties)
     {
         if (!properties.contains(u"index"_s))
             properties.insert(u"index"_s, 0);
         Route* route = nav->push(kPlayer, properties, {.opaque = true, .animated = false});
-        auto* state = route->item()->findChild<PlayerShellState*>();
-        // Before the first video is opened, which waits for the event loop.
-        if (state)
-            state->setTimings(fastTimings());
-        return state;
+        return route->item()->findChild<PlayerShellState*>();
     }
 
-    // Lets `count` seconds of the countdown go by.
-    static void waitCountdownSeconds(int count) { QTest::qWait(int(count * fastTimings().countdownSecond.count())); }
+    // Time passes for the player.
+    void pass(std::chrono::milliseconds span) { clock->advance(span); }
+    // The pause before full screen is checked again passes.
+    void passRecheck() { pass(kTimings.fullScreenRecheck); }
 
     // Waits until the controller created n-th (from 0) has been asked to play.
     bool waitPlaying(int n)
@@ -99,6 +92,7 @@ private slots:
     void init()
     {
         media = std::make_unique<FakeMediaPlayer>();
+        clock = std::make_unique<FakeClock>();
         setUpPlayer();
         QVERIFY(nav);
     }
@@ -107,6 +101,7 @@ private slots:
     {
         const QStringList warnings = tearDownPlayer();
         media.reset();
+        clock.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
@@ -128,7 +123,7 @@ private slots:
         QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Ready);
         // The first video to play puts the window in full screen.
         QVERIFY(s->fullScreen());
-        QTRY_VERIFY(wm->calls.contains(u"focus"_s));
+        passRecheck();
         QCOMPARE(wm->calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s,
                                          u"setAlwaysOnTop(true)"_s, u"focus"_s}));
         QVERIFY(notices.isEmpty());
@@ -231,15 +226,15 @@ private slots:
     {
         const QString address = u"https://archive.org/download/da40/slow.mp4"_s;
         media->fallback = Outcome::Wait;
-        QElapsedTimer clock;
-        clock.start();
         PlayerShellState* s = open({{u"url"_s, address}});
         QTRY_COMPARE(media->created.size(), 1);
+        pass(kTimings.startLimit - 1ms);
+        QCOMPARE(media->created.size(), 1);
         QVERIFY(notices.isEmpty());
         QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
         // The limit stops the wait: the archive's other name is tried and plays.
-        QTRY_COMPARE_WITH_TIMEOUT(media->created.size(), 2, 5000);
-        QVERIFY2(clock.elapsed() >= fastTimings().startLimit.count() * 9 / 10, qPrintable(QString::number(clock.elapsed())));
+        pass(1ms);
+        QCOMPARE(media->created.size(), 2);
         QCOMPARE(notices, QStringList{kNotice});
         QCOMPARE(media->addresses().last(), u"https://archive.org/download/da40/slow.ia.mp4"_s);
         // It does not cancel the opening: the slow player is released only when its retry ends.
@@ -256,7 +251,9 @@ private slots:
         const QString address = u"https://cdn.example.org/v/slow.mp4"_s;
         media->fallback = Outcome::Wait;
         PlayerShellState* s = open({{u"url"_s, address}});
-        QTRY_COMPARE_WITH_TIMEOUT(notices, QStringList{kNotice}, 5000);
+        QTRY_COMPARE(media->created.size(), 1);
+        pass(kTimings.startLimit);
+        QCOMPARE(notices, QStringList{kNotice});
         FakeVideoController* c = media->last();
         QCOMPARE(media->created.size(), 1);
         c->finishInitialization(true);
@@ -661,29 +658,22 @@ private slots:
 
     void controlsHideAfterTheLastAction()
     {
-        const qint64 delay = fastTimings().hideDelay.count();
+        const std::chrono::milliseconds delay = kTimings.hideDelay;
         PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
         QVERIFY(waitPlaying(0));
-        QTRY_VERIFY(wm->calls.contains(u"focus"_s));
-        QElapsedTimer clock;
-        clock.start();
-        qint64 hiddenAt = -1;
-        QObject watch;
-        connect(s->controls(), &PlayerControls::visibleChanged, &watch, [&] {
-            if (!s->controls()->visible() && hiddenAt < 0)
-                hiddenAt = clock.elapsed();
-        });
+        passRecheck();
+        QVERIFY(wm->calls.contains(u"focus"_s));
         QVERIFY(s->handleKey(Qt::Key_Space, 0));  // paused
         QVERIFY(!s->playback()->playing());
         QVERIFY(s->controls()->visible());
-        QTest::qWait(int(delay * 3 / 5));
+        pass(delay * 3 / 5);
+        QVERIFY(s->controls()->visible());
         // A second action starts the wait again.
         QVERIFY(s->handleKey(Qt::Key_Left, 0));
         QVERIFY(s->controls()->visible());
-        const qint64 lastAction = clock.elapsed();
-        hiddenAt = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(hiddenAt >= 0, 5000);
-        QVERIFY2(hiddenAt - lastAction >= delay * 9 / 10, qPrintable(QString::number(hiddenAt - lastAction)));
+        pass(delay - 1ms);
+        QVERIFY(s->controls()->visible());
+        pass(1ms);
         QVERIFY(!s->controls()->visible());
         s->showNowAndAutoHide();
         QVERIFY(s->controls()->visible());
@@ -692,7 +682,8 @@ private slots:
     void controlsStayUntilTheFirstAction()
     {
         PlayerShellState* s = open({});
-        QTest::qWait(int(fastTimings().hideDelay.count() * 2));
+        QTest::qWait(20);
+        pass(kTimings.hideDelay * 2);
         QVERIFY(s->controls()->visible());
     }
 
@@ -702,10 +693,11 @@ private slots:
     {
         PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
         QVERIFY(waitPlaying(0));
-        QTRY_VERIFY(wm->calls.contains(u"focus"_s));
+        passRecheck();
+        QVERIFY(wm->calls.contains(u"focus"_s));
         wm->calls.clear();
         QVERIFY(s->handleKey(Qt::Key_F, 0));  // already in full screen
-        QTest::qWait(60);
+        passRecheck();
         QVERIFY(wm->calls.isEmpty());
         QVERIFY(s->handleKey(Qt::Key_Escape, 0));
         QVERIFY(!s->fullScreen());
@@ -716,8 +708,9 @@ private slots:
         QVERIFY(s->controls()->visible());
         s->toggleFullScreen();
         QVERIFY(s->fullScreen());
-        QTRY_COMPARE(wm->calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s,
-                                             u"setAlwaysOnTop(true)"_s, u"focus"_s}));
+        passRecheck();
+        QCOMPARE(wm->calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s,
+                                         u"setAlwaysOnTop(true)"_s, u"focus"_s}));
     }
 
     void leavingDuringTheRecheckWins()
@@ -726,7 +719,7 @@ private slots:
         QTest::qWait(20);
         s->enterFullScreen();
         s->exitFullScreen();
-        QTest::qWait(80);
+        passRecheck();
         QVERIFY(!wm->fullScreen);
         QVERIFY(!wm->alwaysOnTop);
         QVERIFY(wm->resizable);
@@ -737,19 +730,21 @@ private slots:
     {
         StubbornWindowManager stubborn;
         WindowManager::setInstance(&stubborn);
+        // The page goes before the window, even when a check fails.
+        const auto restore = qScopeGuard([this] {
+            nav->pop();
+            WindowManager::setInstance(wm.get());
+        });
         PlayerShellState* s = open({});
         QTest::qWait(20);
-        QElapsedTimer clock;
-        clock.start();
         s->enterFullScreen();
         QCOMPARE(stubborn.calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s}));
-        QTRY_VERIFY(stubborn.calls.contains(u"focus"_s));
-        QVERIFY(clock.elapsed() >= fastTimings().fullScreenRecheck.count() * 9 / 10);
+        pass(kTimings.fullScreenRecheck - 1ms);
+        QCOMPARE(stubborn.calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s}));
+        pass(1ms);
         QCOMPARE(stubborn.calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s, u"setFullScreen(true)"_s,
                                               u"setAlwaysOnTop(true)"_s, u"focus"_s}));
         QVERIFY(stubborn.fullScreen);
-        nav->pop();
-        WindowManager::setInstance(wm.get());
     }
 
     void fullScreenFallbacks_data()
@@ -779,7 +774,7 @@ private slots:
         QTest::qWait(20);
         wm->failing.insert(failing);
         s->enterFullScreen();
-        QTest::qWait(80);
+        passRecheck();
         QVERIFY(s->fullScreen());
         if (leave) {
             wm->calls.clear();
@@ -810,7 +805,8 @@ private slots:
         wm->resizable = true;
         PlayerShellState* s = open({{u"url"_s, videoList(1)[0]}});
         QVERIFY(waitPlaying(0));
-        QTRY_VERIFY(wm->calls.contains(u"focus"_s));
+        passRecheck();
+        QVERIFY(wm->calls.contains(u"focus"_s));
         QVERIFY(wm->fullScreen);
         QVERIFY(wm->alwaysOnTop);
         QVERIFY(!wm->resizable);
@@ -859,10 +855,10 @@ private slots:
             const int left = s->countdown()->secondsLeft();
             if (shown.isEmpty() || shown.last() != left)
                 shown << left;
-            // The ring moves on with the tenths; a new second may not have reached it yet.
+            // The ring fills by tenths within the second shown.
             const double ring = s->countdown()->ringProgress();
             rings.insert(ring);
-            if (ring < (5.0 - left) / 6 - 1e-9 || ring >= (7.0 - left) / 6)
+            if (ring < (6.0 - left) / 6 - 1e-9 || ring >= (7.0 - left) / 6 - 1e-9)
                 faults << u"%1 at %2"_s.arg(ring).arg(left);
             if (media->created.size() != 1)
                 faults << u"opened while %1 was shown"_s.arg(left);
@@ -874,16 +870,22 @@ private slots:
         QVERIFY(s->countdown()->running());
         QCOMPARE(s->countdown()->secondsLeft(), 6);
         QCOMPARE(s->countdown()->ringProgress(), 0.0);
-        QTRY_VERIFY(s->countdown()->running() && s->countdown()->secondsLeft() < 6);
+        pass(1500ms);
+        QCOMPARE(s->countdown()->secondsLeft(), 5);
+        QCOMPARE(s->countdown()->ringProgress(), 15.0 / 60);
         // More change notifications near the end start nothing new.
-        const int left = s->countdown()->secondsLeft();
         reachEnd(c, 20);
-        QVERIFY(s->countdown()->secondsLeft() <= left);
-        // After 1, the last video hands over to the first.
-        QTRY_COMPARE(media->created.size(), 2);
+        QCOMPARE(s->countdown()->secondsLeft(), 5);
+        QCOMPARE(s->countdown()->ringProgress(), 15.0 / 60);
+        pass(4499ms);
+        QCOMPARE(s->countdown()->secondsLeft(), 1);
+        QCOMPARE(media->created.size(), 1);
+        // Six seconds after the start, the last video hands over to the first.
+        pass(1ms);
+        QCOMPARE(media->created.size(), 2);
         QCOMPARE(shown, (QList<int>{6, 5, 4, 3, 2, 1}));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
-        QVERIFY2(rings.size() >= 3, qPrintable(QString::number(rings.size())));
+        QCOMPARE(rings.size(), 60);
         QVERIFY(!s->countdown()->running());
         QCOMPARE(s->countdown()->ringProgress(), 1.0);
         QCOMPARE(media->addresses().last(), list[0]);
@@ -893,6 +895,32 @@ private slots:
         // The new video's countdown is a new one.
         QVERIFY(!s->countdown()->autoAdvanceDone());
         QCOMPARE(c->releaseCount, 1);
+    }
+
+    // A busy thread delays the beats or loses some: the countdown keeps to the clock.
+    void countdownKeepsTimeWhenBeatsComeLate()
+    {
+        const QStringList list = videoList(2);
+        PlayerShellState* s = open({{u"url"_s, list[0]}, {u"playlistUrls"_s, list}});
+        QVERIFY(waitPlaying(0));
+        reachEnd(media->last());
+        QVERIFY(s->countdown()->running());
+        clock->jump(2450ms);
+        QCOMPARE(s->countdown()->secondsLeft(), 6);  // nothing looked at the clock yet
+        clock->beatLate();
+        QCOMPARE(s->countdown()->secondsLeft(), 4);
+        QCOMPARE(s->countdown()->ringProgress(), 24.0 / 60);
+        pass(100ms);
+        QCOMPARE(s->countdown()->ringProgress(), 25.0 / 60);
+        // The next beat after the six seconds ends it, however few came before.
+        clock->jump(3600ms);
+        QCOMPARE(media->created.size(), 1);
+        clock->beatLate();
+        QVERIFY(!s->countdown()->running());
+        QCOMPARE(s->countdown()->ringProgress(), 1.0);
+        QCOMPARE(media->created.size(), 2);
+        QCOMPARE(media->addresses().last(), list[1]);
+        QVERIFY(waitPlaying(1));
     }
 
     void countdownAnswers_data()
@@ -919,7 +947,8 @@ private slots:
                 s->playNow();
         });
         reachEnd(c);
-        QTRY_VERIFY(!s->countdown()->running());
+        pass(2s);
+        QVERIFY(!s->countdown()->running());
         if (answer == u"cancel"_s) {
             // The overlay goes; the finished video stays at its end.
             QCOMPARE(s->countdown()->secondsLeft(), 0);
@@ -936,7 +965,7 @@ private slots:
             QVERIFY(waitPlaying(1));
             QCOMPARE(s->playlist()->position(), 1);
         }
-        waitCountdownSeconds(10);
+        pass(10s);
         QCOMPARE(media->created.size(), answer == u"cancel"_s ? 1 : 2);
         QVERIFY(!s->countdown()->running());
     }
@@ -954,7 +983,7 @@ private slots:
         // The finished video keeps notifying from its end: no new countdown.
         reachEnd(c, 50);
         c->moveTo(c->durationMs);
-        waitCountdownSeconds(10);
+        pass(10s);
         c->moveTo(c->durationMs);
         QVERIFY(!s->countdown()->running());
         QCOMPARE(media->created.size(), 1);
@@ -985,7 +1014,10 @@ private slots:
         QCOMPARE(s->playlist()->nextLabel(), u"Next"_s);
         reachEnd(media->last());
         QVERIFY(s->countdown()->running());
-        QTRY_VERIFY(!s->countdown()->running());
+        pass(6s - 1ms);
+        QVERIFY(s->countdown()->running());
+        pass(1ms);
+        QVERIFY(!s->countdown()->running());
         QVERIFY(s->countdown()->autoAdvanceDone());
         QCOMPARE(media->created.size(), 1);
         reachEnd(media->last(), 10);
@@ -1014,7 +1046,7 @@ private slots:
         QVERIFY(s->countdown()->running());
         nav->pop();
         QVERIFY(!s->countdown()->running());
-        waitCountdownSeconds(10);
+        pass(10s);
         QCOMPARE(media->created.size(), 1);
     }
 

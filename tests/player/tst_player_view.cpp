@@ -273,7 +273,7 @@ private slots:
         QQuickItem* mute = child(u"muteEntry"_s);
         QTRY_VERIFY(mute && mute->isVisible());
         QCOMPARE(mute->property("text").toString(), u"Unmute"_s);
-        QTest::qWait(400);
+        QTRY_VERIFY(page->findChild<QObject*>(u"settingsMenu"_s)->property("opened").toBool());
         QVERIFY(harness->waitForFrame());
         // The Volume submenu's entries.
         QQuickItem* v75 = child(u"volume-75"_s);
@@ -298,7 +298,9 @@ private slots:
         click(child(u"settingsButton"_s));
         QQuickItem* mute = child(u"muteEntry"_s);
         QTRY_VERIFY(mute && mute->isVisible());
-        QTest::qWait(300);
+        // Clicked once the menu has come in.
+        QTRY_VERIFY(page->findChild<QObject*>(u"settingsMenu"_s)->property("opened").toBool());
+        QVERIFY(harness->waitForFrame());
         click(mute);
         QTRY_COMPARE(state->playback()->volume(), 0.0);
         QObject* menu = page->findChild<QObject*>(u"settingsMenu"_s);

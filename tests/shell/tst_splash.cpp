@@ -1,5 +1,7 @@
-// The splash screen: status line, credit link, missing image and the hand-over at 5 s.
+// The splash screen: status line, credit link, missing image and the hand-over at 5 s, on a
+// fake clock.
 #include "core/AppServices.h"
+#include "FakeTicks.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "platform/PreferenceStore.h"
@@ -9,10 +11,10 @@
 #include "TestMain.h"
 #include "ui/ThemeService.h"
 
-#include <QElapsedTimer>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 class RecordingLauncher : public UrlLauncher {
@@ -35,6 +37,7 @@ class SplashTest : public QObject {
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<ThemeService> theme;
     std::unique_ptr<QmlHarness> harness;
+    std::unique_ptr<FakeClock> clock;
     RootNavigator* nav = nullptr;
 
     QString status() { return nav->top()->item()->findChild<SplashScreenState*>()->statusMessage(); }
@@ -46,6 +49,7 @@ private slots:
         prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs.json"_s));
         theme = std::make_unique<ThemeService>(prefs.get());
         AppServices::instance()->provide(theme.get());
+        clock = std::make_unique<FakeClock>();
         harness = std::make_unique<QmlHarness>();
         nav = harness->showNavigator();
         QVERIFY(nav);
@@ -55,40 +59,59 @@ private slots:
     {
         QVERIFY2(harness->warnings.isEmpty(), qPrintable(harness->warnings.join(u'\n')));
         harness.reset();
+        clock.reset();
         qunsetenv("SKYVANE_SPLASH_IMAGE");
     }
 
     void statusAdvancesThenHandsOver()
     {
-        QElapsedTimer clock;
-        clock.start();
         nav->push(kSplash, {}, {.opaque = true, .animated = false});
         QVERIFY(findText(nav, u"Status: Initializing Systems..."_s));
         QVERIFY(findText(nav, u"Skyvane"_s));
         QVERIFY(findText(nav, u"Initializing Skyvane. Please wait..."_s));
-        QTRY_COMPARE_WITH_TIMEOUT(status(), u"Loading Database..."_s, 1500);
-        QVERIFY(clock.elapsed() >= 950);
-        QTRY_COMPARE_WITH_TIMEOUT(status(), u"Preparing Flight Modules..."_s, 1500);
-        QTRY_COMPARE_WITH_TIMEOUT(status(), u"Almost Ready..."_s, 1500);
+        clock->advance(999ms);
+        QCOMPARE(status(), u"Initializing Systems..."_s);
+        clock->advance(1ms);
+        QCOMPARE(status(), u"Loading Database..."_s);
+        clock->advance(1s);
+        QCOMPARE(status(), u"Preparing Flight Modules..."_s);
+        clock->advance(1s);
+        QCOMPARE(status(), u"Almost Ready..."_s);
         // It stays on the last message until the hand-over.
-        QTest::qWait(1200);
+        clock->advance(1999ms);
+        QTest::qWait(400);  // the short wait for an earlier sign-in is over
         QVERIFY(onSplash());
         QCOMPARE(status(), u"Almost Ready..."_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!onSplash(), 2000);
-        QVERIFY(clock.elapsed() >= 5000);
+        clock->advance(1ms);
+        QTRY_VERIFY(!onSplash());
         QCOMPARE(nav->depth(), 1);
         QVERIFY(isFirstRoute(*nav->top()));
         QVERIFY(QByteArray(nav->top()->item()->metaObject()->className()).startsWith("AuthWrapper"));
     }
 
+    // A busy thread delays the beats: the line shows the seconds gone, not the beats that came.
+    void statusKeepsTimeWhenBeatsComeLate()
+    {
+        nav->push(kSplash, {}, {.opaque = true, .animated = false});
+        clock->jump(2500ms);
+        QCOMPARE(status(), u"Initializing Systems..."_s);  // nothing has looked at the clock yet
+        clock->beatLate();
+        QCOMPARE(status(), u"Preparing Flight Modules..."_s);
+        clock->advance(999ms);
+        QCOMPARE(status(), u"Preparing Flight Modules..."_s);
+        clock->advance(1ms);
+        QCOMPARE(status(), u"Almost Ready..."_s);
+    }
+
     void noHandOverOnceRemoved()
     {
         nav->push(kSplash, {}, {.opaque = true, .animated = false});
-        QTest::qWait(1000);
+        clock->advance(1s);
         // Something else replaces every route (as the update page does).
         nav->pushAndRemoveUntil(kGuard, {}, keepNoRoute);
         Route* other = nav->top();
-        QTest::qWait(4600);
+        clock->advance(5s);
+        QTest::qWait(400);  // the short wait for an earlier sign-in is over
         QCOMPARE(nav->depth(), 1);
         QCOMPARE(nav->top(), other);
     }

@@ -472,16 +472,27 @@ std::variant<Response, FirestoreFake::Stored> FirestoreFake::written(const Write
 
 Response FirestoreFake::store(const QList<std::pair<QString, Stored>>& changes, const Response& answer)
 {
-    if (m_deferMs <= 0) {
+    if (!m_held) {
         for (const auto& [path, stored] : changes)
             m_documents.insert(path, stored);
         return answer;
     }
-    QTimer::singleShot(m_deferMs, &m_timers, [this, changes] {
-        for (const auto& [path, stored] : changes)
-            m_documents.insert(path, stored);
-    });
-    return answer.withHeaderDelay(m_deferMs + 50);
+    m_heldChanges.append(changes);
+    return answer.heldBy(m_held);
+}
+
+void FirestoreFake::holdWrites()
+{
+    if (!m_held)
+        m_held = std::make_shared<HttpGate>();
+}
+
+void FirestoreFake::releaseWrites()
+{
+    for (const auto& [path, stored] : std::exchange(m_heldChanges, {}))
+        m_documents.insert(path, stored);
+    if (const std::shared_ptr<HttpGate> held = std::exchange(m_held, nullptr))
+        held->open();
 }
 
 Response FirestoreFake::commit(const Request& request, const Caller& caller)

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -40,9 +41,11 @@ public:
 
     // The next `count` requests answer `status` with the service's error body.
     void failNext(int count, int status = 503);
-    // From now on a patch or commit takes effect, and is answered, `ms` after it arrives (0: at once),
-    // as a write still on its way.
-    void deferWrites(int ms) { m_deferMs = ms; }
+    // From now on a patch or commit takes effect, and is answered, only at releaseWrites(): a
+    // write still on its way, for as long as the test likes.
+    void holdWrites();
+    // The writes held take effect and are answered; the next ones are again at once.
+    void releaseWrites();
     // Why requests were refused as malformed, in order.
     QStringList problems() const { return m_problems; }
     QStringList takeProblems() { return std::exchange(m_problems, {}); }
@@ -102,7 +105,7 @@ private:
     int m_failCount = 0;
     int m_failStatus = 503;
     int m_requestCount = 0;
-    int m_deferMs = 0;
-    QObject m_timers;  // deferred writes end with the fake
+    std::shared_ptr<HttpGate> m_held;  // set while writes are held
+    QList<std::pair<QString, Stored>> m_heldChanges;
     qint64 m_clock = 0;
 };

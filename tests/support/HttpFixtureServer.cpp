@@ -138,6 +138,13 @@ HttpFixtureServer::Response HttpFixtureServer::Response::hanging() const
     return copy;
 }
 
+HttpFixtureServer::Response HttpFixtureServer::Response::heldBy(std::shared_ptr<HttpGate> gate) const
+{
+    Response copy = *this;
+    copy.gate = std::move(gate);
+    return copy;
+}
+
 HttpFixtureServer::Response HttpFixtureServer::Response::withoutLength() const
 {
     Response copy = *this;
@@ -369,10 +376,16 @@ void HttpFixtureServer::Connection::answer(const Pending& pending)
         sendHead(request, response, keepAlive);
         sendNextPiece();
     };
-    if (response.headerDelayMs > 0)
-        QTimer::singleShot(response.headerDelayMs, Qt::PreciseTimer, this, send);
+    auto release = [this, send, delayMs = response.headerDelayMs] {
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, Qt::PreciseTimer, this, send);
+        else
+            send();
+    };
+    if (response.gate && !response.gate->isOpen())
+        connect(response.gate.get(), &HttpGate::opened, this, release, Qt::SingleShotConnection);
     else
-        send();
+        release();
 }
 
 void HttpFixtureServer::Connection::sendHead(const Request& request, const Response& response,

@@ -11,9 +11,29 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QTcpServer;
+
+// Holds back the answers given it until the test opens it, whatever the time.
+class HttpGate : public QObject {
+    Q_OBJECT
+public:
+    bool isOpen() const { return m_open; }
+    void open()
+    {
+        if (m_open)
+            return;
+        m_open = true;
+        emit opened();
+    }
+signals:
+    void opened();
+
+private:
+    bool m_open = false;
+};
 
 class HttpFixtureServer : public QObject {
     Q_OBJECT
@@ -45,6 +65,7 @@ public:
         qsizetype dropAfterBytes = -1;  // >= 0: close the connection after this many body bytes
         bool hang = false;              // never answer; the connection stays open
         bool closeDelimited = false;    // no Content-Length: the body ends when the connection closes
+        std::shared_ptr<HttpGate> gate; // set: nothing is sent before it opens (then the delays)
 
         // Chainable copies with one knob changed: Response().withStatus(201).withBody("{}").
         Response withStatus(int code, const QByteArray& phrase = {}) const;
@@ -55,6 +76,7 @@ public:
         Response withDropAfter(qsizetype bytes) const;
         Response hanging() const;
         Response withoutLength() const;
+        Response heldBy(std::shared_ptr<HttpGate> gate) const;
     };
 
     using Handler = std::function<Response(const Request&)>;

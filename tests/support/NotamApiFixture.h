@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <memory>
 
 class NotamApiFixture {
 public:
@@ -24,6 +25,8 @@ public:
     QHash<std::pair<QString, int>, HttpFixtureServer::Response> answers;
     // The wait before answering a location.
     QHash<QString, int> delaysMs;
+    // The answers of a location held until the test opens its gate.
+    QHash<QString, std::shared_ptr<HttpGate>> gates;
     // The Content-Type of the pages served.
     QByteArray contentType = "application/json";
     // The milliseconds since the fixture started at which each request arrived.
@@ -95,10 +98,11 @@ private:
         const QString location = locationOf(request);
         const int pageNum = qMax(1, request.query.queryItemValue(QStringLiteral("pageNum")).toInt());
         const int delay = delaysMs.value(location);
+        const std::shared_ptr<HttpGate> gate = gates.value(location);
         if (answers.contains({location, pageNum}))
-            return answers.value({location, pageNum}).withHeaderDelay(delay);
+            return answers.value({location, pageNum}).withHeaderDelay(delay).heldBy(gate);
         if (answers.contains({location, 0}))
-            return answers.value({location, 0}).withHeaderDelay(delay);
+            return answers.value({location, 0}).withHeaderDelay(delay).heldBy(gate);
         const int pageSize = qMax(1, request.query.queryItemValue(QStringLiteral("pageSize")).toInt());
         const QList<QJsonObject> all = notams.value(location);
         const int totalPages = qMax(1, int((all.size() + pageSize - 1) / pageSize));
@@ -106,6 +110,8 @@ private:
         HttpFixtureServer::Response response;
         if (!contentType.isEmpty())
             response = response.withHeader("Content-Type", contentType);
-        return response.withBody(page(items, pageNum, pageSize, int(all.size()), totalPages)).withHeaderDelay(delay);
+        return response.withBody(page(items, pageNum, pageSize, int(all.size()), totalPages))
+            .withHeaderDelay(delay)
+            .heldBy(gate);
     }
 };

@@ -314,10 +314,10 @@ private slots:
     {
         signUp(u"a@example.org"_s);
         scripted->scriptedDocuments.hangAllSets = true;
-        QElapsedTimer t;
-        t.start();
-        awaitTask(exams().upsert(record(u"exam_1"_s, kTen)));
-        QVERIFY(t.elapsed() < 300);  // the local write is the operation
+        QCoro::Task<> upsert = exams().upsert(record(u"exam_1"_s, kTen));
+        // The local write is the operation: it has ended before the cloud could answer.
+        QVERIFY(upsert.isReady());
+        awaitTask(std::move(upsert));
         awaitTask(exams().pushAllToCloud(), 5000);  // bounded by the time limit
         QCOMPARE(ids(all()), QStringList{u"exam_1"_s});
     }

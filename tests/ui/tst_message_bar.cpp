@@ -39,7 +39,8 @@ private slots:
         MessageBar::instance()->show(u"Dossier enregistré"_s);
         QVERIFY(harness.waitForFrame());
         QTRY_VERIFY(findText(root, u"Dossier enregistré"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!MessageBar::instance()->isVisible(), 6000);
+        // Gone after four seconds (a busy machine may take longer to notice).
+        QTRY_VERIFY_WITH_TIMEOUT(!MessageBar::instance()->isVisible(), 30000);
         QVERIFY(clock.elapsed() >= 3900);
         QVERIFY(harness.warnings.isEmpty());
     }

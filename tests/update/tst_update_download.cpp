@@ -291,6 +291,8 @@ private slots:
         if (kind == u"http"_s || kind == u"empty"_s || kind == u"refused"_s)
             return;
         QTest::qWait(2);
+        // A limit no pause of a busy machine reaches: this download is not the one that stalls.
+        state->setStallLimit(std::chrono::milliseconds(10000));
         state->downloadAndRunInstaller();
         QVERIFY(ended());
         QVERIFY(state->filePath() != first);

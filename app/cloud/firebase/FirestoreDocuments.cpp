@@ -650,6 +650,8 @@ public:
         m_base = m_shared->ackStamp;
         m_shared->watches.push_back(this);
         m_timer.setSingleShot(true);
+        // The waits between reads are never shorter than asked (a coarse timer may end them 5 % early).
+        m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
         if (CloudAuth* auth = m_shared->auth.data())
             QObject::connect(auth, &CloudAuth::authStateChanged, this, [this] { readSoon(); });

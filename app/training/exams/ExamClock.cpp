@@ -1,7 +1,6 @@
 #include "ExamClock.h"
 
 namespace {
-ExamClock::TickFactory s_ticks;
 std::function<QDateTime()> s_now;
 int s_delay = 2000;
 } // namespace
@@ -10,17 +9,12 @@ namespace ExamClock {
 
 std::unique_ptr<TickSource> makeTicks()
 {
-    return s_ticks ? s_ticks() : std::make_unique<TimerTickSource>();
+    return Ticks::make(std::chrono::seconds(1));
 }
 
 QDateTime now()
 {
     return s_now ? s_now() : QDateTime::currentDateTime();
-}
-
-void setTickFactory(TickFactory factory)
-{
-    s_ticks = std::move(factory);
 }
 
 void setNow(std::function<QDateTime()> now)
