@@ -50,6 +50,7 @@ public:
     Q_INVOKABLE void removeAll();
 
     QCoro::Task<> _loadDossiers(bool skipCloud = false);
+    QCoro::Task<> _shareDossier(DossierInfo info);
     QCoro::Task<> _renameDossier(DossierInfo info);
     QCoro::Task<> _deleteDossier(DossierInfo info);
     QCoro::Task<> _deleteAllDossiers();
