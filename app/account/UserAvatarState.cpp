@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/Zone.h"
 #include "navigation/ScreenGuard.h"
+#include "platform/FileDialogs.h"
 #include "platform/Http.h"
 #include "platform/ImagePicker.h"
 #include "ui/MessageBar.h"
@@ -125,6 +126,10 @@ QCoro::Task<> UserAvatarState::_pickAndUploadImage()
     std::optional<QString> picked;
     try {
         picked = co_await ImagePicker::instance()->pickImage(qmlEngine(this));
+    } catch (const FileDialogError& e) {
+        say(u"Image picker error: "_s + e.message());
+        if (alive)
+            MessageBar::instance()->showError(e.message());
     } catch (...) {
         say(u"Image picker error: "_s + errorText(std::current_exception()));
     }

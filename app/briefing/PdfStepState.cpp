@@ -94,3 +94,8 @@ void PdfStepState::tellFailure(const QString& text)
 {
     MessageBar::instance()->show(text, QColor(Qt::red));
 }
+
+void PdfStepState::tellError(const QString& message)
+{
+    MessageBar::instance()->showError(message);
+}

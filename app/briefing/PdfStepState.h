@@ -58,7 +58,8 @@ protected:
         QByteArray bytes;
     };
     // Opens the file chooser for one PDF and reads it; nothing when cancelled. Fails with an
-    // AppException when the file cannot be read, is too large or is not a PDF.
+    // AppException when the file cannot be read, is too large or is not a PDF, and with a
+    // FileDialogError when the chooser cannot be shown.
     QCoro::Task<std::optional<ChosenPdf>> pickPdf();
 
     // Holds and shows a new PDF: `path` is the file it came from (none for a built-in one);
@@ -66,9 +67,10 @@ protected:
     void holdPdf(std::optional<QString> path, QByteArray bytes, const QString& name);
     void clearPdf();
 
-    // The transient message bar: a plain message, or a failure in red.
+    // The transient message bar: a plain message, a failure in red, or an error ("Erreur: ...").
     static void tell(const QString& text);
     static void tellFailure(const QString& text);
+    static void tellError(const QString& message);
 
     // A new load takes a ticket; a load may set the PDF only while its ticket is the latest, so
     // the load started last wins however the loads end.

@@ -178,7 +178,8 @@ void DossiersScreenState::open(int row)
         MessageBar::instance()->showError(u"Ce fichier ne peut pas être ouvert."_s);
         return;
     }
-    FileOpener::instance().open(info->filePath);
+    if (!FileOpener::instance().open(info->filePath))
+        MessageBar::instance()->showError(u"Aucune application ne peut ouvrir ce fichier."_s);
 }
 
 void DossiersScreenState::share(int row)
@@ -190,13 +191,22 @@ void DossiersScreenState::share(int row)
         MessageBar::instance()->show(u"Fichier introuvable pour le partage."_s, kRed);
         return;
     }
+    Zone::spawn(_shareDossier(*info));
+}
+
+QCoro::Task<> DossiersScreenState::_shareDossier(DossierInfo info)
+{
+    const auto alive = ScreenGuard::of(this);
+    // Named values only: g++ 12 frees temporaries inside a co_await twice.
+    ShareSheet::Item item{info.filePath, u"application/pdf"_s, u"Dossier de vol: "_s + info.name,
+                          u"Veuillez trouver ci-joint le PDF du dossier: "_s + info.name};
     try {
-        const QString said = ShareSheet::instance().share(
-            {info->filePath, u"application/pdf"_s, u"Dossier de vol: "_s + info->name,
-             u"Veuillez trouver ci-joint le PDF du dossier: "_s + info->name});
-        MessageBar::instance()->show(said);
+        const QString said = co_await ShareSheet::instance().share(std::move(item));
+        if (alive)
+            MessageBar::instance()->show(said);
     } catch (...) {
-        MessageBar::instance()->show(u"Erreur lors du partage: "_s + errorText(std::current_exception()), kRed);
+        if (alive)
+            MessageBar::instance()->show(u"Erreur lors du partage: "_s + errorText(std::current_exception()), kRed);
     }
 }
 

@@ -27,14 +27,10 @@
 #include <QtConcurrent>
 
 #include "merge/PdfMergeModule.h"
+#include "platform/AppDirectories.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -464,17 +460,6 @@ QByteArray PdfService::renderOwnPages(const DossierRequest& request, const QHash
 
 namespace {
 
-// The folder of the application library, where the merge module sits beside it.
-QString libraryFolder()
-{
-#ifndef _WIN32
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-#endif
-    return QCoreApplication::applicationDirPath() + u"/data"_s;
-}
-
 // The merge module's entry point, loaded with the first merge; null when it cannot be.
 SkyvaneMergePdfsFn mergeEntry(QString* error)
 {
@@ -483,7 +468,7 @@ SkyvaneMergePdfsFn mergeEntry(QString* error)
     static QString failure;
     const QMutexLocker lock(&mutex);
     if (!entry && failure.isEmpty()) {
-        QLibrary module(libraryFolder() + u"/pdfmerge"_s);
+        QLibrary module(AppDirectories::library() + u"/pdfmerge"_s);
         if (module.load())
             entry = reinterpret_cast<SkyvaneMergePdfsFn>(module.resolve(kSkyvaneMergePdfsSymbol));
         if (!entry)

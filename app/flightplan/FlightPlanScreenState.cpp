@@ -4,6 +4,7 @@
 #include "core/AppException.h"
 #include "core/Zone.h"
 #include "navigation/ScreenGuard.h"
+#include "platform/FileDialogs.h"
 #include "platform/Settings.h"
 #include "platform/UrlLauncher.h"
 
@@ -36,6 +37,9 @@ QCoro::Task<> FlightPlanScreenState::_pickFlightPlanFile()
         if (!alive || !chosen)
             co_return;
         holdPdf(chosen->path, chosen->bytes, u"flight_plan.pdf"_s);
+    } catch (const FileDialogError& e) {
+        if (alive)
+            tellError(e.message());
     } catch (...) {
         if (alive)
             tellFailure(u"Error importing flight plan: "_s + errorText(std::current_exception()));

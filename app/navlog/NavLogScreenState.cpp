@@ -60,6 +60,9 @@ QCoro::Task<> NavLogScreenState::_downloadLog()
             engine, u"Save Excel Log As..."_s, u"Nav_LOG.xlsx"_s, u"Excel"_s, extensions, content);
         if (alive)
             tell(saved ? u"Log downloaded successfully!"_s : u"Download canceled."_s);
+    } catch (const FileDialogError& e) {
+        if (alive)
+            tellError(e.message());
     } catch (...) {
         if (alive)
             tellFailure(u"Error downloading log: "_s + errorText(std::current_exception()));
@@ -82,6 +85,9 @@ QCoro::Task<> NavLogScreenState::_importLog()
             co_return;
         takeLoadTicket();  // a catalogue load still running is older
         holdPdf(chosen->path, chosen->bytes, QFileInfo(chosen->path).fileName());
+    } catch (const FileDialogError& e) {
+        if (alive)
+            tellError(e.message());
     } catch (...) {
         if (alive)
             tellFailure(u"Error importing log: "_s + errorText(std::current_exception()));

@@ -6,11 +6,13 @@
 
 #include <QCoroSignal>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QUrl>
-#include <QWindow>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -39,36 +41,86 @@ signals:
 
 QWindow* dialogParent()
 {
-    if (QWindow* focused = QGuiApplication::focusWindow())
+    // Qt's own chooser lives in a Qt Quick window; a native one takes any.
+    if (auto* focused = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow()))
         return focused;
+    QWindow* any = nullptr;
     const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow* window : windows)
-        if (window->isVisible())
+    for (QWindow* window : windows) {
+        if (!window->isVisible())
+            continue;
+        if (qobject_cast<QQuickWindow*>(window))
             return window;
-    return nullptr;
+        if (!any)
+            any = window;
+    }
+    return any;
+}
+
+// The first error of a component, without its address, for the user; all of them on the console.
+QString reasonOf(const QQmlComponent& component)
+{
+    const QList<QQmlError> errors = component.errors();
+    qCWarning(lcPlatform, "The file dialog cannot load: %s", qPrintable(component.errorString().trimmed()));
+    return errors.isEmpty() ? u"le composant ne se charge pas"_s : errors.first().description();
+}
+
+// Where the platform has no chooser of its own, QtQuick.Dialogs loads its Qt Quick one from this
+// file when the dialog opens. Qt 6.4 only warns when that file cannot load (a module it imports,
+// Qt.labs.folderlistmodel, is not installed...) and then crashes. Loading the file first in
+// the same engine meets the same errors without the crash; the engine keeps what it compiled.
+const QUrl kQuickFileDialog(u"qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml"_s);
+
+// Why Qt's own chooser cannot be made in `engine`; nothing when it can. Checked once per engine.
+std::optional<QString> quickDialogProblem(QQmlEngine* engine)
+{
+    static QHash<QQmlEngine*, std::optional<QString>> checked;
+    if (const auto known = checked.constFind(engine); known != checked.constEnd())
+        return *known;
+    std::optional<QString> problem;
+    QQmlComponent component(engine, kQuickFileDialog);
+    if (!component.isReady()) {
+        problem = reasonOf(component);
+    } else {
+        // Qt makes one from it too: a file that compiles but cannot be made fails the same way.
+        std::unique_ptr<QObject> made(component.create());
+        if (!made)
+            problem = reasonOf(component);
+    }
+    checked.insert(engine, problem);
+    QObject::connect(engine, &QObject::destroyed, [engine] { checked.remove(engine); });
+    return problem;
 }
 
 // Shows one FileDialog of `mode` ("OpenFile", "SaveFile") with `properties` and waits for it.
 QCoro::Task<std::optional<QString>> runDialog(QQmlEngine* engine, QString mode, QVariantMap properties)
 {
     if (!engine)
-        co_return std::nullopt;
+        throw FileDialogError(u"aucune vue ne peut l'accueillir"_s);
     QQmlComponent component(engine);
     component.setData("import QtQuick\nimport QtQuick.Dialogs\nFileDialog { fileMode: FileDialog." + mode.toLatin1()
                           + " }\n",
                       QUrl(u"qrc:/qt/qml/Skyvane/platform/FileDialog"_s + mode + u".qml"_s));
+    if (!component.isReady())
+        throw FileDialogError(reasonOf(component));
+    if (const std::optional<QString> problem = quickDialogProblem(engine))
+        throw FileDialogError(*problem);
     if (QWindow* parent = dialogParent())
         properties.insert(u"parentWindow"_s, QVariant::fromValue(parent));
     QPointer<QObject> dialog = component.createWithInitialProperties(properties);
-    if (!dialog) {
-        qCWarning(lcPlatform, "Cannot open the file dialog: %s", qPrintable(component.errorString()));
-        co_return std::nullopt;
-    }
+    if (!dialog)
+        throw FileDialogError(reasonOf(component));
     DialogOutcome outcome;
     QObject::connect(dialog, SIGNAL(accepted()), &outcome, SLOT(accepted()));
     QObject::connect(dialog, SIGNAL(rejected()), &outcome, SLOT(rejected()));
     QObject::connect(dialog, SIGNAL(destroyed()), &outcome, SLOT(rejected()));
     QMetaObject::invokeMethod(dialog, "open");
+    // A dialog that did not open would never answer.
+    if (!dialog->property("visible").toBool()) {
+        qCWarning(lcPlatform, "The file dialog did not open (no window can hold it)");
+        delete dialog.data();
+        throw FileDialogError(u"aucune fenêtre ne peut l'accueillir"_s);
+    }
     co_await qCoro(&outcome, &DialogOutcome::done);
     if (dialog) {
         QObject::disconnect(dialog, nullptr, &outcome, nullptr);
@@ -86,6 +138,11 @@ QVariantMap commonProperties(const QString& title, const QString& filterName, co
 }
 
 } // namespace
+
+FileDialogError::FileDialogError(const QString& reason)
+    : AppException(u"Le sélecteur de fichiers ne peut pas s'ouvrir : "_s + reason), m_reason(reason)
+{
+}
 
 QString FileDialogs::nameFilter(const QString& name, const QStringList& extensions)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/AppException.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -7,9 +9,20 @@
 
 class QQmlEngine;
 
+// A chooser that cannot be shown on this machine (Qt's dialog cannot load, no window can hold
+// it). Its message is for the user: "Le sélecteur de fichiers ne peut pas s'ouvrir : <reason>".
+class FileDialogError : public AppException {
+public:
+    explicit FileDialogError(const QString& reason);
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 // The file-open and file-save choosers. `engine` is the engine of the view that asks (the
 // dialog is created with it); `extensions` are without dots ("pdf"). Nothing when the user
-// cancels.
+// cancels; a FileDialogError when the chooser cannot be shown.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;

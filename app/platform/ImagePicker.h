@@ -6,7 +6,8 @@
 
 class QQmlEngine;
 
-// The image-file chooser: one file of the "Images" filter, or nothing when the user cancels.
+// The image-file chooser: one file of the "Images" filter, or nothing when the user cancels; a
+// FileDialogError when the chooser cannot be shown.
 class ImagePicker {
 public:
     virtual ~ImagePicker() = default;

@@ -1,25 +1,137 @@
 #include "MediaPlayer.h"
 
+#include "AppDirectories.h"
+#include "core/Logging.h"
+
 #include <QAudioOutput>
 #include <QCoroSignal>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QProcess>
+#include <QTimer>
 #include <QVideoSink>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// Whether QtMultimedia can make a player on this machine, found out once by the probe program.
+class MediaBackendCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit MediaBackendCheck(QString probe) : m_probe(std::move(probe)) {}
+    // Throws MediaPlayerUnavailable when no player can be made here.
+    QCoro::Task<> ensureUsable();
+
+signals:
+    void settled();
+    void probeEnded();
+
+private:
+    enum class State { Unknown, Checking, Usable, Unusable };
+    QCoro::Task<> runProbe();
+    void conclude(State state, const QString& reason = {});
+
+    QString m_probe;
+    State m_state = State::Unknown;
+    QString m_reason;
+};
 
 namespace {
 
 MediaPlayer* s_instance = nullptr;
 
+// A probe that has not answered in this time is taken as stuck: its back-end is not used.
+constexpr auto kProbeLimit = 30s;
+
+// The line of the probe's console that names the back-end's trouble, if any.
+QString troubleLine(const QString& console)
+{
+    const QStringList lines = console.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        if (line.contains(u"multimedia"_s, Qt::CaseInsensitive))
+            return line.trimmed();
+    return {};
+}
+
+} // namespace
+
+MediaPlayerUnavailable::MediaPlayerUnavailable(const QString& reason)
+    : MediaPlayerError((u"Le lecteur vidéo ne peut pas être créé : "_s + reason).toStdString()), m_reason(reason)
+{
+}
+
+QCoro::Task<> MediaBackendCheck::ensureUsable()
+{
+    if (m_state == State::Unknown) {
+        m_state = State::Checking;
+        co_await runProbe();
+    }
+    while (m_state == State::Checking)
+        co_await qCoro(this, &MediaBackendCheck::settled);
+    if (m_state == State::Unusable)
+        throw MediaPlayerUnavailable(m_reason);
+}
+
+QCoro::Task<> MediaBackendCheck::runProbe()
+{
+    if (!QFileInfo(m_probe).isExecutable()) {
+        conclude(State::Unusable, u"le programme qui contrôle le module multimédia manque ("_s + m_probe + u")"_s);
+        co_return;
+    }
+    QProcess process;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &process, &QProcess::kill);
+    connect(&process, &QProcess::finished, this, &MediaBackendCheck::probeEnded);
+    connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            emit probeEnded();
+    });
+    process.start(m_probe, QStringList());
+    limit.start(kProbeLimit);
+    if (process.state() != QProcess::NotRunning)
+        co_await qCoro(this, &MediaBackendCheck::probeEnded);
+    process.disconnect(this);
+    const QString said = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    const QString console = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.error() == QProcess::FailedToStart) {
+        conclude(State::Unusable, u"le programme qui contrôle le module multimédia ne démarre pas ("_s
+                                      + process.errorString() + u")"_s);
+    } else if (!limit.isActive()) {
+        conclude(State::Unusable, u"le module multimédia ne répond pas"_s);
+    } else if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+        conclude(State::Usable);
+    } else if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 2 && !said.isEmpty()) {
+        conclude(State::Unusable, said);
+    } else {
+        const QString trouble = troubleLine(console);
+        conclude(State::Unusable, trouble.isEmpty() ? u"le module multimédia s'arrête en le créant"_s : trouble);
+    }
+    if (m_state == State::Unusable && !console.trimmed().isEmpty())
+        qCInfo(lcPlayer).noquote() << u"What the multimedia back-end said:\n"_s + console.right(2000).trimmed();
+}
+
+void MediaBackendCheck::conclude(State state, const QString& reason)
+{
+    m_state = state;
+    m_reason = reason;
+    if (state == State::Unusable)
+        qCWarning(lcPlayer).noquote() << u"No video player can be made: "_s + reason;
+    emit settled();
+}
+
+namespace {
+
 class QtVideoController : public VideoController {
     Q_OBJECT
 public:
-    QtVideoController(const QUrl& url, VideoPlayerOptions options);
+    QtVideoController(const QUrl& url, VideoPlayerOptions options, std::shared_ptr<MediaBackendCheck> backend);
     ~QtVideoController() override { release(); }
 
     QUrl source() const override { return m_url; }
@@ -40,26 +152,40 @@ signals:
 
 private:
     enum class Opening { NotStarted, Pending, Opened, Failed };
+    // Makes the player, its audio output and its video sink; throws MediaPlayerUnavailable.
+    void makePlayer();
     void settle(Opening outcome, const QString& error = {});
     void onStatus(QMediaPlayer::MediaStatus status);
     void ensureUsable(const char* operation) const;
 
     QUrl m_url;
     VideoPlayerOptions m_options;
+    std::shared_ptr<MediaBackendCheck> m_backend;
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_audio;
     QPointer<QVideoSink> m_sink;
     QVideoFrame m_frame;
     Opening m_opening = Opening::NotStarted;
     QString m_error;
+    bool m_unavailable = false;  // the failure is that no player can be made
     double m_volume = 1.0;  // as asked for; the audio output keeps a float
     bool m_released = false;
 };
 
-QtVideoController::QtVideoController(const QUrl& url, VideoPlayerOptions options)
-    : m_url(url), m_options(options), m_player(new QMediaPlayer), m_audio(new QAudioOutput),
-      m_sink(new QVideoSink)
+QtVideoController::QtVideoController(const QUrl& url, VideoPlayerOptions options,
+                                     std::shared_ptr<MediaBackendCheck> backend)
+    : m_url(url), m_options(options), m_backend(std::move(backend))
 {
+}
+
+void QtVideoController::makePlayer()
+{
+    m_player = new QMediaPlayer;
+    m_audio = new QAudioOutput;
+    m_sink = new QVideoSink;
+    if (!m_player->isAvailable())
+        throw MediaPlayerUnavailable(m_player->errorString().isEmpty() ? u"aucun module multimédia n'est disponible"_s
+                                                                       : m_player->errorString());
     // The desktop has no shared audio session: every player mixes with other applications.
     m_player->setAudioOutput(m_audio);
     m_player->setVideoSink(m_sink);
@@ -89,8 +215,10 @@ QtVideoController::QtVideoController(const QUrl& url, VideoPlayerOptions options
 
 void QtVideoController::ensureUsable(const char* operation) const
 {
-    if (m_released || !m_player)
+    if (m_released)
         throw MediaPlayerError(std::string(operation) + ": the video player has been released");
+    if (!m_player)
+        throw MediaPlayerError(std::string(operation) + ": the video player is not open");
 }
 
 void QtVideoController::settle(Opening outcome, const QString& error)
@@ -124,15 +252,29 @@ void QtVideoController::onStatus(QMediaPlayer::MediaStatus status)
 
 QCoro::Task<> QtVideoController::initialize()
 {
-    ensureUsable("initialize");
+    if (m_released)
+        throw MediaPlayerError("initialize: the video player has been released");
     if (m_opening == Opening::NotStarted) {
         m_opening = Opening::Pending;
-        m_player->setSource(m_url);
+        const std::shared_ptr<MediaBackendCheck> backend = m_backend;
+        try {
+            co_await backend->ensureUsable();
+            if (!m_released) {
+                makePlayer();
+                m_player->setSource(m_url);
+            }
+        } catch (const MediaPlayerUnavailable& e) {
+            m_unavailable = true;
+            settle(Opening::Failed, e.reason());
+        }
     }
     while (m_opening == Opening::Pending)
         co_await qCoro(this, &QtVideoController::settled);
-    if (m_opening == Opening::Failed)
+    if (m_opening == Opening::Failed) {
+        if (m_unavailable)
+            throw MediaPlayerUnavailable(m_error);
         throw MediaPlayerError(m_error.toStdString());
+    }
 }
 
 void QtVideoController::setVolume(double volume)
@@ -228,9 +370,21 @@ void MediaPlayer::setInstance(MediaPlayer* player)
     s_instance = player;
 }
 
+QtMediaPlayer::QtMediaPlayer(QString probe)
+    : m_backend(std::make_shared<MediaBackendCheck>(probe.isEmpty() ? defaultProbe() : std::move(probe)))
+{
+}
+
+QtMediaPlayer::~QtMediaPlayer() = default;
+
+QString QtMediaPlayer::defaultProbe()
+{
+    return AppDirectories::library() + u"/mediaprobe"_s;
+}
+
 std::shared_ptr<VideoController> QtMediaPlayer::create(const QUrl& url, VideoPlayerOptions options)
 {
-    return std::make_shared<QtVideoController>(url, options);
+    return std::make_shared<QtVideoController>(url, options, m_backend);
 }
 
 #include "MediaPlayer.moc"

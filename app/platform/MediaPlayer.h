@@ -28,6 +28,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// No video can be played on this machine: no multimedia back-end, or one that cannot make a
+// player. Its message is for the user: "Le lecteur vidéo ne peut pas être créé : <reason>".
+class MediaPlayerUnavailable : public MediaPlayerError {
+public:
+    explicit MediaPlayerUnavailable(const QString& reason);
+    const QString& reason() const { return m_reason; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    QString m_reason;
+};
+
 // One video played from a network address. Operations throw MediaPlayerError once the
 // controller has been released.
 class VideoController : public QObject {
@@ -37,8 +49,9 @@ public:
     ~VideoController() override = default;
 
     virtual QUrl source() const = 0;
-    // Opens the stream; throws MediaPlayerError when it cannot be opened. Keep the controller
-    // alive until the task has finished; release() makes a pending initialisation fail.
+    // Opens the stream; throws MediaPlayerError when it cannot be opened, MediaPlayerUnavailable
+    // when no player can be made at all. Keep the controller alive until the task has finished;
+    // release() makes a pending initialisation fail.
     virtual QCoro::Task<> initialize() = 0;
     virtual void setVolume(double volume) = 0;
     virtual void setLooping(bool looping) = 0;
@@ -69,8 +82,20 @@ public:
     static void setInstance(MediaPlayer* player);
 };
 
-// QtMultimedia: QMediaPlayer with a QAudioOutput and a QVideoSink per controller.
+class MediaBackendCheck;
+
+// QtMultimedia: QMediaPlayer with a QAudioOutput and a QVideoSink per controller. Qt 6.4 stops
+// the process when it makes a player without a usable back-end, so before the first player the
+// helper program `probe` (mediaprobe beside the application library) makes one in a process of
+// its own; when it cannot, every initialisation fails with MediaPlayerUnavailable.
 class QtMediaPlayer : public MediaPlayer {
 public:
+    explicit QtMediaPlayer(QString probe = {});
+    ~QtMediaPlayer() override;
     std::shared_ptr<VideoController> create(const QUrl& url, VideoPlayerOptions options) override;
+
+    static QString defaultProbe();
+
+private:
+    std::shared_ptr<MediaBackendCheck> m_backend;
 };

@@ -101,9 +101,13 @@ private:
         case QKeychain::NoBackendAvailable:
         case QKeychain::NotImplemented:
             throw noKeyring();
-        default:
+        case QKeychain::AccessDenied:
+        case QKeychain::AccessDeniedByUser:
             throw SecureStorageError(SecureStorageError::Kind::Failed,
                                      u"The system keyring refused the secret "_s + name + u": "_s + job->errorString());
+        default:
+            throw SecureStorageError(SecureStorageError::Kind::Failed,
+                                     u"The system keyring failed on the secret "_s + name + u": "_s + job->errorString());
         }
     }
 

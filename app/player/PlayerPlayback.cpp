@@ -67,6 +67,18 @@ QCoro::Task<> initializeWithin(std::shared_ptr<VideoController> controller, std:
         std::rethrow_exception(race->error);
 }
 
+// The message for the user when `error` says that no video player can be made.
+std::optional<QString> unavailableMessage(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MediaPlayerUnavailable& e) {
+        return e.message();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 QString describe(const std::exception_ptr& error)
 {
     try {
@@ -249,6 +261,16 @@ QCoro::Task<> PlayerPlayback::initializePlay(std::shared_ptr<VideoController> co
     }
     if (controller != m_current) {
         releaseController(controller);
+        co_return;
+    }
+    // No player can be made here: no retry would do better, and the page goes back to its
+    // invitation to open a video.
+    if (const std::optional<QString> unavailable = unavailableMessage(failure)) {
+        releaseController(controller);
+        m_lastAttempted.clear();
+        setCurrent(nullptr);
+        releaseReplaced();
+        MessageBar::instance()->showError(*unavailable);
         co_return;
     }
     qCWarning(lcPlayer, "Cannot open %s: %s", qPrintable(Http::redacted(QUrl(address))),

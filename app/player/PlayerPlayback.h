@@ -76,8 +76,9 @@ public:
     void setStartLimit(std::chrono::milliseconds limit) { m_startLimit = limit; }
 
     // Opens the (normalised) address in a new controller, which becomes the current one and
-    // plays once it has opened; a failure retries the address's variants. Throws AppException
-    // for an address that cannot be played.
+    // plays once it has opened; a failure retries the address's variants. Where no player can
+    // be made, says so on the message bar and shows no video. Throws AppException for an
+    // address that cannot be played.
     void open(const QString& address);
     // Every controller is released; the controls do nothing afterwards.
     void close();

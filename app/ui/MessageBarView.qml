@@ -25,6 +25,7 @@ Rectangle {
         x: 16
         width: parent.width - 32
         text: MessageBar.text
+        textFormat: Text.PlainText
         color: "white"
         font.pixelSize: Tokens.bodySize
         wrapMode: Text.Wrap

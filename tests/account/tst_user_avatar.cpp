@@ -5,6 +5,7 @@
 #include "cloud/local/LocalCloud.h"
 #include "core/AppServices.h"
 #include "FakeImagePicker.h"
+#include "HiddenQmlModule.h"
 #include "HttpFixtureServer.h"
 #include "ImageBytes.h"
 #include "platform/PreferenceStore.h"
@@ -239,6 +240,34 @@ private slots:
         QVERIFY(MessageBar::instance()->isVisible());
         QVERIFY(!stateOf(avatar)->uploading());
         QCOMPARE(userDocument().value(u"avatarUrl"_s).toString(), u"https://images.example.com/old.png"_s);
+    }
+
+    // The real chooser where the folder model it needs is not installed (nothing else here
+    // loads it): the bar says so, nothing is uploaded, and the next tap tries again.
+    void aChooserThatCannotOpenIsSaid()
+    {
+        picker.reset();
+        const HiddenQmlModule module(u"Qt.labs.folderlistmodel"_s);
+        QVERIFY(module.isValid());
+        harness = std::make_unique<QmlHarness>();
+        module.applyTo(harness->view.engine());
+        setAvatarField(u"https://images.example.com/old.png"_s);
+        QQuickItem* avatar = showAvatar(QVariant(), true);
+        harness->view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
+        QVERIFY(harness->waitForFrame());
+        const QString said = u"Erreur: Le sélecteur de fichiers ne peut pas s'ouvrir : "
+                             u"module \"Qt.labs.folderlistmodel\" is not installed"_s;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            MessageBar::instance()->hide();
+            tap(avatar);
+            QTRY_VERIFY(MessageBar::instance()->isVisible());
+            QCOMPARE(MessageBar::instance()->text(), said);
+            QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
+            QVERIFY(!stateOf(avatar)->uploading());
+        }
+        QCOMPARE(userDocument().value(u"avatarUrl"_s).toString(), u"https://images.example.com/old.png"_s);
+        QVERIFY2(harness->warnings.isEmpty(), qPrintable(harness->warnings.join(u'\n')));
     }
 
     void cancelledChoiceDoesNothing()

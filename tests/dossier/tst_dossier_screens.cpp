@@ -18,6 +18,7 @@
 #include "dossier/GeneratedDossierScreenState.h"
 #include "navigation/RootNavigator.h"
 #include "platform/PreferenceStore.h"
+#include "platform/ShareSheet.h"
 #include "platform/Settings.h"
 #include "ui/MessageBar.h"
 #include "ui/ThemeService.h"
@@ -127,6 +128,8 @@ class TestDossierScreens : public QObject {
 private slots:
     void initTestCase()
     {
+        // A session bus that is not there: no file manager answers a share.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.filePath(u"no-bus"_s).toUtf8());
         qputenv("SKYVANE_CHECKWX_BASE", checkwx.url(u"/"_s).toString().toUtf8());
         qputenv("SKYVANE_CHECKWX_KEY", "0123456789abcdef0123456789abcdef");
         Settings::reload();
@@ -337,6 +340,13 @@ private slots:
         state->open(1);
         QCOMPARE(opener.opened.size(), 1);
         QCOMPARE(MessageBar::instance()->text(), u"Erreur: Ce fichier ne peut pas être ouvert."_s);
+        // No application takes it: that is said too.
+        MessageBar::instance()->hide();
+        opener.answer = false;
+        state->open(0);
+        QCOMPARE(opener.opened.size(), 2);
+        QVERIFY(MessageBar::instance()->isVisible());
+        QCOMPARE(MessageBar::instance()->text(), u"Erreur: Aucune application ne peut ouvrir ce fichier."_s);
     }
 
     void shareHandsThePdfOver()
@@ -354,6 +364,29 @@ private slots:
         state->share(0);
         QCOMPARE(sheet.shared.size(), 1);
         QCOMPARE(MessageBar::instance()->text(), u"Fichier introuvable pour le partage."_s);
+    }
+
+    void aShareNothingCanShowLeavesTheArchive()
+    {
+        // No file manager answers, and the program that opens folders is not there.
+        const std::unique_ptr<ShareSheet> sheet = createDesktopShareSheet(dir.filePath(u"no-such-opener"_s), std::chrono::minutes(10));
+        ShareSheet::setInstance(sheet.get());
+        struct Restore {
+            ~Restore() { ShareSheet::setInstance(nullptr); }
+        } restore;
+        const DossierInfo info = stored(u"s"_s, u"GMMN - GMME"_s, 2);
+        DossiersScreenState* state = openArchive();
+        QQuickItem* page = top();
+        state->share(0);
+        QTRY_VERIFY(MessageBar::instance()->isVisible());
+        const QString text = MessageBar::instance()->text();
+        QVERIFY2(text.startsWith(u"Erreur lors du partage: "_s), qPrintable(text));
+        QVERIFY2(text.contains(u"Aucun gestionnaire de fichiers ne peut montrer le fichier ("_s), qPrintable(text));
+        QVERIFY2(text.contains(u"no-such-opener ne démarre pas"_s), qPrintable(text));
+        QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
+        QCOMPARE(top(), page);
+        QCOMPARE(names(state), QStringList{u"GMMN - GMME"_s});
+        QVERIFY(QFile::exists(info.filePath));
     }
 
     void renameThroughItsDialog()

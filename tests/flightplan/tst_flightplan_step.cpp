@@ -4,6 +4,7 @@
 #include "briefing/NavigationService.h"
 #include "FakeFileDialogs.h"
 #include "flightplan/FlightPlanScreenState.h"
+#include "HiddenQmlModule.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "pdf/PdfPageView.h"
@@ -158,6 +159,39 @@ private slots:
         QCOMPARE(step->pdfBytes(), second);
         QCOMPARE(step->heldPath(), dialogs->openAnswer);
         QCOMPARE(step->previewName(), u"flight_plan.pdf?v=2"_s);
+    }
+
+    // The Qt chooser where the folder model it needs is not installed (nothing else in this
+    // test loads it): the step says so and keeps what the wizard carried.
+    void aChooserThatCannotOpenKeepsTheStep()
+    {
+        dialogs.reset();
+        const HiddenQmlModule module(u"Qt.labs.folderlistmodel"_s);
+        QVERIFY(module.isValid());
+        harness = std::make_unique<QmlHarness>();
+        module.applyTo(harness->view.engine());
+        nav = harness->showNavigator();
+        QVERIFY(nav);
+        harness->view.resize(1280, 900);
+        harness->view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
+        nav->push(QUrl::fromLocalFile(dir.filePath(u"Home.qml"_s)));
+
+        WizardData data = wizardOf({navLog, flightPlan});
+        data.navLogBytes = PdfFixture::numbered(2);
+        FlightPlanScreenState* step = openStep(data);
+        QVERIFY(step);
+        QQuickItem* page = top();
+        MessageBar::instance()->hide();
+        QVERIFY(click(findItem(page, u"importButton"_s)));
+        QTRY_VERIFY(MessageBar::instance()->isVisible());
+        QCOMPARE(messageText(), u"Erreur: Le sélecteur de fichiers ne peut pas s'ouvrir : "
+                                u"module \"Qt.labs.folderlistmodel\" is not installed"_s);
+        QCOMPARE(top(), page);
+        QVERIFY(!step->hasPdf());
+        QVERIFY(findItem(page, u"importButton"_s)->isVisible());
+        QCOMPARE(step->carried().navLogBytes, data.navLogBytes);
+        QCOMPARE(step->carried().airportsCsv, data.airportsCsv);
     }
 
     void forwardHandsOn_data()

@@ -6,6 +6,7 @@
 #include "briefing/NavigationService.h"
 #include "FakeFileDialogs.h"
 #include "flightplan/FlightPlanScreenState.h"
+#include "HiddenQmlModule.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "navlog/NavLogScreenState.h"
@@ -384,6 +385,52 @@ private slots:
         QCOMPARE(next.navLogPath, data.navLogPath);
         QCOMPARE(next.navLogBytes, data.navLogBytes);
         QCOMPARE(next.flightPlanBytes, data.flightPlanBytes);
+    }
+
+    // The Qt choosers where the folder model they need is not installed (nothing else in this
+    // test loads it): the step says so and the wizard goes on with what it carried.
+    void aChooserThatCannotOpenKeepsTheStep_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("import") << u"importButton"_s;
+        QTest::newRow("download") << u"downloadButton"_s;
+    }
+
+    void aChooserThatCannotOpenKeepsTheStep()
+    {
+        QFETCH(QString, button);
+        dialogs.reset();
+        const HiddenQmlModule module(u"Qt.labs.folderlistmodel"_s);
+        QVERIFY(module.isValid());
+        harness = std::make_unique<QmlHarness>();
+        module.applyTo(harness->view.engine());
+        nav = harness->showNavigator();
+        QVERIFY(nav);
+        harness->view.resize(1280, 900);
+        harness->view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
+        nav->push(QUrl::fromLocalFile(dir.filePath(u"Home.qml"_s)));
+
+        WizardData data = wizardOf({navLog, flightPlan});
+        data.navLogPath = u"/somewhere/log.pdf"_s;
+        data.navLogBytes = assetBytes(u"assets/Logs/GMME/LOG.pdf"_s);
+        NavLogScreenState* step = openNavLog(data);
+        QVERIFY(step);
+        QQuickItem* page = top();
+        MessageBar::instance()->hide();
+        QVERIFY(click(findItem(page, button)));
+        QTRY_VERIFY(MessageBar::instance()->isVisible());
+        QCOMPARE(messageText(), u"Erreur: Le sélecteur de fichiers ne peut pas s'ouvrir : "
+                                u"module \"Qt.labs.folderlistmodel\" is not installed"_s);
+        QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
+        QCOMPARE(top(), page);
+        QCOMPARE(step->heldPath(), data.navLogPath);
+        QCOMPARE(step->previewName(), u"nav_log.pdf?v=0"_s);
+        const WizardData next = forwardFrom(page, 3);
+        QCOMPARE(urlOf(top()), Pages::url(Page::FlightPlan));
+        QCOMPARE(next.navLogPath, data.navLogPath);
+        QCOMPARE(next.navLogBytes, data.navLogBytes);
+        QCOMPARE(next.airportsCsv, data.airportsCsv);
     }
 
     void templateIsSavedWhereChosen()

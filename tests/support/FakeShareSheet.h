@@ -11,21 +11,22 @@ public:
     QList<Item> shared;
     FakeShareSheet() { ShareSheet::setInstance(this); }
     ~FakeShareSheet() override { ShareSheet::setInstance(nullptr); }
-    QString share(const Item& item) override
+    QCoro::Task<QString> share(Item item) override
     {
         shared.append(item);
-        return QStringLiteral("Partagé.");
+        co_return QStringLiteral("Partagé.");
     }
 };
 
 class FakeFileOpener : public FileOpener {
 public:
     QStringList opened;
+    bool answer = true;  // false: no application takes the file
     FakeFileOpener() { FileOpener::setInstance(this); }
     ~FakeFileOpener() override { FileOpener::setInstance(nullptr); }
     bool open(const QString& filePath) override
     {
         opened.append(filePath);
-        return true;
+        return answer;
     }
 };

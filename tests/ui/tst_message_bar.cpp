@@ -45,6 +45,26 @@ private slots:
         QVERIFY(harness.warnings.isEmpty());
     }
 
+    // What the bar says may carry words from outside the program (a service's, the system's):
+    // markup in them is shown as written, never read as markup.
+    void showsMarkupAsWritten()
+    {
+        QmlHarness harness;
+        QQuickItem* root = harness.setContent("import QtQuick\nimport Skyvane\nItem { width: 1200; height: 200\n"
+                                              "  MessageBarView { width: 1200 } }\n");
+        QVERIFY(root);
+        const QString marked = u"<span>disque</span> plein"_s;
+        MessageBar::instance()->show(marked);
+        QTRY_VERIFY(findText(root, marked));
+        const qreal markedWidth = findText(root, marked)->implicitWidth();
+        MessageBar::instance()->show(u"disque plein"_s);
+        QTRY_VERIFY(findText(root, u"disque plein"_s));
+        const qreal plainWidth = findText(root, u"disque plein"_s)->implicitWidth();
+        QVERIFY2(markedWidth > 1.5 * plainWidth, qPrintable(u"%1 against %2"_s.arg(markedWidth).arg(plainWidth)));
+        MessageBar::instance()->hide();
+        QVERIFY(harness.warnings.isEmpty());
+    }
+
     void backArrowPopsThePage()
     {
         QmlHarness harness;

@@ -129,12 +129,8 @@ QCoro::Task<> FirebaseAuth::restoreSession()
     try {
         kept = co_await m_secrets->read(secretName());
     } catch (const SecureStorageError& e) {
-        if (self && e.noKeyring()) {
-            m_toldNoKeyring = true;
-            qCInfo(lcCloud, "No system keyring: the sign-in is not kept between runs");
-        } else {
-            qCWarning(lcCloud, "The kept sign-in cannot be read: %s", qPrintable(e.message()));
-        }
+        if (self)
+            tellKeyringFailure(e);
         co_return;
     }
     if (!self || !kept || m_session)
@@ -246,12 +242,8 @@ QCoro::Task<> FirebaseAuth::keepSession()
     try {
         co_await m_secrets->write(secretName(), QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
     } catch (const SecureStorageError& e) {
-        if (!self)
-            co_return;
-        if (!e.noKeyring())
-            qCWarning(lcCloud, "The sign-in cannot be kept: %s", qPrintable(e.message()));
-        else if (!std::exchange(m_toldNoKeyring, true))
-            qCInfo(lcCloud, "No system keyring: the sign-in is not kept between runs");
+        if (self)
+            tellKeyringFailure(e);
     }
 }
 
@@ -259,11 +251,23 @@ QCoro::Task<> FirebaseAuth::forgetSession()
 {
     if (!m_secrets)
         co_return;
+    QPointer<FirebaseAuth> self(this);
     try {
         co_await m_secrets->remove(secretName());
     } catch (const SecureStorageError& e) {
-        if (!e.noKeyring())
-            qCWarning(lcCloud, "The kept sign-in cannot be removed: %s", qPrintable(e.message()));
+        if (self)
+            tellKeyringFailure(e);
+    }
+}
+
+void FirebaseAuth::tellKeyringFailure(const SecureStorageError& e)
+{
+    if (e.noKeyring()) {
+        if (!std::exchange(m_toldNoKeyring, true))
+            qCInfo(lcCloud, "No system keyring: the sign-in is not kept between runs");
+    } else if (!std::exchange(m_toldKeyringFailure, true)) {
+        qCWarning(lcCloud, "The system keyring fails, so the sign-in is not kept between runs: %s",
+                  qPrintable(e.message()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class SecureStorage;
+class SecureStorageError;
 
 // E-mail and password accounts of a Firebase project, over the Identity Toolkit REST API
 // (accounts:signUp, signInWithPassword, sendOobCode, update, delete, lookup) with the API key
@@ -87,6 +88,8 @@ private:
     // Keeps or forgets the session in the keyring; failures are logged, never thrown.
     QCoro::Task<> keepSession();
     QCoro::Task<> forgetSession();
+    // Says once what a keyring failure means for the session (its message holds no secret).
+    void tellKeyringFailure(const SecureStorageError& e);
 
     FirebaseEndpoints m_endpoints;
     std::shared_ptr<SecureStorage> m_secrets;
@@ -94,4 +97,5 @@ private:
     std::optional<Session> m_session;
     quint64 m_serial = 0;
     bool m_toldNoKeyring = false;
+    bool m_toldKeyringFailure = false;
 };
