@@ -15,6 +15,9 @@ Rectangle {
     implicitHeight: 44
     radius: 12
     opacity: enabled ? 1 : 0.4
+    Accessible.role: Accessible.Button
+    Accessible.name: button.text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     color: filled ? Qt.rgba(tint.r, tint.g, tint.b, area.pressed ? 0.55 : area.containsMouse ? 0.45 : 0.35)
                   : (area.pressed ? Tokens.pressedTint : area.containsMouse ? Tokens.hoverTint : "transparent")
     border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.7)

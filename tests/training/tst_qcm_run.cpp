@@ -310,6 +310,58 @@ private slots:
         QCOMPARE(ExamStorageService::records().size(), 1);
     }
 
+    // The program stopped in the pause after an answer: the record's question is answered.
+    void continuesOnAnAnsweredQuestion_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("fourth of ten") << 3;
+        QTest::newRow("the last") << 9;
+    }
+    void continuesOnAnAnsweredQuestion()
+    {
+        QFETCH(int, index);
+        FakeExamClock clock;
+        ExamRecord resume;
+        resume.id = u"exam_9"_s;
+        resume.date = clock.now.addSecs(-60);
+        resume.durationMinutes = 20;
+        resume.questions = questions(10);
+        resume.total = 10;
+        // Right up to the record's question, which was answered wrong.
+        const int given = (index + 1) % 3;
+        for (int i = 0; i < index; ++i)
+            resume.userAnswers.append(i % 3);
+        resume.userAnswers.append(given);
+        resume.completed = false;
+        resume.remainingSeconds = 600;
+        resume.currentIndex = index;
+        awaitTask(ExamStorageService().upsert(resume));
+        auto run = exam(10, 0, resume);
+        QCOMPARE(run->currentIndex(), index);
+        QCOMPARE(run->score(), index);
+        // The answer shows as chosen and stays final.
+        QCOMPARE(run->selectedIndex(), std::optional<int>(given));
+        QVERIFY(run->answered());
+        QVERIFY(fill(*run, given) != fill(*run, index % 3));
+        run->answer(index % 3);
+        QCOMPARE(run->userAnswers().at(index), std::optional<int>(given));
+        QCOMPARE(run->score(), index);
+        // Then the exam goes on as after that answer.
+        if (index < 9) {
+            QTRY_COMPARE(run->currentIndex(), index + 1);
+            QVERIFY(!run->answered());
+            QVERIFY(!run->selectedIndex());
+            clock.pass(1);
+            QCOMPARE(storedExam(u"exam_9"_s).currentIndex, index + 1);
+        } else {
+            QTRY_VERIFY(run->finished());
+            const ExamRecord done = storedExam(u"exam_9"_s);
+            QVERIFY(done.completed);
+            QCOMPARE(done.score, index);
+            QCOMPARE(done.userAnswers.at(index), std::optional<int>(given));
+        }
+    }
+
     void continuesWithoutTimeAsANewExam()
     {
         FakeExamClock clock;

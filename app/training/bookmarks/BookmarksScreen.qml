@@ -95,6 +95,7 @@ BackgroundContainer {
                 IconButton {
                     visible: favourites.searchQuery.length > 0
                     glyph: "\uf00d"
+                    accessibleName: "Effacer la recherche"
                     onClicked: search.clear()
                 }
             }

@@ -106,6 +106,9 @@ Item {
 
     MouseArea {
         id: area
+        Accessible.role: Accessible.Button
+        Accessible.name: tile.title
+        Accessible.onPressAction: tile.tapped()
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor

@@ -26,6 +26,7 @@ BackgroundContainer {
 
             IconButton {
                 glyph: "\uf060"
+                accessibleName: "Retour"
                 onClicked: Navigation.maybePopRoute()
             }
 

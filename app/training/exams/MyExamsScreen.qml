@@ -25,6 +25,7 @@ BackgroundContainer {
 
             IconButton {
                 glyph: "\uf060"
+                accessibleName: "Retour"
                 onClicked: Navigation.maybePopRoute()
             }
 

@@ -11,6 +11,8 @@ Rectangle {
 
     implicitWidth: 40
     implicitHeight: 40
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     radius: width / 2
     color: Qt.rgba(1, 1, 1, !enabled ? 0.05 : area.pressed ? 0.24 : area.containsMouse ? 0.18 : 0.12)
     border.color: Qt.rgba(1, 1, 1, enabled ? 0.35 : 0.12)

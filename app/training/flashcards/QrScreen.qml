@@ -181,6 +181,12 @@ BackgroundContainer {
                         }
 
                         MouseArea {
+                            Accessible.role: Accessible.CheckBox
+                            Accessible.name: tile.modelData.name
+                            Accessible.checkable: true
+                            Accessible.checked: tile.modelData.selected
+                            Accessible.onToggleAction: tile.modelData.selection.toggleCategory(tile.modelData.name)
+                            Accessible.onPressAction: tile.modelData.selection.toggleCategory(tile.modelData.name)
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
                             onClicked: tile.modelData.selection.toggleCategory(tile.modelData.name)
@@ -237,6 +243,7 @@ BackgroundContainer {
 
                         QrRoundButton {
                             objectName: "minus"
+                            Accessible.name: "Moins"
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\uf068"
                             enabled: selection.questionCount > 1
@@ -263,6 +270,7 @@ BackgroundContainer {
                         }
                         QrRoundButton {
                             objectName: "plus"
+                            Accessible.name: "Plus"
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\uf067"
                             enabled: selection.questionCount < selection.maxQuestions
@@ -296,6 +304,9 @@ BackgroundContainer {
                 }
 
                 MouseArea {
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Lancer le quiz"
+                    Accessible.onPressAction: if (parent.enabled) selection.startQuiz()
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: selection.startQuiz()

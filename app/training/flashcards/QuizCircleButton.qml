@@ -15,6 +15,9 @@ Item {
 
     implicitWidth: 44
     implicitHeight: 44
+    Accessible.role: Accessible.Button
+    Accessible.name: button.toolTip
+    Accessible.onPressAction: button.clicked()
     scale: pressed ? 0.96 : hovered ? 1.05 : 1
 
     Behavior on scale {

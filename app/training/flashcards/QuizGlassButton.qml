@@ -16,6 +16,9 @@ Item {
 
     implicitWidth: label.implicitWidth + 48
     implicitHeight: 52
+    Accessible.role: Accessible.Button
+    Accessible.name: button.text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     scale: pressed ? 0.98 : hovered ? 1.01 : 1
 
     Behavior on scale {

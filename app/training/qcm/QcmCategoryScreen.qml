@@ -239,6 +239,7 @@ BackgroundContainer {
 
                         IconButton {
                             glyph: "\uf068"
+                            accessibleName: "Moins"
                             enabled: choice.questionCount > 1
                             onClicked: choice.decrement()
                         }
@@ -255,6 +256,7 @@ BackgroundContainer {
 
                         IconButton {
                             glyph: "\uf067"
+                            accessibleName: "Plus"
                             enabled: choice.questionCount < choice.maximum
                             onClicked: choice.increment()
                         }
@@ -316,6 +318,11 @@ BackgroundContainer {
                             }
 
                             MouseArea {
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: "Étude"
+                                Accessible.checkable: true
+                                Accessible.checked: !choice.examMode
+                                Accessible.onPressAction: choice.examMode = false
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
                                 onClicked: choice.examMode = false
@@ -339,6 +346,11 @@ BackgroundContainer {
                             }
 
                             MouseArea {
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: "Examen"
+                                Accessible.checkable: true
+                                Accessible.checked: choice.examMode
+                                Accessible.onPressAction: choice.examMode = true
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
                                 onClicked: choice.examMode = true

@@ -12,6 +12,12 @@ Rectangle {
     required property QcmCategoryScreenState choice
 
     radius: 16
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: tile.name
+    Accessible.checkable: true
+    Accessible.checked: tile.selected
+    Accessible.onToggleAction: tile.choice.toggle(tile.index)
+    Accessible.onPressAction: tile.choice.toggle(tile.index)
     color: selected ? "#40FFFFFF" : "#1AFFFFFF"
     border.color: selected ? "#CCFFFFFF" : Tokens.glassBorder
     border.width: selected ? 2 : 1

@@ -202,6 +202,9 @@ BackgroundContainer {
                         }
 
                         MouseArea {
+                            Accessible.role: Accessible.Button
+                            Accessible.name: tile.letter + " - " + tile.text
+                            Accessible.onPressAction: tile.owner.answer(tile.index)
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
                             onClicked: tile.owner.answer(tile.index)

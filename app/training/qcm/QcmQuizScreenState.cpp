@@ -384,6 +384,12 @@ void QcmQuizScreenState::setUpExam()
     }
     if (m_remainingSeconds > 0)
         startClock();
+    // Stopped in the pause after an answer: the answer shows, final, and the exam goes on.
+    if (m_resume && !m_examId.isEmpty() && m_userAnswers[m_currentIndex]) {
+        m_answered = true;
+        m_selectedIndex = m_userAnswers[m_currentIndex];
+        _advanceLater(m_currentIndex);
+    }
 }
 
 void QcmQuizScreenState::startClock()
