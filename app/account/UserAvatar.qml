@@ -41,6 +41,8 @@ Item {
     Image {
         id: image
         objectName: "avatarImage"
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Photo de profil"
         anchors.fill: parent
         visible: avatarState.showsImage
         source: avatarState.imageSource
@@ -98,6 +100,9 @@ Item {
 
     MouseArea {
         objectName: "avatarTapArea"
+        Accessible.role: Accessible.Button
+        Accessible.name: avatar.editable ? "Changer la photo de profil" : ""
+        Accessible.onPressAction: avatarState.tap()
         anchors.fill: parent
         cursorShape: avatar.editable ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: avatarState.tap()

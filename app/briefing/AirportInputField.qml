@@ -28,6 +28,7 @@ Column {
         leftPadding: 44
         color: "white"
         placeholderText: root.hint
+        Accessible.name: root.label
         text: root.field.text
         onTextEdited: root.field.text = text
 
@@ -73,6 +74,10 @@ Column {
 
                     FaIcon {
                         objectName: "chipDelete"
+                        Accessible.ignored: false
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Retirer " + chip.modelData.icaoCode
+                        Accessible.onPressAction: chip.modelData.field.remove(chip.modelData.icaoCode)
                         anchors.verticalCenter: parent.verticalCenter
                         text: "\uf057"
                         color: deleteArea.containsMouse ? "white" : Tokens.textSecondary
@@ -120,6 +125,7 @@ Column {
                 id: row
                 required property var modelData
                 objectName: "suggestion:" + modelData.icaoCode
+                Accessible.name: row.modelData.name + ", " + row.modelData.icaoCode
                 width: ListView.view.width
                 onClicked: modelData.field.choose(modelData.index)
 

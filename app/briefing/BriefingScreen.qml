@@ -37,6 +37,7 @@ BackgroundContainer {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "\uf060"
+                    accessibleName: "Retour"
                     onClicked: Navigation.maybePopRoute()
                 }
 
@@ -70,6 +71,7 @@ BackgroundContainer {
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 28
                     glyph: "\uf0ec"
+                    accessibleName: "Inverser départ et arrivée"
                     onClicked: briefing.swap()
                 }
 
@@ -169,6 +171,7 @@ BackgroundContainer {
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 checked: option.modelData.on
+                                Accessible.name: option.modelData.title
                                 onToggled: option.modelData.briefing.setOption(option.modelData.index, checked)
 
                                 indicator: Rectangle {

@@ -53,6 +53,7 @@ Rectangle {
 
                 ChartArrowButton {
                     objectName: "stepBack"
+                    accessibleName: "Retour"
                     anchors.centerIn: parent
                     glyph: "\uf060"
                     size: 18
@@ -80,6 +81,7 @@ Rectangle {
                     anchors.fill: parent
                     visible: page.actionGlyph !== ""
                     ToolTip.text: page.actionToolTip
+                    Accessible.name: page.actionToolTip
                     ToolTip.visible: hovered && page.actionToolTip !== ""
                     onClicked: page.actionClicked()
 

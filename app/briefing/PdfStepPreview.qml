@@ -19,6 +19,8 @@ Item {
     // Without a PDF it has no source and hides itself.
     AdPdfViewer {
         anchors.fill: parent
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "PDF preview"
         sourceBytes: preview.stepState.pdfBytes
         sourceName: preview.stepState.hasPdf ? preview.stepState.previewName : ""
     }

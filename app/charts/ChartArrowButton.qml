@@ -8,11 +8,16 @@ Item {
     property string glyph
     property color color: "#424242"
     property real size: 16
+    // What a screen reader calls the button.
+    property string accessibleName
     signal clicked
 
     implicitWidth: 40
     implicitHeight: 40
     opacity: enabled ? 1 : 0.3
+    Accessible.role: Accessible.Button
+    Accessible.name: button.accessibleName
+    Accessible.onPressAction: if (button.enabled) button.clicked()
 
     Rectangle {
         anchors.fill: parent

@@ -29,6 +29,10 @@ Rectangle {
 
         FaIcon {
             objectName: "chipDelete"
+            Accessible.ignored: false
+            Accessible.role: Accessible.Button
+            Accessible.name: "Remove " + chip.text
+            Accessible.onPressAction: chip.removed()
             anchors.verticalCenter: parent.verticalCenter
             text: "\uf057"
             color: deleteArea.containsMouse ? "#0D47A1" : "#5C8BC7"

@@ -8,6 +8,8 @@ ComboBox {
     id: box
 
     property string hint
+    // What a screen reader calls the drop-down; the chosen name is its value.
+    property string accessibleName: hint
     property string chosenText
     property int chosenIndex: -1
     signal chosen(int index)
@@ -17,6 +19,7 @@ ComboBox {
     Material.theme: Material.Light
     Material.accent: Tokens.briefingAccent
     onActivated: (index) => box.chosen(index)
+    Accessible.name: box.accessibleName
 
     background: Rectangle {
         radius: 10

@@ -47,6 +47,7 @@ Rectangle {
 
             ChartArrowButton {
                 objectName: "stepBack"
+                accessibleName: "Retour"
                 anchors.left: parent.left
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter

@@ -22,6 +22,7 @@ Rectangle {
 
         ChartArrowButton {
             objectName: "previousTime"
+            accessibleName: "Previous time"
             glyph: "\uf053"
             enabled: line.card.canGoBack
             onClicked: line.card.navigateTime(-1)
@@ -75,6 +76,7 @@ Rectangle {
 
         ChartArrowButton {
             objectName: "nextTime"
+            accessibleName: "Next time"
             glyph: "\uf054"
             enabled: line.card.canGoForward
             onClicked: line.card.navigateTime(1)

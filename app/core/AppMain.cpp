@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QQmlEngine>
+#include <QQmlFileSelector>
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QPointer>
@@ -129,6 +130,10 @@ void prepareEngine(QQmlEngine* engine)
         engine->addImageProvider(BlurredImageProvider::kId, new BlurredImageProvider);
     if (!engine->imageProvider(RoundedImageProvider::kId))
         engine->addImageProvider(RoundedImageProvider::kId, new RoundedImageProvider);
+    // Qt Quick's own dialogs come in the controls' style ("+Material" files) only through a
+    // file selector; without one the file dialog is the Basic one, light, around dark controls.
+    if (!engine->findChild<QQmlFileSelector*>(QString(), Qt::FindDirectChildrenOnly))
+        new QQmlFileSelector(engine, engine);
 }
 
 bool main(QQuickView* view, WindowManager* wm)

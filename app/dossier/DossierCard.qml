@@ -28,6 +28,9 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
+        Accessible.role: Accessible.Button
+        Accessible.name: card.name
+        Accessible.onPressAction: card.openRequested()
         onClicked: card.openRequested()
     }
 

@@ -32,6 +32,7 @@ BackgroundContainer {
             IconButton {
                 objectName: "backButton"
                 glyph: "\uf060"
+                accessibleName: "Retour"
                 onClicked: Navigation.maybePopRoute()
             }
 

@@ -21,6 +21,7 @@ ColumnLayout {
 
     ChartDropDown {
         objectName: "aircraftPicker"
+        accessibleName: calculator.sheet.selectorTitle
         Layout.fillWidth: true
         model: calculator.sheet.fleetNames
         chosenIndex: calculator.sheet.selectedRow
@@ -67,6 +68,7 @@ ColumnLayout {
 
                 TextField {
                     objectName: "station:" + row.label
+                    Accessible.name: row.label
                     Layout.fillWidth: true
                     Layout.preferredWidth: 2
                     text: row.text

@@ -83,6 +83,7 @@ Dialog {
 
                 ChartDropDown {
                     objectName: "destinationPicker"
+                    accessibleName: "Destination"
                     Layout.fillWidth: true
                     model: dialog.step.destinations
                     chosenIndex: dialog.step.destinationIndex
@@ -145,6 +146,7 @@ Dialog {
 
                 ChartDropDown {
                     objectName: "modelPicker"
+                    accessibleName: "Modèle de LOG"
                     Layout.fillWidth: true
                     visible: dialog.step.modelLabels.length > 1
                     model: dialog.step.modelLabels
@@ -172,6 +174,7 @@ Dialog {
 
         Button {
             objectName: "validateCatalogue"
+            Accessible.name: "Valider"
             Layout.rightMargin: 20
             Layout.bottomMargin: 12
             enabled: dialog.step.canValidate

@@ -29,6 +29,11 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: chip.text
+        Accessible.checkable: true
+        Accessible.checked: chip.chosen
+        Accessible.onPressAction: chip.clicked()
         onClicked: chip.clicked()
     }
 }

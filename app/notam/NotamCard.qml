@@ -40,6 +40,7 @@ Rectangle {
 
         CheckBox {
             objectName: "cardBox"
+            Accessible.name: "Include " + card.title
             Layout.alignment: Qt.AlignTop
             checkable: false
             checked: card.selected

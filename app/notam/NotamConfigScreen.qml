@@ -48,6 +48,7 @@ Rectangle {
 
             ChartArrowButton {
                 objectName: "stepBack"
+                accessibleName: "Retour"
                 anchors.left: parent.left
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -88,6 +89,7 @@ Rectangle {
                 TextArea {
                     id: codesField
                     objectName: "codesField"
+                    Accessible.name: "ICAO codes"
                     wrapMode: TextArea.Wrap
                     leftPadding: 12
                     rightPadding: 12
@@ -124,6 +126,7 @@ Rectangle {
                 Layout.preferredWidth: 160
                 visible: screenState.showLocationFilter
                 hint: "All"
+                accessibleName: "Location"
                 model: screenState.locationChoices
                 chosenIndex: screenState.locationIndex
                 chosenText: screenState.locationFilter
@@ -136,6 +139,7 @@ Rectangle {
                 Layout.fillWidth: true
                 color: Tokens.lightPageText
                 placeholderText: "Search by NOTAM ID..."
+                Accessible.name: "NOTAM ID"
                 onTextChanged: screenState.numberQuery = text
             }
 

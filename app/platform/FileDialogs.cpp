@@ -5,6 +5,7 @@
 #include "LocalFile.h"
 
 #include <QCoroSignal>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
@@ -32,6 +33,9 @@ public slots:
         const QUrl file = sender() ? sender()->property("selectedFile").toUrl() : QUrl();
         if (file.isLocalFile())
             path = file.toLocalFile();
+        // A name typed into Qt Quick's own save dialog comes back as a bare path.
+        else if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
+            path = QDir::cleanPath(file.path());
         emit done();
     }
     void rejected() { emit done(); }
@@ -98,8 +102,9 @@ QCoro::Task<std::optional<QString>> runDialog(QQmlEngine* engine, QString mode, 
     if (!engine)
         throw FileDialogError(u"aucune vue ne peut l'accueillir"_s);
     QQmlComponent component(engine);
-    component.setData("import QtQuick\nimport QtQuick.Dialogs\nFileDialog { fileMode: FileDialog." + mode.toLatin1()
-                          + " }\n",
+    // QtQuick.Controls first: it names the style whose dialog files the engine's selector picks.
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Dialogs\nFileDialog { fileMode: FileDialog."
+                          + mode.toLatin1() + " }\n",
                       QUrl(u"qrc:/qt/qml/Skyvane/platform/FileDialog"_s + mode + u".qml"_s));
     if (!component.isReady())
         throw FileDialogError(reasonOf(component));
@@ -188,6 +193,7 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::saveFileName(QQmlEngine* engi
     properties.insert(u"selectedFile"_s, QUrl::fromLocalFile(folder + u'/' + suggestedName));
     if (!extensions.isEmpty())
         properties.insert(u"defaultSuffix"_s, extensions.first());
+    properties.insert(u"acceptLabel"_s, u"Save"_s);
     co_return co_await runDialog(engine, u"SaveFile"_s, properties);
 }
 

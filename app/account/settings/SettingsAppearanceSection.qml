@@ -78,6 +78,11 @@ Column {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: "Arrière-plan " + tile.modelData.replace(/^.*\//, "").replace(/\.[^.]*$/, "")
+                    Accessible.checkable: true
+                    Accessible.checked: tile.ListView.isCurrentItem
+                    Accessible.onPressAction: tile.ListView.view.currentIndex = tile.index
                     onClicked: tile.ListView.view.currentIndex = tile.index
                 }
             }

@@ -1,8 +1,11 @@
 // Drives a running Skyvane for the journeys. Preloaded into the real program (LD_PRELOAD) only
 // by the journeys' launcher; it starts with the application object when SKYVANE_JOURNEY_SOCKET
 // names a local socket, and answers one JSON object per line:
-//   {"op":"items"}                          the visible items that carry an accessible name
+//   {"op":"items"}                          the visible items that carry an accessible name, with
+//                                           the rectangle shown (x, y, w, h in window pixels), and
+//                                           whether a page is moving
 //   {"op":"click","name":N,"index":I}       a left click in the middle of the I-th item named N
+//   {"op":"doubleclick","name":N,"index":I} a double click there
 //   {"op":"hover","name":N,"index":I}       the mouse moved there
 //   {"op":"keys","text":T}                  the text typed into the item with the focus
 //   {"op":"key","key":K,"modifiers":M}      one key (Qt::Key value) with modifiers (Qt::KeyboardModifiers)
@@ -13,7 +16,12 @@
 //   {"op":"popToFirst"}                     back to the first page
 //   {"op":"tree"}                           every visible item: class, object name, role, name
 // An item is found by its accessible name, as a screen reader finds it: exactly, or as a part
-// of it with "contains": true. An item scrolled out of its view is brought into it first.
+// of it with "contains": true. An item scrolled out of its view, or partly, is brought into it
+// first. A field without a name (nor a placeholder) goes by the label at its left.
+// A click, double click or hover waits for no page to be moving: while a page of the root
+// navigator slides, or the item itself still moves, or something that takes the mouse lies over
+// its middle, the answer is an error starting "busy".
+#include <QAbstractAnimation>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -30,6 +38,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +85,30 @@ QString roleName(QAccessible::Role role)
     }
 }
 
+// The text that labels a field from its left on the same line, as a screen reader guesses the
+// label of a field that has no name of its own.
+QString labelBeside(QQuickItem* field)
+{
+    QQuickItem* parent = field->parentItem();
+    if (!parent)
+        return {};
+    const QRectF at = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    QString label;
+    qreal nearest = std::numeric_limits<qreal>::max();
+    const QList<QQuickItem*> siblings = parent->childItems();
+    for (QQuickItem* sibling : siblings) {
+        if (sibling == field || !sibling->isVisible() || !sibling->inherits("QQuickText"))
+            continue;
+        const QRectF text = sibling->mapRectToScene(QRectF(0, 0, sibling->width(), sibling->height()));
+        const qreal gap = at.left() - text.right();
+        if (gap >= 0 && gap < nearest && text.center().y() >= at.top() && text.center().y() <= at.bottom()) {
+            nearest = gap;
+            label = sibling->property("text").toString();
+        }
+    }
+    return label;
+}
+
 void collect(QQuickItem* item, const QRectF& clip, QList<Named>& out)
 {
     if (!item->isVisible() || item->opacity() <= 0.0)
@@ -87,6 +120,9 @@ void collect(QQuickItem* item, const QRectF& clip, QList<Named>& out)
     // Qt 6.4 gives a password field no name; a screen reader reads its placeholder then.
     if (name.isEmpty() && iface && iface->role() == QAccessible::EditableText)
         name = item->property("placeholderText").toString();
+    // Without either, the label beside it.
+    if (name.isEmpty() && iface && iface->role() == QAccessible::EditableText)
+        name = labelBeside(item);
     if (!name.isEmpty() && !iface->state().invisible) {
         QString value;
         if (iface->role() == QAccessible::EditableText)
@@ -155,6 +191,76 @@ void scrollIntoView(QQuickItem* item)
     }
 }
 
+// A page of the root navigator is sliding in or out: its route runs an animation.
+bool pageMoving(QQuickItem* item)
+{
+    if (item->inherits("RootNavigator")) {
+        const QObjectList routes = item->children();
+        for (QObject* route : routes) {
+            const auto animations = route->findChildren<QAbstractAnimation*>(Qt::FindDirectChildrenOnly);
+            for (QAbstractAnimation* animation : animations)
+                if (animation->state() == QAbstractAnimation::Running)
+                    return true;
+        }
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [](QQuickItem* child) { return pageMoving(child); });
+}
+
+// The item drawn on top at a point of the window: the deepest visible item there, the later of
+// two siblings and the higher z winning.
+QQuickItem* topmostAt(QQuickItem* item, const QPointF& scenePoint)
+{
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QQuickItem* child = *it;
+        if (child->isVisible() && child->opacity() > 0 && child->contains(child->mapFromScene(scenePoint)))
+            return topmostAt(child, scenePoint);
+    }
+    return item;
+}
+
+// An item as a developer finds it: its class, and the nearest QML component around it.
+QString describe(QQuickItem* item)
+{
+    QString text = QString::fromLatin1(item->metaObject()->className());
+    if (!item->objectName().isEmpty())
+        text += u" \""_s + item->objectName() + u'"';
+    for (QQuickItem* outer = item->parentItem(); outer; outer = outer->parentItem()) {
+        const QString name = QString::fromLatin1(outer->metaObject()->className());
+        if (name.contains(u"_QMLTYPE_"_s))
+            return text + u" in "_s + name.section(u"_QMLTYPE_"_s, 0, 0);
+    }
+    return text;
+}
+
+// What takes a click at the point instead of `target`: an item that takes the mouse, drawn
+// over it (a message over the foot of the page, a dimmed background under a dialog).
+QQuickItem* coveringItem(QQuickWindow* window, QQuickItem* target, const QPointF& scenePoint)
+{
+    QQuickItem* hit = topmostAt(window->contentItem(), scenePoint);
+    if (hit == target || target->isAncestorOf(hit) || hit->isAncestorOf(target))
+        return nullptr;
+    for (QQuickItem* item = hit; item && !item->isAncestorOf(target); item = item->parentItem()) {
+        // The popups' layer passes clicks on, unless a modal popup is open.
+        if (item->inherits("QQuickOverlay")) {
+            const QList<QQuickItem*> layer = item->childItems();
+            const bool modal = std::any_of(layer.begin(), layer.end(), [](QQuickItem* popupItem) {
+                QObject* popup = popupItem->parent();
+                return popupItem->inherits("QQuickPopupItem") && popupItem->isVisible() && popup
+                       && popup->property("modal").toBool();
+            });
+            if (modal)
+                return item;
+            continue;
+        }
+        if (item->acceptedMouseButtons() & Qt::LeftButton)
+            return item;
+    }
+    return nullptr;
+}
+
 class JourneyDriver : public QObject {
 public:
     explicit JourneyDriver(const QString& socketName) : QObject(qApp)
@@ -206,17 +312,30 @@ private:
         throw u"no visible item named \"%1\""_s.arg(name);
     }
 
-    // The middle of the item, once it is in view.
+    // The middle of the item, once it is in view and still.
     static QPoint target(QQuickWindow* window, const QJsonObject& request)
     {
+        if (pageMoving(window->contentItem()))
+            throw u"busy: a page is moving"_s;
         Named named = find(window, request);
-        if (named.rect.isEmpty()) {
+        const QRectF whole = named.item->mapRectToScene(QRectF(0, 0, named.item->width(), named.item->height()));
+        if (named.rect != whole) {
+            // Out of view, or cut by the edge of its view: scrolled to be seen whole.
             scrollIntoView(named.item);
             named = find(window, request);
         }
         if (named.rect.isEmpty())
             throw u"\"%1\" is out of view"_s.arg(named.name);
-        return named.rect.center().toPoint();
+        // A popup that opens, a list that settles: the item must stay where it is a moment.
+        const QRectF seen = named.rect;
+        QTest::qWait(50);
+        named = find(window, request);
+        if (named.rect != seen || pageMoving(window->contentItem()))
+            throw u"busy: \"%1\" is moving"_s.arg(named.name);
+        const QPoint at = named.rect.center().toPoint();
+        if (QQuickItem* cover = coveringItem(window, named.item, at))
+            throw u"busy: \"%1\" is covered by %2"_s.arg(named.name, describe(cover));
+        return at;
     }
 
     QJsonObject handle(const QJsonObject& request)
@@ -234,17 +353,27 @@ private:
                                   {u"focus"_s, named.item->hasActiveFocus()}};
                 if (named.role == u"field")
                     entry.insert(u"value"_s, named.value);
+                else if (named.role == u"combobox")
+                    entry.insert(u"value"_s, named.item->property("displayText").toString());
                 const QVariant checked = named.item->property("checked");
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(named.item);
                 if (checked.isValid())
                     entry.insert(u"checked"_s, checked.toBool());
+                else if (iface && iface->state().checkable)
+                    entry.insert(u"checked"_s, bool(iface->state().checked));
+                const QRect shown = named.rect.toAlignedRect();
+                entry.insert(u"x"_s, shown.x());
+                entry.insert(u"y"_s, shown.y());
+                entry.insert(u"w"_s, shown.width());
+                entry.insert(u"h"_s, shown.height());
                 list.append(entry);
             }
             return {{u"items"_s, list}, {u"width"_s, window->width()}, {u"height"_s, window->height()},
-                    {u"active"_s, QAccessible::isActive()}};
+                    {u"active"_s, QAccessible::isActive()}, {u"moving"_s, pageMoving(window->contentItem())}};
         }
-        if (op == u"click" || op == u"hover") {
+        if (op == u"click" || op == u"doubleclick" || op == u"hover") {
             const QPoint at = target(window, request);
-            if (op == u"click" && !find(window, request).item->isEnabled())
+            if (op != u"hover" && !find(window, request).item->isEnabled())
                 throw u"\"%1\" is disabled"_s.arg(request.value(u"name"_s).toString());
             // Press and release back to back: nothing may move the control in between.
             const QPointF global = window->mapToGlobal(QPointF(at));
@@ -255,6 +384,8 @@ private:
                 QCoreApplication::sendEvent(window, &press);
                 QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(window, &release);
+            } else if (op == u"doubleclick") {
+                QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
             }
             return {};
         }
@@ -328,7 +459,9 @@ private:
                                         {u"objectName"_s, item->objectName()},
                                         {u"role"_s, iface ? roleName(iface->role()) : QString()},
                                         {u"name"_s, iface ? iface->text(QAccessible::Name) : QString()},
-                                        {u"invisible"_s, iface && iface->state().invisible}});
+                                        {u"invisible"_s, iface && iface->state().invisible},
+                                        {u"color"_s, item->property("color").toString()},
+                                        {u"text"_s, item->property("text").toString()}});
                 const QList<QQuickItem*> children = item->childItems();
                 for (QQuickItem* child : children)
                     walk(child, depth + 1);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <csignal>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -139,7 +140,7 @@ int JourneyProgram::endWith(const QString& name)
     if (!waitFor(name))
         return -1;
     // The answer may never come: the program ends while it handles the click.
-    call({{u"op"_s, u"click"_s}, {u"name"_s, name}});
+    (void)act({{u"op"_s, u"click"_s}, {u"name"_s, name}});
     return waitExit();
 }
 
@@ -233,6 +234,17 @@ QJsonObject JourneyProgram::item(const QString& name, bool contains)
     return {};
 }
 
+QJsonObject JourneyProgram::control(const QString& name, const QString& role)
+{
+    const QJsonArray all = items();
+    for (const QJsonValue& value : all) {
+        const QString shown = value[u"role"_s].toString();
+        if (value[u"name"_s].toString() == name && (role.isEmpty() ? shown != u"text"_s : shown == role))
+            return value.toObject();
+    }
+    return {};
+}
+
 bool JourneyProgram::waitFor(const QString& name, bool contains, int timeoutMs)
 {
     if (QTest::qWaitFor([&] { return has(name, contains) || !isRunning(); }, timeoutMs) && isRunning())
@@ -269,51 +281,62 @@ bool JourneyProgram::waitGone(const QString& name, bool contains, int timeoutMs)
     return false;
 }
 
-// Clicks once the control is shown and enabled, as a user waits for a greyed button.
-bool JourneyProgram::clickWhenReady(const QJsonObject& request)
+bool JourneyProgram::act(const QJsonObject& request)
 {
-    bool clicked = false;
+    bool done = false;
+    // Until the control shows, is enabled and no page moves (the driver answers "busy"), the
+    // request goes again, as a user waits for a greyed button.
     (void)QTest::qWaitFor(
         [&] {
-            clicked = call(request).value(u"ok"_s).toBool();
-            return clicked || !isRunning();
+            done = call(request).value(u"ok"_s).toBool();
+            return done || !isRunning();
         },
         90000);
-    return clicked;
+    return done;
+}
+
+bool JourneyProgram::settle(int timeoutMs)
+{
+    if (QTest::qWaitFor([&] { return !call({{u"op"_s, u"items"_s}}).value(u"moving"_s).toBool() || !isRunning(); }, timeoutMs)
+        && isRunning())
+        return true;
+    m_lastError = u"the pages did not settle"_s;
+    return false;
 }
 
 bool JourneyProgram::click(const QString& name, int index, bool contains)
 {
-    return clickWhenReady({{u"op"_s, u"click"_s}, {u"name"_s, name}, {u"index"_s, index}, {u"contains"_s, contains}});
+    return act({{u"op"_s, u"click"_s}, {u"name"_s, name}, {u"index"_s, index}, {u"contains"_s, contains}});
 }
 
 bool JourneyProgram::clickRole(const QString& name, const QString& role, int index)
 {
-    return clickWhenReady({{u"op"_s, u"click"_s}, {u"name"_s, name}, {u"role"_s, role}, {u"index"_s, index}});
+    return act({{u"op"_s, u"click"_s}, {u"name"_s, name}, {u"role"_s, role}, {u"index"_s, index}});
+}
+
+bool JourneyProgram::doubleClick(const QString& name, const QString& role, int index)
+{
+    QJsonObject request{{u"op"_s, u"doubleclick"_s}, {u"name"_s, name}, {u"index"_s, index}};
+    if (!role.isEmpty())
+        request.insert(u"role"_s, role);
+    return act(request);
 }
 
 bool JourneyProgram::hover(const QString& name)
 {
-    return waitFor(name) && call({{u"op"_s, u"hover"_s}, {u"name"_s, name}}).value(u"ok"_s).toBool();
+    return waitFor(name) && act({{u"op"_s, u"hover"_s}, {u"name"_s, name}});
 }
 
 bool JourneyProgram::scroll(const QString& name, int dy)
 {
-    return waitFor(name) && call({{u"op"_s, u"scroll"_s}, {u"name"_s, name}, {u"dy"_s, dy}}).value(u"ok"_s).toBool();
+    return waitFor(name) && act({{u"op"_s, u"scroll"_s}, {u"name"_s, name}, {u"dy"_s, dy}});
 }
 
 bool JourneyProgram::fill(const QString& fieldName, const QString& text)
 {
     if (!clickRole(fieldName, u"field"_s))
         return false;
-    const auto focused = [&] {
-        const QJsonArray all = items();
-        for (const QJsonValue& value : all)
-            if (value[u"name"_s] == fieldName && value[u"role"_s] == u"field"_s && value[u"focus"_s].toBool())
-                return true;
-        return false;
-    };
-    if (!QTest::qWaitFor(focused, 30000)) {
+    if (!QTest::qWaitFor([&] { return control(fieldName, u"field"_s).value(u"focus"_s).toBool(); }, 30000)) {
         m_lastError = u"\"%1\" took no focus"_s.arg(fieldName);
         return false;
     }
@@ -347,6 +370,11 @@ bool JourneyProgram::popToFirst()
     return call({{u"op"_s, u"popToFirst"_s}}).value(u"ok"_s).toBool();
 }
 
+QJsonArray JourneyProgram::tree()
+{
+    return call({{u"op"_s, u"tree"_s}}).value(u"tree"_s).toArray();
+}
+
 bool JourneyProgram::screenshot(const QString& path)
 {
     return call({{u"op"_s, u"screenshot"_s}, {u"path"_s, path}}).value(u"ok"_s).toBool();
@@ -356,7 +384,12 @@ QString JourneyProgram::snap(const QString& step)
 {
     const QString dir = QStringLiteral(SKYVANE_BUILD_DIR "/journeys/")
                         + QFileInfo(QString::fromLocal8Bit(QTest::currentAppName())).fileName() + u'/';
+    // The pictures of an earlier run go at this run's first.
+    static bool first = true;
+    if (std::exchange(first, false))
+        QDir(dir).removeRecursively();
     QDir().mkpath(dir);
+    (void)settle(10000);
     const QString path = dir + u"%1-%2-%3.png"_s.arg(++m_snaps, 2, 10, QChar(u'0'))
                                    .arg(QString::fromLatin1(QTest::currentTestFunction()), step);
     screenshot(path);

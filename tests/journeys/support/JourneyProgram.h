@@ -48,21 +48,28 @@ public:
     // The lines of the output that tell of a QML module, plugin or file that is missing.
     QStringList missingPieces() const;
 
-    // The visible items with an accessible name: {name, role, enabled, shown, focus, value?, checked?}.
+    // The visible items with an accessible name: {name, role, enabled, shown, focus, x, y, w, h,
+    // value?, checked?}.
     QJsonArray items();
     QStringList names();
     // The first visible item named so, or an empty object.
     QJsonObject item(const QString& name, bool contains = false);
     bool has(const QString& name, bool contains = false) { return !item(name, contains).isEmpty(); }
+    // The first visible control named so (not a plain text; of this role when one is given).
+    QJsonObject control(const QString& name, const QString& role = {});
 
     // Waits until an item with this name is visible (or gone). Failing, it leaves a
     // screenshot and the names shown in the test's log.
     bool waitFor(const QString& name, bool contains = false, int timeoutMs = 90000);
     bool waitForAny(const QStringList& names, QString* found = nullptr, int timeoutMs = 90000);
     bool waitGone(const QString& name, bool contains = false, int timeoutMs = 90000);
+    // Waits until no page slides in or out.
+    bool settle(int timeoutMs = 30000);
     // Waits for the named item and clicks it (the index-th of that name).
     bool click(const QString& name, int index = 0, bool contains = false);
     bool clickRole(const QString& name, const QString& role, int index = 0);
+    // A double click on the named item (of this role, when one is given).
+    bool doubleClick(const QString& name, const QString& role = {}, int index = 0);
     bool hover(const QString& name);
     bool scroll(const QString& name, int dy);
     // Clicks the named field, empties it and types the text.
@@ -73,8 +80,11 @@ public:
     // The program's own navigation: a page pushed with its construction values, or all popped.
     bool push(const QUrl& page, const QVariantMap& properties);
     bool popToFirst();
+    // Every visible item, named or not: {depth, class, objectName, role, name, invisible, color, text}.
+    QJsonArray tree();
     bool screenshot(const QString& path);
-    // A screenshot into the journeys' output folder, named by the test and `step`.
+    // A screenshot into the journeys' output folder, named by the test and `step`, once the
+    // pages are still.
     QString snap(const QString& step);
 
     // From the sign-in card (after the splash) through the sign-up form to the home hub.
@@ -89,7 +99,8 @@ public:
 
 private:
     QJsonObject call(QJsonObject request, int timeoutMs = 30000);
-    bool clickWhenReady(const QJsonObject& request);
+    // A request that acts on an item, sent again while the driver answers "busy".
+    bool act(const QJsonObject& request);
     void readAnswers();
 
     QTemporaryDir m_home;
