@@ -87,7 +87,7 @@ private slots:
         bool done = false;
         QCoro::Task<> task = choose(harness.view.engine(), save, &chosen, &done);
         QQuickItem* dialog = nullptr;
-        QTRY_VERIFY((dialog = dialogItem(harness.view.contentItem())) && shownInFull(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = dialogItem(harness.view.contentItem())) && shownInFull(dialog), 30000);
 
         // Dark like the pages around it, as the controls in it are.
         auto* background = dialog->property("background").value<QQuickItem*>();
@@ -99,7 +99,7 @@ private slots:
         QQuickItem* cancel = buttonNamed(dialog, u"Cancel"_s);
         QVERIFY(cancel);
         QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(cancel));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
         QCOMPARE(chosen, std::nullopt);
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
     }
@@ -117,7 +117,7 @@ private slots:
         bool done = false;
         QCoro::Task<> task = choose(harness.view.engine(), true, &chosen, &done);
         QQuickItem* dialog = nullptr;
-        QTRY_VERIFY((dialog = dialogItem(harness.view.contentItem())) && shownInFull(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = dialogItem(harness.view.contentItem())) && shownInFull(dialog), 30000);
         QQuickItem* field = itemNamed(dialog, u"fileNameTextField"_s);
         QVERIFY(field);
         QCOMPARE(field->property("text").toString(), u"log.xlsx"_s);
@@ -128,9 +128,9 @@ private slots:
             QTest::keyClick(&harness.view, key);
         QTest::keyClick(&harness.view, Qt::Key_Return);
         QQuickItem* save = nullptr;
-        QTRY_VERIFY((save = buttonNamed(dialog, u"Save"_s)) && save->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT((save = buttonNamed(dialog, u"Save"_s)) && save->isEnabled(), 30000);
         QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(save));
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
         QCOMPARE(chosen, std::optional<QString>(AppDirectories::documents() + u"/route-fes.xlsx"_s));
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
     }

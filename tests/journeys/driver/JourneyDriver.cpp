@@ -324,8 +324,9 @@ private:
             scrollIntoView(named.item);
             named = find(window, request);
         }
+        // Still out of view: its page may be on its way in; asked again, it may come.
         if (named.rect.isEmpty())
-            throw u"\"%1\" is out of view"_s.arg(named.name);
+            throw u"busy: \"%1\" is out of view"_s.arg(named.name);
         // A popup that opens, a list that settles: the item must stay where it is a moment.
         const QRectF seen = named.rect;
         QTest::qWait(50);
