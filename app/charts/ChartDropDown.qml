@@ -27,6 +27,14 @@ ComboBox {
         border.color: box.activeFocus ? Tokens.briefingAccent : Tokens.lightOutline
     }
 
+    // The list lies in the window's layer of popups, dark like the window: it is given the
+    // box's light colours.
+    popup.background: Rectangle {
+        radius: 2
+        color: box.Material.dialogColor
+        border.color: Tokens.lightOutline
+    }
+
     // The state's choice wins over the box's own.
     Binding {
         target: box
