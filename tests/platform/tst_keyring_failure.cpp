@@ -7,6 +7,7 @@
 #include "FirebaseFake.h"
 #include "LogCapture.h"
 #include "platform/SecureStorage.h"
+#include "KeyringChecks.h"
 #include "TestMain.h"
 
 #include <QDirIterator>
@@ -16,25 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
-
-std::optional<SecureStorageError> failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const SecureStorageError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 bool writeText(const QString& path, const QByteArray& text)
 {

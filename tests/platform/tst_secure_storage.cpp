@@ -2,34 +2,12 @@
 // so, and nothing is written anywhere in its place.
 #include "AwaitTask.h"
 #include "platform/SecureStorage.h"
+#include "KeyringChecks.h"
 #include "TestMain.h"
 
 #include <QDirIterator>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
-
-std::optional<SecureStorageError> failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const SecureStorageError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 class SecureStorageTest : public QObject {
     Q_OBJECT
