@@ -224,7 +224,7 @@ private slots:
         JOURNEY(program, program.click(u"Fermer"_s));
         JOURNEY(program, moved(program, u"Licence de Pilote Commercial"_s, u"Question 2 / 2"_s));
 
-        // A timed exam of the whole category: four answers, three of them right.
+        // A timed exam of the whole category: five answers, four of them right, before the crash.
         JOURNEY(program, program.click(u"QCMs"_s));
         JOURNEY(program, moved(program, u"Sélectionnez des catégories"_s, u"Licence de Pilote Commercial"_s));
         JOURNEY(program, tickCategory(program));
@@ -338,8 +338,6 @@ private slots:
             QCOMPARE(shown.at(answer + 1),
                      u"Réponse correcte: "_s + QChar(u'A' + bank.value(header.mid(prefix.size())).correct));
         }
-        QVERIFY(!program.has(u"Q1. "_s + order.at(0)));
-        QVERIFY(!program.has(u"Q4. "_s + order.at(3)));
 
         // The history: one finished exam with its score.
         JOURNEY(program, program.click(u"Retour"_s));

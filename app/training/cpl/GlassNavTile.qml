@@ -13,6 +13,10 @@ Item {
     property string toolTipText
     property color accent: "white"
     signal tapped
+    // A press puts the tooltip away until the pointer leaves: the press opens a page, and the
+    // pointer resting on this tile under it would bring the tooltip over that page.
+    property bool tipPutAway: false
+    readonly property bool tipWanted: area.containsMouse && !tipPutAway && toolTipText.length > 0
 
     implicitWidth: 300
     implicitHeight: 200
@@ -112,10 +116,12 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
+        onPressed: tile.tipPutAway = true
+        onExited: tile.tipPutAway = false
         onClicked: tile.tapped()
     }
 
-    ToolTip.visible: area.containsMouse && tile.toolTipText.length > 0
+    ToolTip.visible: tile.tipWanted
     ToolTip.delay: 500
     ToolTip.text: tile.toolTipText
 }
