@@ -59,6 +59,9 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
+        Accessible.role: Accessible.Button
+        Accessible.name: card.name
+        Accessible.onPressAction: card.list.open(card.index)
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onEntered: card.list.enter(card.index)

@@ -55,6 +55,9 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
+        Accessible.role: Accessible.Button
+        Accessible.name: button.label
+        Accessible.onPressAction: button.charts.open(button.key)
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onEntered: button.charts.enter(button.key)

@@ -29,6 +29,7 @@ BackgroundContainer {
         leftPadding: 44
         color: "white"
         placeholderText: "Rechercher par nom ou code OACI..."
+        Accessible.name: placeholderText
         placeholderTextColor: Tokens.placeholderText
         text: screenState.searchText
         onTextEdited: screenState.searchText = text

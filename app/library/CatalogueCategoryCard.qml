@@ -121,6 +121,9 @@ Item {
 
     MouseArea {
         anchors.fill: parent
+        Accessible.role: Accessible.Button
+        Accessible.name: card.title
+        Accessible.onPressAction: card.tapped()
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onEntered: card.hoverEntered()

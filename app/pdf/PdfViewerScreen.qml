@@ -38,6 +38,7 @@ Rectangle {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             glyph: "\uf060"
+            accessibleName: "Retour"
             onClicked: Navigation.maybePopRoute()
         }
 
@@ -69,6 +70,7 @@ Rectangle {
             bottomPadding: 0
             verticalAlignment: TextInput.AlignVCenter
             placeholderText: "Search..."
+            Accessible.name: placeholderText
             placeholderTextColor: Tokens.placeholderText
             color: "white"
             font.pixelSize: Tokens.fieldTextSize
@@ -88,16 +90,19 @@ Rectangle {
             IconButton {
                 objectName: "zoomInButton"
                 glyph: "\uf00e"
+                accessibleName: "Zoom avant"
                 onClicked: screenState.zoomIn()
             }
             IconButton {
                 objectName: "zoomOutButton"
                 glyph: "\uf010"
+                accessibleName: "Zoom arrière"
                 onClicked: screenState.zoomOut()
             }
             IconButton {
                 objectName: "searchToggle"
                 glyph: screenState.searchMode ? "\uf00d" : "\uf002"
+                accessibleName: screenState.searchMode ? "Fermer la recherche" : "Rechercher"
                 onClicked: screenState.toggleSearch()
             }
             Row {
@@ -107,6 +112,7 @@ Rectangle {
                 IconButton {
                     objectName: "previousMatchButton"
                     glyph: "\uf062"
+                    accessibleName: "Occurrence précédente"
                     onClicked: screenState.previousMatch()
                 }
                 Text {
@@ -119,6 +125,7 @@ Rectangle {
                 IconButton {
                     objectName: "nextMatchButton"
                     glyph: "\uf063"
+                    accessibleName: "Occurrence suivante"
                     onClicked: screenState.nextMatch()
                 }
             }
@@ -134,6 +141,8 @@ Rectangle {
 
         AdPdfViewer {
             objectName: "pdfViewer"
+            Accessible.role: Accessible.Document
+            Accessible.name: "Document"
             anchors.fill: parent
             controller: screenState.controller
             params: screenState.params

@@ -199,13 +199,21 @@ void QtVideoController::makePlayer()
     connect(m_player, &QMediaPlayer::durationChanged, this, &VideoController::valueChanged);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &VideoController::valueChanged);
     connect(m_audio, &QAudioOutput::volumeChanged, this, &VideoController::valueChanged);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        const bool resized = frame.size() != m_frame.size();
-        m_frame = frame;
-        emit frameChanged();
-        if (resized)
-            emit valueChanged();
-    });
+    // Taken in after the sink's call has returned: the GStreamer sink waits for that call from
+    // its streaming thread for 300 ms at most, and ends the stream with an error when what the
+    // window does with a frame (a layout, a busy machine) takes longer.
+    connect(
+        m_sink, &QVideoSink::videoFrameChanged, this,
+        [this](const QVideoFrame& frame) {
+            if (m_released)
+                return;
+            const bool resized = frame.size() != m_frame.size();
+            m_frame = frame;
+            emit frameChanged();
+            if (resized)
+                emit valueChanged();
+        },
+        Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         const bool background = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
         if (background && !m_options.allowBackgroundPlayback && m_player)

@@ -211,6 +211,7 @@ PlayerGlassBar {
                     objectName: "fullScreenButton"
                     anchors.right: parent.right
                     glyph: panel.fullScreen ? "\uf066" : "\uf065"
+                    accessibleName: panel.fullScreen ? "Quitter le plein écran" : "Plein écran"
                     onClicked: panel.toggleFullScreen()
                 }
             }

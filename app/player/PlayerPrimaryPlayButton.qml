@@ -10,6 +10,9 @@ Item {
 
     implicitWidth: 64
     implicitHeight: 64
+    Accessible.role: Accessible.Button
+    Accessible.name: playing ? "Pause" : "Lecture"
+    Accessible.onPressAction: clicked()
 
     Rectangle {
         anchors.fill: parent

@@ -8,6 +8,8 @@ Item {
 
     property string glyph
     property string toolTip
+    // What a screen reader calls the button; its tooltip unless told otherwise.
+    property string accessibleName: toolTip
     property real size: 44
     property real glyphSize: 18
     signal clicked
@@ -15,6 +17,9 @@ Item {
     implicitWidth: size
     implicitHeight: size
     opacity: enabled ? 1 : 0.4
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: if (enabled) clicked()
 
     Rectangle {
         anchors.fill: parent

@@ -40,6 +40,9 @@ Rectangle {
         MouseArea {
             objectName: "gestureArea"
             anchors.fill: parent
+            Accessible.role: Accessible.Button
+            Accessible.name: "Vidéo"
+            Accessible.onPressAction: shell.showNowAndAutoHide()
             onPressed: shell.showNowAndAutoHide()
             onPositionChanged: shell.showNowAndAutoHide()
             onDoubleClicked: shell.toggleFullScreen()

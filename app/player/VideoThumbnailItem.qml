@@ -52,6 +52,9 @@ Item {
     MouseArea {
         id: area
         anchors.fill: parent
+        Accessible.role: Accessible.Button
+        Accessible.name: tile.title
+        Accessible.onPressAction: tile.tapped()
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: tile.tapped()

@@ -60,6 +60,9 @@ Column {
 
                 MouseArea {
                     anchors.fill: parent
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "OPMET"
+                    Accessible.onPressAction: title.emojiClicked()
                     cursorShape: Qt.PointingHandCursor
                     onClicked: title.emojiClicked()
                 }

@@ -61,6 +61,7 @@ FocusScope {
                 objectName: "stationField"
                 Layout.fillWidth: true
                 placeholderText: "Code OACI"
+                Accessible.name: placeholderText
                 color: "white"
                 focus: true
                 font.capitalization: Font.AllUppercase

@@ -182,6 +182,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: "\uf2ed"
             regular: true
+            accessibleName: "Supprimer " + card.station
             onClicked: card.board.removeStation(card.station)
         }
     }

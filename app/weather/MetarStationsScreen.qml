@@ -21,12 +21,14 @@ BackgroundContainer {
         IconButton {
             objectName: "refreshButton"
             glyph: "\uf021"
+            accessibleName: "Actualiser"
             onClicked: boardState.load()
         }
 
         IconButton {
             objectName: "addButton"
             glyph: "\uf067"
+            accessibleName: "Ajouter une station"
             onClicked: boardState.addStation()
         }
     }

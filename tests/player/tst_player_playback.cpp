@@ -1,6 +1,7 @@
 // Real playback: a short clip made at test time with GStreamer, served over loopback HTTP
 // and played by the QtMultimedia player into the page's video view. The tests are skipped
 // only when this machine's multimedia back-end cannot play the clip at all.
+#include "AwaitTask.h"
 #include "HttpFixtureServer.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
@@ -16,6 +17,7 @@
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +200,27 @@ private slots:
         QVERIFY(s->isClosed());
         QCOMPARE(media->created.size(), 1);
         QVERIFY(media->created[0]->isReleased());
+    }
+
+    // A window that takes long over a frame (a busy machine, a page being laid out) must not
+    // stop the video: QtMultimedia's sink ends the stream with an error when the frame it
+    // hands over is not taken within 300 ms.
+    void slowFramesKeepTheVideoGoing()
+    {
+        const std::shared_ptr<VideoController> c = QtMediaPlayer().create(server->url(u"/v/clip.mp4"_s), {});
+        int slowFrames = 0;
+        QObject::connect(c.get(), &VideoController::frameChanged, c.get(), [&slowFrames] {
+            if (slowFrames++ < 3)
+                QThread::msleep(400);
+        });
+        awaitTask(c->initialize(), 20000);
+        c->play();
+        QTRY_VERIFY2_WITH_TIMEOUT(c->value().positionMs >= 2800,
+                                  qPrintable(u"at %1 ms of %2 after %3 frames"_s.arg(c->value().positionMs)
+                                                 .arg(c->value().durationMs).arg(slowFrames)),
+                                  20000);
+        QVERIFY(slowFrames > 3);
+        c->release();
     }
 
     // Leaving while the clip plays, or while a next one opens, leaves no player running.

@@ -73,6 +73,9 @@ BackgroundContainer {
 
                     MouseArea {
                         anchors.fill: parent
+                        Accessible.role: Accessible.Button
+                        Accessible.name: folder.modelData.name
+                        Accessible.onPressAction: folder.modelData.hub.open(folder.modelData.index)
                         cursorShape: Qt.PointingHandCursor
                         onClicked: folder.modelData.hub.open(folder.modelData.index)
                     }

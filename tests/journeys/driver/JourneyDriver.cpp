@@ -36,6 +36,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <limits>
@@ -327,11 +328,12 @@ private:
         // Still out of view: its page may be on its way in; asked again, it may come.
         if (named.rect.isEmpty())
             throw u"busy: \"%1\" is out of view"_s.arg(named.name);
-        // A popup that opens, a list that settles: the item must stay where it is a moment.
-        const QRectF seen = named.rect;
+        // A popup that opens, a list that settles: the item must stay where it is a moment. Its
+        // middle, where the click goes: an item that pulses or grows under the pointer stays put.
+        const QPointF seen = named.rect.center();
         QTest::qWait(50);
         named = find(window, request);
-        if (named.rect != seen || pageMoving(window->contentItem()))
+        if (QLineF(named.rect.center(), seen).length() > 0.5 || pageMoving(window->contentItem()))
             throw u"busy: \"%1\" is moving"_s.arg(named.name);
         const QPoint at = named.rect.center().toPoint();
         if (QQuickItem* cover = coveringItem(window, named.item, at))
@@ -481,6 +483,15 @@ void startDriver()
     const QString socketName = qEnvironmentVariable("SKYVANE_JOURNEY_SOCKET");
     if (socketName.isEmpty())
         return;
+    // Only the program is driven: the programs it starts (the media probe, a file manager)
+    // would otherwise connect in its place.
+    qunsetenv("SKYVANE_JOURNEY_SOCKET");
+    QStringList preloaded = qEnvironmentVariable("LD_PRELOAD").split(QRegularExpression(u"[: ]"_s), Qt::SkipEmptyParts);
+    preloaded.removeIf([](const QString& library) { return library.contains(u"journey_driver"_s); });
+    if (preloaded.isEmpty())
+        qunsetenv("LD_PRELOAD");
+    else
+        qputenv("LD_PRELOAD", preloaded.join(u':').toLocal8Bit());
     new JourneyDriver(socketName);
 }
 
