@@ -192,9 +192,15 @@ void scrollIntoView(QQuickItem* item)
     }
 }
 
-// A page of the root navigator is sliding in or out: its route runs an animation.
+// A page of the root navigator is sliding in or out (its route runs an animation), or a popup.
 bool pageMoving(QQuickItem* item)
 {
+    // A popup on its way in or out: shown, not yet (or no longer) open.
+    if (item->inherits("QQuickPopupItem") && item->isVisible()) {
+        QObject* popup = item->parent();
+        if (popup && !popup->property("opened").toBool())
+            return true;
+    }
     if (item->inherits("RootNavigator")) {
         const QObjectList routes = item->children();
         for (QObject* route : routes) {
