@@ -10,6 +10,7 @@
 #include "JourneySteps.h"
 #include "NotamApiFixture.h"
 #include "PdfFixture.h"
+#include "TestFiles.h"
 #include "PdfText.h"
 
 #include <QDir>
@@ -23,19 +24,6 @@ namespace {
 
 const QStringList kSections{u"METAR / TAF / SIGMET"_s, u"Carte TEMSI"_s, u"Carte WINTEM"_s, u"NOTAMs"_s,
                             u"LOG de Navigation"_s, u"Plan de Vol"_s, u"Masse et Centrage"_s};
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray report(const QByteArray& raw)
 {
