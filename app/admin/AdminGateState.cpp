@@ -5,6 +5,7 @@
 #include "core/AppException.h"
 #include "core/Zone.h"
 #include "navigation/ScreenGuard.h"
+#include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +47,6 @@ QCoro::Task<> AdminGateState::_loadClaims()
             settle(roles.toObject().value(u"admin"_s) == QJsonValue(true));
     } catch (...) {
         if (alive)
-            settle(false, errorText(std::current_exception()));
+            settle(false, UserMessage::of(std::current_exception()));
     }
 }

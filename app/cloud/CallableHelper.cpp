@@ -29,6 +29,24 @@ QJsonValue decode(const QByteArray& body)
 
 } // namespace
 
+FunctionHttpError::FunctionHttpError(int status, const QByteArray& body)
+    : AppException(u"HTTP %1: %2"_s.arg(status).arg(QString::fromUtf8(body))), m_status(status)
+{
+    const QString named = QJsonDocument::fromJson(body).object().value(u"error"_s).toObject().value(u"status"_s).toString();
+    if (!named.isEmpty())
+        m_code = named.toLower().replace(u'_', u'-');
+    else if (status == 401)
+        m_code = u"unauthenticated"_s;
+    else if (status == 403)
+        m_code = u"permission-denied"_s;
+    else if (status == 404)
+        m_code = u"not-found"_s;
+    else if (status == 503)
+        m_code = u"unavailable"_s;
+    else
+        m_code = u"internal"_s;
+}
+
 namespace CallableHelper {
 
 QCoro::Task<QJsonValue> callFunction(QString name, QJsonObject data)
@@ -60,7 +78,7 @@ QCoro::Task<QJsonValue> callFunction(QString name, QJsonObject data)
         answer = co_await functions.post(endpoint, body, fresh);
     }
     if (answer.status < 200 || answer.status > 299)
-        throw AppException(u"HTTP %1: %2"_s.arg(answer.status).arg(QString::fromUtf8(answer.body)));
+        throw FunctionHttpError(answer.status, answer.body);
 
     const QJsonValue decoded = decode(answer.body);
     if (decoded.isObject() && decoded.toObject().contains(u"result"_s))

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/AppException.h"
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
@@ -23,8 +24,22 @@ private:
 // bearer credential, and returns its decoded answer. adminDeleteUser, adminSetUserAdminRole
 // and adminGetUserAdminRole are called at their direct endpoints (the name followed by
 // "Http", the arguments as the body); any other name by the callable protocol ({"data": ...}).
-// Failures: StateError (no user, no token), AppException "HTTP <status>: <body>" for an
-// answer outside 2xx, and the network's or the JSON decoder's own errors.
+// Failures: StateError (no user, no token), FunctionHttpError for an answer outside 2xx, and
+// the network's or the JSON decoder's own errors.
+// An answer outside 2xx. Its text reads "Exception: HTTP <status>: <body>"; `code` is the
+// answer's error status in the cloud's spelling ("permission-denied"), or the one the HTTP
+// status stands for.
+class FunctionHttpError : public AppException {
+public:
+    FunctionHttpError(int status, const QByteArray& body);
+    int status() const { return m_status; }
+    const QString& code() const { return m_code; }
+
+private:
+    int m_status;
+    QString m_code;
+};
+
 namespace CallableHelper {
 
 QCoro::Task<QJsonValue> callFunction(QString name, QJsonObject data);

@@ -116,9 +116,19 @@ QCoro::Task<QByteArray> fetch(QUrl url)
     try {
         response = co_await Http::get(std::move(request), options);
     } catch (const Http::Error& e) {
-        if (e.kind() == Http::Error::Kind::TooLarge)
+        // The page says what went wrong in a sentence; the log has the transport's words.
+        qCWarning(lcPdf).noquote() << "[PDF]" << e.message();
+        switch (e.kind()) {
+        case Http::Error::Kind::TooLarge:
             throw AppException(u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
-        throw AppException(e.message());
+        case Http::Error::Kind::Timeout:
+            throw AppException(u"The document server did not answer in time."_s);
+        case Http::Error::Kind::Refused:
+            throw AppException(u"The document's address is refused: only https reaches the network."_s);
+        case Http::Error::Kind::Network:
+            break;
+        }
+        throw AppException(u"The document server cannot be reached. Check the connection."_s);
     }
     if (!response.ok())
         throw AppException(u"The document could not be downloaded (HTTP %1)."_s.arg(response.status));

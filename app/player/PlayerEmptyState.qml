@@ -25,38 +25,12 @@ Column {
         font.weight: Font.DemiBold
     }
 
-    Button {
-        id: openButton
+    PlayerOutlineButton {
         objectName: "openUrlButton"
         anchors.horizontalCenter: parent.horizontalCenter
-        flat: true
-        focusPolicy: Qt.NoFocus
+        glyph: "\uf0c1"
+        label: "Open URL"
         onClicked: empty.openUrl()
-        contentItem: Row {
-            spacing: 8
-
-            FaIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "\uf0c1"
-                color: "white"
-                font.pixelSize: 14
-            }
-
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Open URL"
-                color: "white"
-                font.pixelSize: Tokens.bodySize
-                font.weight: Font.DemiBold
-            }
-        }
-        background: Rectangle {
-            implicitHeight: 40
-            radius: 20
-            color: openButton.down ? Tokens.pressedTint : "transparent"
-            border.color: "#99FFFFFF"
-            border.width: 1
-        }
     }
 
     Text {

@@ -6,6 +6,7 @@
 #include "navigation/ScreenGuard.h"
 #include "platform/Http.h"
 #include "platform/TickSource.h"
+#include "platform/UrlLauncher.h"
 #include "ui/MessageBar.h"
 
 #include <QCoroSignal>
@@ -21,6 +22,7 @@ using namespace Qt::StringLiterals;
 const QList<double> PlayerPlayback::kSpeeds = {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
 
 struct PlayerPlayback::Opening {
+    QString address;             // the normalised address first opened
     bool cacheBustDone = false;  // the cache-busting retry is made once per opening
 };
 
@@ -108,6 +110,7 @@ PlayerPlayback::Shown PlayerPlayback::shown() const
             .area = videoArea(),
             .aspectRatio = aspectRatio(),
             .lastAttempted = m_lastAttempted,
+            .failureText = failureText(),
             .playing = v.playing,
             .positionMs = v.positionMs,
             .durationMs = v.durationMs,
@@ -122,7 +125,7 @@ void PlayerPlayback::announce()
     const Shown now = shown();
     const Shown was = std::exchange(m_shown, now);
     if (now.controller != was.controller || now.area != was.area || now.aspectRatio != was.aspectRatio
-        || now.lastAttempted != was.lastAttempted)
+        || now.lastAttempted != was.lastAttempted || now.failureText != was.failureText)
         emit videoChanged();
     if (now.playing != was.playing)
         emit playingChanged();
@@ -143,6 +146,8 @@ PlayerPlayback::VideoArea PlayerPlayback::videoArea() const
 {
     if (usable() && value().initialized)
         return VideoArea::Ready;
+    if (m_currentFailed && !m_givenUp.isEmpty())
+        return VideoArea::Failed;
     if (m_current || !m_lastAttempted.isEmpty())
         return VideoArea::Loading;
     return VideoArea::Empty;
@@ -194,6 +199,44 @@ void PlayerPlayback::open(const QString& address)
     load(address, std::make_shared<Opening>());
 }
 
+QString PlayerPlayback::failureText() const
+{
+    if (videoArea() != VideoArea::Failed)
+        return {};
+    return m_handedOut ? u"This video cannot be played here. It was handed to your default player."_s
+                       : u"This video cannot be played."_s;
+}
+
+void PlayerPlayback::retry()
+{
+    if (m_closed || m_givenUp.isEmpty())
+        return;
+    const QString address = m_givenUp;  // the new opening clears it
+    try {
+        open(address);
+    } catch (...) {
+        Zone::report(std::current_exception());
+    }
+}
+
+void PlayerPlayback::giveUp(const QString& address)
+{
+    m_givenUp = address;
+    m_handedOut = false;
+    const QUrl url(address);
+    if (url.scheme() == u"https"_s) {
+        m_handedOut = m_handedOutAddresses.contains(address);
+        if (!m_handedOut) {
+            m_handedOut = UrlLauncher::instance().launch(url);
+            if (m_handedOut)
+                m_handedOutAddresses.insert(address);
+            else
+                qCWarning(lcPlayer, "The desktop did not take %s", qPrintable(Http::redacted(url)));
+        }
+    }
+    announce();
+}
+
 void PlayerPlayback::close()
 {
     if (m_closed)
@@ -210,6 +253,8 @@ void PlayerPlayback::close()
 void PlayerPlayback::load(const QString& address, std::shared_ptr<Opening> opening, bool normalize)
 {
     const QString n = normalize ? VideoAddress::normalize(address, m_hosts) : address;
+    if (opening->address.isEmpty())
+        opening->address = n;
     const QUrl uri(n, QUrl::StrictMode);
     if (!VideoAddress::isPlayable(uri))
         throw AppException(uri.isValid() ? u"Cannot play the video address "_s + Http::redacted(uri)
@@ -308,8 +353,9 @@ QCoro::Task<> PlayerPlayback::initializePlay(std::shared_ptr<VideoController> co
         }
     } catch (...) {
     }
-    // No retry left: the failed controller stays, with the progress indicator.
+    // No retry left: the failed controller stays, behind the notice and its retry.
     releaseReplaced();
+    giveUp(opening->address);
 }
 
 void PlayerPlayback::setCurrent(std::shared_ptr<VideoController> controller)
@@ -317,6 +363,7 @@ void PlayerPlayback::setCurrent(std::shared_ptr<VideoController> controller)
     disconnect(m_valueConnection);
     m_current = std::move(controller);
     m_currentFailed = false;
+    m_givenUp.clear();
     if (m_current) {
         // QML sees the controller; its lifetime stays with this state.
         QQmlEngine::setObjectOwnership(m_current.get(), QQmlEngine::CppOwnership);

@@ -24,6 +24,8 @@ class PlayerPlayback : public QObject {
     Q_PROPERTY(VideoArea videoArea READ videoArea NOTIFY videoChanged)
     Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY videoChanged)
     Q_PROPERTY(QString lastAttemptedAddress READ lastAttemptedAddress NOTIFY videoChanged)
+    // Why no video shows once every retry failed; empty otherwise.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY videoChanged)
 
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     // The position and what is shown of it against the duration.
@@ -40,7 +42,8 @@ class PlayerPlayback : public QObject {
     Q_PROPERTY(bool showRemainingTime READ showRemainingTime NOTIFY showRemainingTimeChanged)
 
 public:
-    enum class VideoArea { Empty, Loading, Ready };
+    // Failed: every retry of the last opening failed.
+    enum class VideoArea { Empty, Loading, Ready, Failed };
     Q_ENUM(VideoArea)
 
     static const QList<double> kSpeeds;
@@ -52,6 +55,7 @@ public:
     VideoArea videoArea() const;
     double aspectRatio() const;
     QString lastAttemptedAddress() const { return m_lastAttempted; }
+    QString failureText() const;
     bool playing() const { return value().playing; }
     qint64 positionMs() const { return value().positionMs; }
     QString positionText() const { return fmt(positionMs()); }
@@ -80,6 +84,8 @@ public:
     // be made, says so on the message bar and shows no video. Throws AppException for an
     // address that cannot be played.
     void open(const QString& address);
+    // Opens again the address of the opening whose retries all failed.
+    Q_INVOKABLE void retry();
     // Every controller is released; the controls do nothing afterwards.
     void close();
 
@@ -120,6 +126,7 @@ private:
         VideoArea area = VideoArea::Empty;
         double aspectRatio = 0.0;
         QString lastAttempted;
+        QString failureText;
         bool playing = false;
         qint64 positionMs = 0;
         qint64 durationMs = 0;
@@ -138,6 +145,8 @@ private:
     void setCurrent(std::shared_ptr<VideoController> controller);
     void releaseController(const std::shared_ptr<VideoController>& controller);
     void releaseReplaced();
+    // The opening failed for good: the address goes to the desktop's handler, once.
+    void giveUp(const QString& address);
     void attachCompletionListener(VideoController* controller);
     void detachCompletionListener(VideoController* controller);
 
@@ -148,6 +157,9 @@ private:
     QSet<QString> m_tried;
     std::shared_ptr<VideoController> m_current;
     bool m_currentFailed = false;  // its last attempt failed: it stays only for the indicator
+    QString m_givenUp;             // the address of the opening that failed for good
+    bool m_handedOut = false;      // ... which the desktop's handler took
+    QSet<QString> m_handedOutAddresses;
     // Every controller created and not yet released, the current one included.
     QList<std::shared_ptr<VideoController>> m_live;
     QMetaObject::Connection m_valueConnection;

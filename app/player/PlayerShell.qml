@@ -75,6 +75,14 @@ Rectangle {
             onOpenUrl: urlDialog.open()
         }
 
+        PlayerFailedState {
+            objectName: "failedState"
+            anchors.centerIn: parent
+            visible: shell.playback.videoArea === PlayerPlayback.Failed
+            text: shell.playback.failureText
+            onRetry: shell.playback.retry()
+        }
+
         AppWindowBar {
             anchors.top: parent.top
             anchors.left: parent.left

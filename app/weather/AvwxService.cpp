@@ -70,7 +70,9 @@ QCoro::Task<AvwxAnswer<Report>> AvwxService::fetch(QString kind, QString station
         qCWarning(lcWeather).noquote() << label + u" error: not a station"_s;
         co_return AvwxAnswer<Report>{std::nullopt, u"not a station"_s};
     }
+    // The card tells why in a few words; the log has the details.
     QString failure;
+    QString shown;
     try {
         QNetworkRequest request(address(kind, station));
         request.setRawHeader("Authorization", "Token " + m_token.toUtf8());
@@ -83,11 +85,16 @@ QCoro::Task<AvwxAnswer<Report>> AvwxService::fetch(QString kind, QString station
         co_return AvwxAnswer<Report>{Report::fromJson(answerObject(response.text())), {}};
     } catch (const Http::Error& e) {
         failure = e.message();
+        shown = e.kind() == Http::Error::Kind::Timeout    ? u"pas de réponse à temps"_s
+                : e.kind() == Http::Error::Kind::Refused  ? u"adresse refusée"_s
+                : e.kind() == Http::Error::Kind::TooLarge ? u"réponse trop longue"_s
+                                                          : u"service injoignable"_s;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
+        shown = u"réponse illisible"_s;
     }
     qCWarning(lcWeather).noquote() << label + u" error: "_s + failure;
-    co_return AvwxAnswer<Report>{std::nullopt, failure};
+    co_return AvwxAnswer<Report>{std::nullopt, shown};
 }
 
 QCoro::Task<AvwxAnswer<AvwxMetar>> AvwxService::fetchMetar(QString station) const

@@ -9,7 +9,9 @@
 // What one request to AVWX gave: the report, or why there is none.
 template <typename Report> struct AvwxAnswer {
     std::optional<Report> report;
-    QString failure;  // "HTTP 401", a transport error, a decoding error; empty with a report
+    // Why, in a few words for the card ("HTTP 401", "service injoignable", "réponse
+    // illisible"); empty with a report.
+    QString failure;
 
     explicit operator bool() const { return report.has_value(); }
 };

@@ -111,18 +111,35 @@ int MetarStationCards::indexOf(const QString& station) const
     return -1;
 }
 
-void MetarStationCards::setStations(const QStringList& stations)
+void MetarStationCards::setStations(QStringList stations)
 {
-    QList<Card> next;
-    for (const QString& station : stations) {
-        const int at = indexOf(station);
-        next.append(at >= 0 ? m_cards.at(at) : Card{station, {}, {}});
+    stations.removeDuplicates();
+    // Row by row, so that a view keeps its place: cards no longer listed go, listed ones move
+    // to their place, new ones come in.
+    const qsizetype before = m_cards.size();
+    for (qsizetype row = m_cards.size() - 1; row >= 0; --row) {
+        if (!stations.contains(m_cards.at(row).station)) {
+            beginRemoveRows({}, int(row), int(row));
+            m_cards.removeAt(row);
+            endRemoveRows();
+        }
     }
-    const bool countChanges = next.size() != m_cards.size();
-    beginResetModel();
-    m_cards = std::move(next);
-    endResetModel();
-    if (countChanges)
+    for (int row = 0; row < stations.size(); ++row) {
+        const QString& station = stations.at(row);
+        if (row < m_cards.size() && m_cards.at(row).station == station)
+            continue;
+        const int at = indexOf(station);
+        if (at >= 0) {
+            beginMoveRows({}, at, at, {}, row);
+            m_cards.move(at, row);
+            endMoveRows();
+        } else {
+            beginInsertRows({}, row, row);
+            m_cards.insert(row, Card{station, {}, {}});
+            endInsertRows();
+        }
+    }
+    if (m_cards.size() != before)
         emit countChanged();
 }
 

@@ -44,8 +44,8 @@ public:
 
     QStringList stations() const;
     bool contains(const QString& station) const { return indexOf(station) >= 0; }
-    // Replaces the list; stations still listed keep what they showed.
-    void setStations(const QStringList& stations);
+    // Replaces the list; stations still listed keep their cards and what they showed.
+    void setStations(QStringList stations);
     void append(const QString& station);
     void remove(const QString& station);
     // An answer for a station no longer listed is dropped.

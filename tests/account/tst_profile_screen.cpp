@@ -172,7 +172,7 @@ private slots:
         QTRY_VERIFY(!state->signingOut());
         QDir().rmdir(prefsPath());
         QVERIFY(MessageBar::instance()->isVisible());
-        QVERIFY2(MessageBar::instance()->text().startsWith(u"Échec de la déconnexion: Exception: Cannot write preferences"_s),
+        QVERIFY2(MessageBar::instance()->text().startsWith(u"Échec de la déconnexion: Cannot write preferences"_s),
                  qPrintable(MessageBar::instance()->text()));
         QCOMPARE(nav->depth(), 2);
         QCOMPARE(nav->top()->item(), page);

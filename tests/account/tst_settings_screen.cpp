@@ -217,8 +217,8 @@ private slots:
         type(findItem(dialog(), u"newPasswordField"_s), u"brand-new-pass"_s);
         click(findItem(dialog(), u"saveButton"_s));
         QTRY_VERIFY(MessageBar::instance()->isVisible());
-        QVERIFY2(MessageBar::instance()->text().startsWith(u"Erreur: [wrong-password] "_s),
-                 qPrintable(MessageBar::instance()->text()));
+        // A sentence, not the service's code.
+        QCOMPARE(MessageBar::instance()->text(), u"Erreur: Mot de passe incorrect."_s);
         QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
         QTRY_VERIFY(!state->running());
         QCOMPARE(nav->depth(), 3);

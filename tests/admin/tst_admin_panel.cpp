@@ -135,6 +135,7 @@ private slots:
             AdminUsersScreenState* list = usersOf(page);
             QTRY_VERIFY(!list->loading());
             QVERIFY(list->hasError());
+            QCOMPARE(list->error(), u"Accès refusé : ce compte n'a pas les droits nécessaires."_s);
             QVERIFY(findText(page, u"Erreur: "_s + list->error()));
         }
     }
@@ -189,10 +190,10 @@ private slots:
         QTRY_COMPARE(MessageBar::instance()->text(), u"Admin retiré"_s);
         QTRY_VERIFY(!list->loading() && rowOf(list, alice.uid) && !rowOf(list, alice.uid)->isAdmin);
 
-        // A failure is shown with the caller's own text; the list stays.
+        // A failure is shown as a sentence, not the answer's status and body; the list stays.
         const int rows = list->users()->rowCount();
         list->toggleAdmin(u"nobody"_s, true);
-        QTRY_VERIFY(MessageBar::instance()->text().startsWith(u"Erreur: Exception: HTTP 404: "_s));
+        QTRY_COMPARE(MessageBar::instance()->text(), u"Erreur: L'élément demandé est introuvable."_s);
         QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
         QCOMPARE(list->users()->rowCount(), rows);
     }
@@ -256,7 +257,7 @@ private slots:
             QTRY_COMPARE(MessageBar::instance()->text(), u"Admin claim accordé. Veuillez vous déconnecter/reconnecter."_s);
             QCOMPARE(awaitTask(CloudApp::auth().idTokenClaims()).value(u"admin"_s), QJsonValue(true));
         } else {
-            QTRY_VERIFY(MessageBar::instance()->text().startsWith(u"Erreur: Exception: HTTP 403: "_s));
+            QTRY_COMPARE(MessageBar::instance()->text(), u"Erreur: Accès refusé : ce compte n'a pas les droits nécessaires."_s);
             QCOMPARE(awaitTask(CloudApp::auth().idTokenClaims()).value(u"admin"_s), QJsonValue(false));
         }
     }

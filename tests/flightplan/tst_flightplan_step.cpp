@@ -9,6 +9,7 @@
 #include "navigation/RootNavigator.h"
 #include "pdf/PdfPageView.h"
 #include "PdfFixture.h"
+#include "FakeUrlLauncher.h"
 #include "platform/UrlLauncher.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
@@ -24,17 +25,6 @@ namespace {
 const QString navLog = NavigationService::navLogStep;
 const QString flightPlan = NavigationService::flightPlanStep;
 const QString weightBalance = NavigationService::weightBalanceStep;
-
-class RecordingLauncher : public UrlLauncher {
-public:
-    QList<QUrl> opened;
-    bool answer = true;
-    bool launch(const QUrl& url) override
-    {
-        opened << url;
-        return answer;
-    }
-};
 
 WizardData wizardOf(QStringList options)
 {
@@ -56,7 +46,7 @@ class FlightPlanStepTest : public QObject {
     QTemporaryDir dir;
     std::unique_ptr<QmlHarness> harness;
     std::unique_ptr<FakeFileDialogs> dialogs;
-    RecordingLauncher launcher;
+    FakeUrlLauncher launcher;
     RootNavigator* nav = nullptr;
 
     QQuickItem* top() { return nav->top() ? nav->top()->item() : nullptr; }

@@ -155,7 +155,15 @@ private slots:
         JOURNEY(program, program.click(u"TASK 6 TRAFFIC ANIMATION"_s));
         JOURNEY(program, program.click(u"Video 1"_s));
         JOURNEY(program, program.waitFor(kFailure));
+        // Its other name fails too: the page stops waiting, says so and offers a retry (the
+        // loopback http address is no address for the desktop's handler).
+        JOURNEY(program, program.waitFor(u"This video cannot be played."_s));
+        QVERIFY(program.control(u"Retry"_s, u"button"_s).value(u"enabled"_s).toBool());
         program.snap(u"missing"_s);
+        const qsizetype asked = archive.requests().size();
+        JOURNEY(program, program.clickRole(u"Retry"_s, u"button"_s));
+        QVERIFY(archive.waitForRequests(int(asked) + 1));
+        JOURNEY(program, program.waitFor(u"This video cannot be played."_s));
         QVERIFY(!archive.requests().isEmpty());
         QCOMPARE(archive.requests().first().path, kMissingVideo);
         QVERIFY(!hasButton(program, u"Pause"_s));

@@ -126,12 +126,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
         QTest::newRow("error status") << u"/missing.pdf"_s << u"HTTP 404"_s;
-        QTest::newRow("dropped mid-body") << u"/dropped.pdf"_s << u"Network error"_s;
+        QTest::newRow("dropped mid-body") << u"/dropped.pdf"_s << u"The document server cannot be reached. Check the connection."_s;
         QTest::newRow("not a PDF") << u"/page.html"_s << u"not a valid PDF"_s;
         QTest::newRow("past 200 MB") << u"/huge.pdf"_s << u"larger than 200 MB"_s;
         // 150 MB is below the cap: that one fails only because the body is cut short.
-        QTest::newRow("150 MB, cut short") << u"/large.pdf"_s << u"Network error"_s;
-        QTest::newRow("nobody listening") << u"closed"_s << u"Network error"_s;
+        QTest::newRow("150 MB, cut short") << u"/large.pdf"_s << u"The document server cannot be reached. Check the connection."_s;
+        QTest::newRow("nobody listening") << u"closed"_s << u"The document server cannot be reached. Check the connection."_s;
     }
     void failuresShowTheirText()
     {
@@ -153,6 +153,8 @@ private slots:
         show({{u"sourceUri"_s, url}});
         QTRY_COMPARE(controller()->status(), PdfViewerController::Status::Failed);
         QVERIFY2(controller()->errorMessage().contains(expected), qPrintable(controller()->errorMessage()));
+        // A sentence: the server's address stays in the log.
+        QVERIFY2(!controller()->errorMessage().contains(u"127.0.0.1"_s), qPrintable(controller()->errorMessage()));
         QCOMPARE(controller()->pageCount(), 0);
         QVERIFY(!controller()->isReady());
         // The view's own panel shows the text.

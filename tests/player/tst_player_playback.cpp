@@ -273,7 +273,10 @@ private slots:
         QCOMPARE(notices.first(), u"Failed to open video. Trying external player."_s);
         QTest::qWait(500);
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
+        // A loopback http address stays away from the desktop's handler.
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Failed);
+        QCOMPARE(s->playback()->failureText(), u"This video cannot be played."_s);
+        QVERIFY(launcher.opened.isEmpty());
     }
 
     void archiveVideoFoundUnderItsOtherName()

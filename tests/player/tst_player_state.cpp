@@ -190,15 +190,82 @@ private slots:
             QVERIFY2(QRegularExpression(u"^"_s + pattern + u"$"_s).match(created[i]).hasMatch(),
                      qPrintable(created[i] + u" does not match "_s + expected[i]));
         }
-        // One notice per failed attempt; the failed video stays with its progress indicator.
+        // One notice per failed attempt; then the failed video gives way to its failure.
         QCOMPARE(notices, QStringList(expected.size(), kNotice));
-        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Failed);
         QCOMPARE(s->playback()->controller(), media->last());
         QCOMPARE(s->playlist()->currentAddress(), address);
         for (int i = 0; i + 1 < media->created.size(); ++i)
             QCOMPARE(media->created[i]->releaseCount, 1);
         QCOMPARE(media->last()->releaseCount, 0);
         QVERIFY(!s->fullScreen());
+    }
+
+    // Once every retry failed, the https address of the opening goes to the desktop's own
+    // handler, and the page stops waiting: it says why and offers to try again.
+    void failedOpeningGoesToTheDesktop_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("taken");       // the desktop's answer
+        QTest::addColumn<QList<QUrl>>("handed");
+        QTest::addColumn<QString>("text");
+        const QString here = u"This video cannot be played here. It was handed to your default player."_s;
+        const QString nowhere = u"This video cannot be played."_s;
+        const QString archived = u"https://ia800.us.archive.org/1/items/da40/intro.ia.mp4"_s;
+        QTest::newRow("archive, after its other name") << archived << true << QList<QUrl>{QUrl(archived)} << here;
+        const QString raw = u"https://raw.githubusercontent.com/o/r/main/v.mp4?token=1"_s;
+        QTest::newRow("raw file: normalised, without the cache buster")
+            << raw << true << QList<QUrl>{QUrl(u"https://raw.githubusercontent.com/o/r/main/v.mp4?"_s)} << here;
+        const QString other = u"https://cdn.example.org/v/intro.mp4"_s;
+        QTest::newRow("desktop refuses") << other << false << QList<QUrl>{QUrl(other)} << nowhere;
+        QTest::newRow("http: kept from the desktop") << u"http://cdn.example.org/v/intro.mp4"_s << true << QList<QUrl>{} << nowhere;
+    }
+    void failedOpeningGoesToTheDesktop()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, taken);
+        QFETCH(QList<QUrl>, handed);
+        QFETCH(QString, text);
+        launcher.answer = taken;
+        media->fallback = Outcome::Fail;
+        PlayerShellState* s = open({{u"url"_s, address}});
+        QTRY_COMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Failed);
+        settle();
+        QCOMPARE(launcher.opened, handed);
+        QCOMPARE(s->playback()->failureText(), text);
+        const int made = int(media->created.size());
+
+        // The page shows the failure and its retry; the spinner is gone.
+        QQuickItem* page = nav->top()->item();
+        harness->waitForFrame();
+        QVERIFY(!findItem(page, u"loadingIndicator"_s)->isVisible());
+        QVERIFY(findItem(page, u"failedState"_s)->isVisible());
+        QCOMPARE(findItem(page, u"failureText"_s)->property("text").toString(), text);
+
+        // Retry opens the same video again, and waits for it again.
+        media->fallback = Outcome::Succeed;
+        QMetaObject::invokeMethod(findItem(page, u"retryButton"_s), "clicked");
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
+        QVERIFY(waitPlaying(made));
+        QCOMPARE(media->addresses().at(made), media->addresses().first());
+        QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Ready);
+        QCOMPARE(s->playback()->failureText(), QString());
+        QCOMPARE(launcher.opened, handed);
+    }
+
+    // The same address failing again is not handed to the desktop a second time.
+    void desktopTakesAnAddressOnce()
+    {
+        const QString address = u"https://cdn.example.org/v/intro.mp4"_s;
+        media->fallback = Outcome::Fail;
+        PlayerShellState* s = open({{u"url"_s, address}});
+        QTRY_COMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Failed);
+        s->playback()->retry();
+        QTRY_COMPARE(media->created.size(), 2);
+        QTRY_COMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Failed);
+        settle();
+        QCOMPARE(launcher.opened, QList<QUrl>{QUrl(address)});
+        QCOMPARE(notices, QStringList(2, kNotice));
     }
 
     void triedAddressesOutliveAPlaylistMove()
@@ -339,7 +406,7 @@ private slots:
         QVERIFY(!first->isPlaying());
         QCOMPARE(media->created[1]->isPlaying(), nextOpens);
         QCOMPARE(s->playback()->videoArea(),
-                 nextOpens ? PlayerPlayback::VideoArea::Ready : PlayerPlayback::VideoArea::Loading);
+                 nextOpens ? PlayerPlayback::VideoArea::Ready : PlayerPlayback::VideoArea::Failed);
     }
 
     void closingReleasesEveryPlayer()

@@ -5,6 +5,7 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "platform/PreferenceStore.h"
+#include "FakeUrlLauncher.h"
 #include "platform/UrlLauncher.h"
 #include "QmlHarness.h"
 #include "shell/SplashScreenState.h"
@@ -17,16 +18,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-class RecordingLauncher : public UrlLauncher {
-public:
-    QList<QUrl> opened;
-    bool launch(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-};
-
 const QUrl kSplash = Pages::url(Page::Splash);
 const QUrl kGuard = Pages::url(Page::AuthWrapper);
 } // namespace
@@ -120,7 +111,7 @@ private slots:
     {
         qputenv("SKYVANE_AUTHOR_CREDIT_LINK", "https://example.org/credit");
         qputenv("SKYVANE_AUTHOR_CREDIT_TEXT", "A. Pilot");
-        RecordingLauncher launcher;
+        FakeUrlLauncher launcher;
         UrlLauncher::setInstance(&launcher);
         nav->push(kSplash, {}, {.opaque = true, .animated = false});
         QVERIFY(harness->waitForFrame());

@@ -1,4 +1,5 @@
 #pragma once
+#include "FakeUrlLauncher.h"
 #include "FakeWindowManager.h"
 #include "navigation/RootNavigator.h"
 #include "QmlHarness.h"
@@ -7,11 +8,13 @@
 #include <QStringList>
 #include <memory>
 
-// What the video player's tests set up alike: a fake window, an empty navigator shown
-// offscreen, and the notices the message bar shows meanwhile.
+// What the video player's tests set up alike: a fake window, a desktop handler that only
+// notes what it is given, an empty navigator shown offscreen, and the notices the message bar
+// shows meanwhile.
 class PlayerFixture {
 protected:
     std::unique_ptr<FakeWindowManager> wm;
+    FakeUrlLauncher launcher;
     std::unique_ptr<QmlHarness> harness;
     RootNavigator* nav = nullptr;
     QStringList notices;
@@ -21,6 +24,8 @@ protected:
     {
         wm = std::make_unique<FakeWindowManager>();
         WindowManager::setInstance(wm.get());
+        launcher = {};
+        UrlLauncher::setInstance(&launcher);
         harness = std::make_unique<QmlHarness>();
         nav = harness->showNavigator();
         MessageBar::instance()->hide();
@@ -39,6 +44,7 @@ protected:
         harness.reset();
         nav = nullptr;
         WindowManager::setInstance(nullptr);
+        UrlLauncher::setInstance(nullptr);
         wm.reset();
         MessageBar::instance()->hide();
         return warnings;

@@ -173,7 +173,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^AVWX METAR GMMN error: .*"_s + QRegularExpression::escape(reason)));
         const AvwxAnswer<AvwxMetar> answer = awaitTask(service().fetchMetar(u"GMMN"_s));
         QVERIFY(!answer);
-        QVERIFY2(answer.failure.contains(reason), qPrintable(answer.failure));
+        // The details went to the log; the card reads a few words.
+        QCOMPARE(answer.failure, u"réponse illisible"_s);
     }
 
     void unreachableServiceGivesNoReport()
@@ -186,7 +187,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^AVWX TAF GMMN error: "_s));
         const AvwxAnswer<AvwxTaf> answer = awaitTask(avwx.fetchTaf(u"GMMN"_s));
         QVERIFY(!answer);
-        QVERIFY(!answer.failure.isEmpty());
+        // Neither the transport's error nor the service's address reach the card.
+        QCOMPARE(answer.failure, u"service injoignable"_s);
     }
 
     // Only https reaches the outside world.

@@ -12,7 +12,10 @@
 #include "ui/ThemeService.h"
 #include "weather/MetarStationsScreenState.h"
 
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +98,18 @@ class OpmetBoardTest : public QObject {
             return nullptr;
         harness->waitForFrame();
         return page;
+    }
+
+    // The AVWX of the fixture in the settings, and the window with its navigator.
+    void showWindow()
+    {
+        serveGmmn();
+        qputenv("SKYVANE_AVWX_BASE", server->url(u"/"_s).toString().toUtf8());
+        qputenv("SKYVANE_AVWX_TOKEN", kToken.toUtf8());
+        theme = std::make_unique<ThemeService>(prefs.get());
+        AppServices::instance()->provide(theme.get());
+        harness = std::make_unique<QmlHarness>();
+        nav = harness->showNavigator();
     }
 
 private slots:
@@ -310,6 +325,83 @@ private slots:
         QTRY_COMPARE(text(*b, u"GMMN"_s, C::TafNoteRole), QString());
     }
 
+    // A refresh reads the stored list again: the cards follow it row by row, and those still
+    // listed keep their reports, with no reset of the list under the view.
+    void refreshFollowsTheStoredListRowByRow_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("now");
+        QTest::newRow("unchanged") << QStringList{u"GMMN"_s, u"GMMX"_s, u"GMAD"_s} << QStringList{u"GMMN"_s, u"GMMX"_s, u"GMAD"_s};
+        QTest::newRow("one gone") << QStringList{u"GMMN"_s, u"GMMX"_s, u"GMAD"_s} << QStringList{u"GMMN"_s, u"GMAD"_s};
+        QTest::newRow("one more") << QStringList{u"GMMN"_s, u"GMAD"_s} << QStringList{u"GMFF"_s, u"GMMN"_s, u"GMAD"_s};
+        QTest::newRow("reordered") << QStringList{u"GMMN"_s, u"GMMX"_s, u"GMAD"_s} << QStringList{u"GMAD"_s, u"GMMN"_s, u"GMMX"_s};
+        QTest::newRow("all new") << QStringList{u"GMMN"_s} << QStringList{u"LFPG"_s, u"EGLL"_s};
+    }
+    void refreshFollowsTheStoredListRowByRow()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, now);
+        serveGmmn();
+        const auto store = [this](const QStringList& list) {
+            prefs->setString(kKey, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson()));
+        };
+        store(stored);
+        auto b = board(prefs.get());
+        b->load();
+        using C = MetarStationCards;
+        QTRY_VERIFY(role(*b, u"GMMN"_s, C::MetarShownRole).toBool());
+
+        QSignalSpy resets(b->cards(), &QAbstractItemModel::modelAboutToBeReset);
+        QAbstractItemModelTester tester(b->cards(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        store(now);
+        b->load();
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(b->stations(), now);
+        QCOMPARE(b->cards()->rowCount(), now.size());
+        // GMMN's report is shown at once, before any new answer, wherever it now stands.
+        if (now.contains(u"GMMN"_s))
+            QCOMPARE(text(*b, u"GMMN"_s, C::MetarRole), u"GMMN 161200Z 25012KT CAVOK 21/10 Q1013"_s);
+        for (const QString& station : now)
+            if (!stored.contains(station))
+                QCOMPARE(text(*b, station, C::MetarRole), u"Chargement METAR..."_s);
+    }
+
+    // The board scrolled down stays where the user was through a refresh.
+    void refreshKeepsTheListWhereItWas()
+    {
+        QStringList stations;
+        for (const char* code : {"GMMN", "GMMX", "GMAD", "GMFF", "GMTT", "GMME", "GMMW", "GMFO", "GMMZ", "GMAG"})
+            stations.append(QString::fromLatin1(code));
+        PreferenceStore::instance().setString(kKey, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(stations)).toJson()));
+        showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
+        QQuickItem* page = openBoard();
+        QVERIFY(page);
+        auto* list = qobject_cast<QQuickItem*>(findItem(page, u"stationList"_s));
+        QVERIFY(list);
+        QTRY_VERIFY(findItem(page, u"card:GMMN"_s));
+        QVERIFY(server->waitForRequests(20));
+
+        // Down to the seventh station.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 6), Q_ARG(int, 1 /* Beginning */));
+        harness->waitForFrame();
+        const qreal where = list->property("contentY").toReal();
+        QVERIFY(where > 0);
+        QQuickItem* card = findItem(page, u"card:GMMW"_s);
+        QVERIFY(card);
+
+        server->clearRequests();
+        click(findItem(page, u"refreshButton"_s));
+        QVERIFY(server->waitForRequests(20));
+        harness->waitForFrame();
+        QCOMPARE(list->property("contentY").toReal(), where);
+        // The same card, not one built anew.
+        QCOMPARE(findItem(page, u"card:GMMW"_s), card);
+        PreferenceStore::instance().remove(kKey);
+        qunsetenv("SKYVANE_AVWX_BASE");
+        qunsetenv("SKYVANE_AVWX_TOKEN");
+    }
+
     // Answers that come after the station was removed, or after the board closed, are dropped.
     void lateAnswersAreDropped()
     {
@@ -336,13 +428,7 @@ private slots:
 
     void boardPageAsAUserDrivesIt()
     {
-        serveGmmn();
-        qputenv("SKYVANE_AVWX_BASE", server->url(u"/"_s).toString().toUtf8());
-        qputenv("SKYVANE_AVWX_TOKEN", kToken.toUtf8());
-        theme = std::make_unique<ThemeService>(prefs.get());
-        AppServices::instance()->provide(theme.get());
-        harness = std::make_unique<QmlHarness>();
-        nav = harness->showNavigator();
+        showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
         nav->push(pageNamed(u"UpcomingScreen"_s), {{u"title"_s, u"Accueil"_s}});
 

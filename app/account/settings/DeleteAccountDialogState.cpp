@@ -6,6 +6,7 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "ui/MessageBar.h"
+#include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
 
@@ -64,9 +65,13 @@ QCoro::Task<> DeleteAccountDialogState::_delete(QString password)
         RootNavigator* nav = ScreenGuard::navigatorOf(self);
         if (page && nav)
             nav->pushAndRemoveUntil(Pages::url(Page::AuthWrapper), {}, keepNoRoute);
+    } catch (const AppException& e) {
+        // The service's own French sentence.
+        if (page)
+            MessageBar::instance()->show(failureText(e.text()), Qt::red);
     } catch (...) {
         if (page)
-            MessageBar::instance()->show(failureText(errorText(std::current_exception())), Qt::red);
+            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception()), Qt::red);
     }
     if (self) {
         m_deleting = false;

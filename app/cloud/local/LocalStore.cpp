@@ -345,6 +345,19 @@ void LocalStore::addResetCode(const QString& uid, const QString& codeHash)
     t.commit();
 }
 
+bool LocalStore::takeResetCode(const QString& uid, const QString& codeHash)
+{
+    Transaction t(*this);
+    Statement q(*this, u"DELETE FROM password_resets WHERE code_hash = ? AND uid = ?"_s);
+    q.bind(codeHash).bind(uid).run();
+    if (q.affected() == 0)
+        return false;
+    // The account's other codes end with this one.
+    Statement(*this, u"DELETE FROM password_resets WHERE uid = ?"_s).bind(uid).run();
+    t.commit();
+    return true;
+}
+
 QJsonObject LocalStore::parseDocument(const QString& path, const QByteArray& text)
 {
     QJsonParseError error;

@@ -90,6 +90,9 @@ public:
     // Removes the login alone (documents and files stay); false when there was none.
     bool removeAccount(const QString& uid);
     void addResetCode(const QString& uid, const QString& codeHash);
+    // Uses up the account's reset code (and its other codes with it); false when the account
+    // holds no such code.
+    bool takeResetCode(const QString& uid, const QString& codeHash);
 
     // The document's fields, none when it does not exist ("data-loss" when unreadable).
     std::optional<QJsonObject> document(const QString& path);
