@@ -71,6 +71,7 @@ BackgroundContainer {
             }
 
             Text {
+                textFormat: Text.PlainText
                 id: credit
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 8

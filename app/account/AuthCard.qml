@@ -33,6 +33,7 @@ GlassPanel {
         spacing: 14
 
         Text {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: card.isLogin ? "Content de vous revoir" : "Créer un compte"
             color: "white"
@@ -95,6 +96,7 @@ GlassPanel {
         }
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: form.errorMessage.length > 0
             text: form.errorMessage

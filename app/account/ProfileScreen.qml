@@ -63,6 +63,7 @@ BackgroundContainer {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "profileName"
             Layout.fillWidth: true
             Layout.topMargin: 16
@@ -75,6 +76,7 @@ BackgroundContainer {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "profileEmail"
             Layout.fillWidth: true
             Layout.topMargin: 6
@@ -126,6 +128,7 @@ BackgroundContainer {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: profile.signingOut ? "DÉCONNEXION…" : "DÉCONNEXION"
                         color: "white"

@@ -116,6 +116,7 @@ Item {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: dialog.card.sending ? "Envoi..." : "Envoyer"
                             color: "white"

@@ -14,6 +14,7 @@ Rectangle {
     border.color: badge.isAdmin ? "#4CAF50" : "#9E9E9E"
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: badge.isAdmin ? "Admin" : "User"

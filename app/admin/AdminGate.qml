@@ -21,6 +21,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "gateError"
         anchors.centerIn: parent
         width: parent.width
@@ -56,6 +57,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Connecté en tant que: " + (access.email.length > 0 ? access.email : "—")
             color: Tokens.textSecondary

@@ -19,6 +19,7 @@ Button {
     }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: button.text
         color: button.tint
         font.pixelSize: Tokens.bodySize

@@ -61,6 +61,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "listError"
                 anchors.centerIn: parent
                 width: parent.width

@@ -31,6 +31,7 @@ Item {
             spacing: 8
 
             Text {
+                textFormat: Text.PlainText
                 width: Math.min(implicitWidth, parent.width - (card.compact ? 0 : badge.width + 8))
                 text: card.email
                 color: "white"

@@ -32,6 +32,7 @@ Rectangle {
         spacing: 4
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: card.name
             color: "white"
@@ -41,6 +42,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             text: card.icao
             color: Tokens.textSecondary
             font.pixelSize: Tokens.labelSize

@@ -52,6 +52,7 @@ BackgroundContainer {
             spacing: 16
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: category.title
                 color: "white"

@@ -14,6 +14,7 @@ Column {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         text: root.label
         color: "white"
         font.pixelSize: Tokens.labelSize
@@ -65,6 +66,7 @@ Column {
                     spacing: 8
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: chip.modelData.icaoCode
                         color: "white"
@@ -144,6 +146,7 @@ Column {
                         width: row.availableWidth - 30
 
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: row.modelData.name
                             color: "white"
@@ -152,6 +155,7 @@ Column {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             text: row.modelData.icaoCode
                             color: Tokens.textSecondary
                             font.pixelSize: Tokens.captionSize

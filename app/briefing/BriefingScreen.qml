@@ -154,6 +154,7 @@ BackgroundContainer {
                             }
 
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.left: optionIcon.right
                                 anchors.leftMargin: 16
                                 anchors.right: optionSwitch.left
@@ -204,6 +205,7 @@ BackgroundContainer {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "credit"
                 anchors.horizontalCenter: parent.horizontalCenter
                 topPadding: 8

@@ -63,6 +63,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: page.title
                 horizontalAlignment: Text.AlignHCenter

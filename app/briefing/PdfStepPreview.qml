@@ -9,6 +9,7 @@ Item {
     property string emptyText
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: !preview.stepState.hasPdf && preview.emptyText !== ""
         text: preview.emptyText

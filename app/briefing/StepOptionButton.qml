@@ -37,6 +37,7 @@ Button {
         }
 
         Text {
+            textFormat: Text.PlainText
             text: button.text
             color: button.primary ? "white" : Tokens.briefingAccent
             font.pixelSize: Tokens.buttonTextSize

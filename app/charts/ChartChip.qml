@@ -20,6 +20,7 @@ Rectangle {
         spacing: 8
 
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             color: "#0D47A1"

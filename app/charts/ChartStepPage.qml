@@ -58,6 +58,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: page.title
                 color: Tokens.lightPageText

@@ -56,6 +56,7 @@ Rectangle {
                         height: label.parent ? label.parent.height : 0
 
                         Text {
+                            textFormat: Text.PlainText
                             id: labelText
                             anchors.centerIn: parent
                             text: label.modelData.label

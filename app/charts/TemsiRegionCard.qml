@@ -28,6 +28,7 @@ Rectangle {
         spacing: 14
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: cardState.name
             color: Tokens.lightPageText

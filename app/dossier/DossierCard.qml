@@ -47,6 +47,7 @@ Rectangle {
             color: Tokens.briefingAccent
 
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: card.number
                 color: "white"
@@ -60,6 +61,7 @@ Rectangle {
             spacing: 4
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: card.name
                 color: "white"
@@ -69,6 +71,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: card.category + " • " + card.date
                 color: Tokens.textSecondary

@@ -91,6 +91,7 @@ Item {
         spacing: 6
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: card.title
             color: "white"
@@ -101,6 +102,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: card.description
             color: "#CCFFFFFF"

@@ -64,6 +64,7 @@ BackgroundContainer {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: body
         width: body.width
         visible: page.emptyText !== "" && page.catalogue !== null && page.catalogue.tiles.length === 0

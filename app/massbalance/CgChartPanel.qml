@@ -64,6 +64,7 @@ ColumnLayout {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     text: entry.modelData.label
                     color: Tokens.lightPageText
                     font.pixelSize: Tokens.bodySize

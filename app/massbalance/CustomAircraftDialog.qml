@@ -47,6 +47,7 @@ Dialog {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "registrationRefused"
             visible: dialog.refused.registration !== undefined
             text: dialog.refused.registration ?? ""
@@ -63,6 +64,7 @@ Dialog {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "emptyWeightRefused"
             visible: dialog.refused.emptyWeight !== undefined
             text: dialog.refused.emptyWeight ?? ""
@@ -79,6 +81,7 @@ Dialog {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "emptyCgRefused"
             visible: dialog.refused.emptyCg !== undefined
             text: dialog.refused.emptyCg ?? ""

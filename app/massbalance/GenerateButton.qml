@@ -38,6 +38,7 @@ Button {
             }
 
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.busy ? button.busyText : button.text
                 color: "white"

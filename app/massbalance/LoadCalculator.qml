@@ -13,6 +13,7 @@ ColumnLayout {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         text: calculator.sheet.selectorTitle
         color: Tokens.lightPageText
         font.pixelSize: Tokens.bodyLargeSize
@@ -58,6 +59,7 @@ ColumnLayout {
                 spacing: 8
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     Layout.preferredWidth: 3
                     text: row.label
@@ -81,6 +83,7 @@ ColumnLayout {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.preferredWidth: 50
                     text: row.unit
                     color: Tokens.lightPageText
@@ -89,6 +92,7 @@ ColumnLayout {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "mark:" + row.label
                 visible: row.mark.length > 0
                 Layout.fillWidth: true

@@ -11,6 +11,7 @@ RowLayout {
     property color valueColor
 
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         text: row.label
         color: Tokens.lightPageText
@@ -18,6 +19,7 @@ RowLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         text: row.value
         color: row.valueColor
         font.pixelSize: Tokens.bodySize

@@ -30,6 +30,7 @@ Rectangle {
         spacing: 10
 
         Text {
+            textFormat: Text.PlainText
             text: card.title
             color: card.within
             font.pixelSize: Tokens.sectionTitleSize
@@ -51,6 +52,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "status"
             Layout.fillWidth: true
             text: card.status

@@ -23,6 +23,7 @@ Rectangle {
         spacing: 8
 
         Text {
+            textFormat: Text.PlainText
             text: card.title
             color: Tokens.lightPageText
             font.pixelSize: Tokens.bodySize

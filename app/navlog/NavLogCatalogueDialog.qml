@@ -138,6 +138,7 @@ Dialog {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         text: dialog.step.modelFileName
                         color: Tokens.lightPageText
                         font.pixelSize: Tokens.bodySize

@@ -18,6 +18,7 @@ Rectangle {
     border.color: chip.chosen ? Tokens.briefingAccent : "#BDBDBD"
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: chip.text

@@ -55,12 +55,14 @@ Rectangle {
                 Layout.fillWidth: true
 
                 Text {
+                    textFormat: Text.PlainText
                     text: card.icaoLocation + " - "
                     color: Tokens.lightPageText
                     font.pixelSize: Tokens.itemSize
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     text: card.title
                     color: Tokens.lightPageText
                     font.pixelSize: Tokens.itemSize
@@ -69,6 +71,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: card.classification
                 color: Tokens.lightPageText
                 font.pixelSize: Tokens.labelSize
@@ -76,6 +79,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "cardText"
                 Layout.fillWidth: true
                 text: card.text

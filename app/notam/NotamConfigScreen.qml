@@ -87,6 +87,7 @@ Rectangle {
                 }
 
                 TextArea {
+                    textFormat: TextEdit.PlainText
                     id: codesField
                     objectName: "codesField"
                     Accessible.name: "ICAO codes"
@@ -190,6 +191,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "failureBanner"
             Layout.fillWidth: true
             Layout.leftMargin: 16
@@ -215,6 +217,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "mainMessage"
                 anchors.centerIn: parent
                 width: parent.width - 32

@@ -44,6 +44,7 @@ Item {
             spacing: 16
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: dialog.title
                 color: Tokens.lightPageText
@@ -62,6 +63,7 @@ Item {
                 clip: true
 
                 Text {
+                    textFormat: Text.PlainText
                     id: body
                     objectName: "previewText"
                     width: scroll.availableWidth

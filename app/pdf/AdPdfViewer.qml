@@ -64,6 +64,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 id: message
                 anchors.top: icon.bottom
                 anchors.topMargin: 16

@@ -43,6 +43,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.left: backButton.right
             anchors.leftMargin: 12
             anchors.right: actions.left
@@ -116,6 +117,7 @@ Rectangle {
                     onClicked: screenState.previousMatch()
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "matchCounter"
                     anchors.verticalCenter: parent.verticalCenter
                     text: (screenState.currentMatchPosition + 1) + " / " + screenState.matchCount
@@ -186,6 +188,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 id: badgeText
                 anchors.centerIn: parent
                 text: screenState.currentPage + " / " + screenState.pageCount

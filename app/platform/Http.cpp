@@ -1,6 +1,7 @@
 #include "Http.h"
 
 #include <QCoroNetworkReply>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -79,13 +80,54 @@ QCoro::Task<Response> get(QNetworkRequest request, Options options)
     co_return co_await send("GET", std::move(request), {}, std::move(options));
 }
 
-QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArray body, Options options)
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+// Headers a request keeps when a redirect takes it to another origin: none of them carries a
+// credential, whatever the client put in the others.
+bool keptAcrossOrigins(const QByteArray& name)
+{
+    static const QList<QByteArray> kept{"accept", "accept-encoding", "accept-language", "content-type",
+                                        "range", "user-agent"};
+    return kept.contains(name.toLower());
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const int defaultPort = a.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort) == b.port(defaultPort);
+}
+
+// The request a redirect leads to: the same one at the new address, without what belongs to
+// the old origin when the address is elsewhere.
+QNetworkRequest redirected(const QNetworkRequest& from, const QUrl& target)
+{
+    QNetworkRequest to = from;
+    to.setUrl(target);
+    if (sameOrigin(from.url(), target))
+        return to;
+    QNetworkRequest bare(target);
+    for (const QByteArray& name : from.rawHeaderList())
+        if (keptAcrossOrigins(name))
+            bare.setRawHeader(name, from.rawHeader(name));
+    bare.setAttribute(QNetworkRequest::Http2AllowedAttribute, from.attribute(QNetworkRequest::Http2AllowedAttribute));
+    return bare;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// One exchange with one address, redirects not followed.
+QCoro::Task<Response> exchange(QByteArray method, QNetworkRequest request, QByteArray body, Options options,
+                               QDeadlineTimer deadline)
 {
     const QUrl url = request.url();
-    if (!isAllowed(url))
-        throw Error(Error::Kind::Refused, u"Address refused (only https reaches the network): "_s + redacted(url));
-
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = manager().sendCustomRequest(request, method, body);
     const qint64 cap = options.maxBytes;
     // Qt reads from the socket only as far as its buffer allows; the body is taken from
@@ -93,7 +135,7 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
     reply->setReadBufferSize(cap >= 0 ? qBound<qint64>(1, cap + 1, kReadBufferBytes) : kReadBufferBytes);
 
     // Why the reply was aborted, when it was.
-    enum class Abort { None, TooLarge, Refused };
+    enum class Abort { None, TooLarge };
     auto abort = std::make_shared<Abort>(Abort::None);
     // A reply that has met an error is ending anyway; aborting it then makes Qt report a
     // second error.
@@ -103,12 +145,6 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
         if (reply->error() == QNetworkReply::NoError)
             reply->abort();
     };
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [stop, reply](const QUrl& target) {
-        if (isAllowed(target))
-            emit reply->redirectAllowed();
-        else
-            stop(Abort::Refused);
-    });
     // An announced size over the cap ends the exchange before any of the body is read.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [stop, reply, cap] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -130,12 +166,12 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     auto progress = options.progress;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [stop, cap, progress](qint64 done, qint64 total) {
+                     [stop, cap, progress, reply](qint64 done, qint64 total) {
         if (cap >= 0 && (done > cap || total > cap)) {
             stop(Abort::TooLarge);
             return;
         }
-        if (progress)
+        if (progress && !isRedirect(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
             progress(done, total);
     });
 
@@ -146,7 +182,8 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
         });
     }
 
-    const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(options.timeout);
+    const auto left = std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+    const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(left);
     if (!finished) {
         // Nobody waits any more: the exchange is ended so that its connection is free for
         // the next request to the host.
@@ -159,8 +196,6 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
     take();  // what came with the end
     if (*abort == Abort::TooLarge)
         throw Error(Error::Kind::TooLarge, u"The answer of "_s + redacted(url) + u" is too large"_s);
-    if (*abort == Abort::Refused)
-        throw Error(Error::Kind::Refused, u"Redirect refused from "_s + redacted(url));
 
     // Errors below ContentAccessDenied are the connection's (a body cut short among them).
     // Qt maps error statuses (4xx) into the content errors: those are answers, returned as
@@ -180,11 +215,41 @@ QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArra
 
     Response response;
     response.status = status;
-    response.url = reply->url();
+    response.url = url;
     for (const auto& pair : reply->rawHeaderPairs())
         response.headers.append(pair);
     response.body = *received;
     co_return response;
+}
+
+} // namespace
+
+QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArray body, Options options)
+{
+    if (!isAllowed(request.url()))
+        throw Error(Error::Kind::Refused, u"Address refused (only https reaches the network): "_s + redacted(request.url()));
+    const QDeadlineTimer deadline(options.timeout);
+    // Redirects are followed here rather than by Qt, which would send every header of the
+    // request, credentials included, to whatever address the answer names.
+    for (int hop = 0;; ++hop) {
+        Response response = co_await exchange(method, request, body, options, deadline);
+        const QByteArray location = response.header("Location");
+        if (!isRedirect(response.status) || location.isEmpty())
+            co_return response;
+        const QUrl target = request.url().resolved(QUrl::fromEncoded(location));
+        if (!isAllowed(target))
+            throw Error(Error::Kind::Refused, u"Redirect refused from "_s + redacted(request.url()));
+        if (hop >= kMaxRedirects)
+            throw Error(Error::Kind::Network, u"Too many redirects from "_s + redacted(request.url()));
+        request = redirected(request, target);
+        // A 303, and a 301 or 302 after a POST, fetch the new address without the body.
+        if (response.status == 303 || ((response.status == 301 || response.status == 302) && method == "POST")) {
+            if (method != "HEAD")
+                method = "GET";
+            body.clear();
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+        }
+    }
 }
 
 } // namespace Http

@@ -1,6 +1,7 @@
 #include "QmlNetworkAccess.h"
 
 #include "Http.h"
+#include "Settings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,6 +17,29 @@ bool isNetwork(const QUrl& url)
     return scheme == u"http"_s || scheme == u"https"_s;
 }
 
+// The hosts the settings name for what the screens show: documents, stored files, videos,
+// charts and code hosting. An address found anywhere else (inside a text, say) is not one.
+bool isNamedHost(const QUrl& url)
+{
+    static const QStringList names{u"document_repository_base"_s, u"firebase_storage_base"_s,
+                                   u"video_archive_base"_s,       u"video_archive_item_server"_s,
+                                   u"chart_server_base"_s,        u"code_hosting_base"_s,
+                                   u"code_hosting_raw_host"_s};
+    const auto portOf = [](const QUrl& u) { return u.port(u.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0 ? 443 : 80); };
+    for (const QString& name : names) {
+        const QUrl named(Settings::value(name));
+        if (named.isValid() && !named.host().isEmpty() && named.host().compare(url.host(), Qt::CaseInsensitive) == 0
+            && portOf(named) == portOf(url))
+            return true;
+    }
+    return false;
+}
+
+bool isAllowed(const QUrl& url)
+{
+    return Http::isAllowed(url) && isNamedHost(url);
+}
+
 class RuledManager : public QNetworkAccessManager {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
@@ -25,12 +49,12 @@ protected:
     {
         QNetworkRequest request = original;
         // An address the rules refuse becomes one no protocol serves: the reply fails at once.
-        if (isNetwork(request.url()) && !Http::isAllowed(request.url()))
+        if (isNetwork(request.url()) && !isAllowed(request.url()))
             request.setUrl(QUrl(u"refused:"_s + Http::redacted(request.url())));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, outgoing);
         connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-            if (Http::isAllowed(target))
+            if (isAllowed(target))
                 emit reply->redirectAllowed();
             else
                 reply->abort();

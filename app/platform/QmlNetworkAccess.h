@@ -2,7 +2,8 @@
 #include <QQmlNetworkAccessManagerFactory>
 
 // The network access of the QML engine (a plain Image with an address and the like) under the
-// HTTP client's rules: https only, http to this machine alone, redirects checked the same way.
+// HTTP client's rules (https only, http to this machine alone, redirects checked the same way),
+// and only to the hosts the settings name.
 class QmlNetworkAccess : public QQmlNetworkAccessManagerFactory {
 public:
     QNetworkAccessManager* create(QObject* parent) override;

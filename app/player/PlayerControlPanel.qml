@@ -246,6 +246,7 @@ PlayerGlassBar {
                 onClicked: panel.next()
             }
             Text {
+                textFormat: Text.PlainText
                 text: panel.positionText
                 color: "white"
                 font.pixelSize: Tokens.captionSize
@@ -264,6 +265,7 @@ PlayerGlassBar {
                 onPressedChanged: if (pressed) released = value; else panel.seekToFraction(released)
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "timeText"
                 text: panel.timeText
                 color: "white"

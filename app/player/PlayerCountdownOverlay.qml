@@ -101,6 +101,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "countdownSeconds"
                     anchors.centerIn: parent
                     text: overlay.secondsLeft
@@ -121,6 +122,7 @@ Item {
                 spacing: 10
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "nextLabel"
                     width: parent.width
                     text: overlay.label

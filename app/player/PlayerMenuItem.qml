@@ -21,6 +21,7 @@ MenuItem {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
             color: "white"

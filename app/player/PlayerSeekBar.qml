@@ -33,6 +33,7 @@ Column {
         height: positionLabel.implicitHeight
 
         Text {
+            textFormat: Text.PlainText
             id: positionLabel
             anchors.left: parent.left
             anchors.leftMargin: 8
@@ -42,6 +43,7 @@ Column {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.rightMargin: 8
             text: bar.durationText

@@ -22,6 +22,7 @@ PlayerGlassBar {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.left: backButton.right
         anchors.right: parent.right
         anchors.leftMargin: 8

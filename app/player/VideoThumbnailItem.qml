@@ -30,6 +30,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: strip
         anchors.bottom: parent.bottom
         anchors.left: parent.left

@@ -34,6 +34,7 @@ BackgroundContainer {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: credit
         visible: false
         text: home.creditText
@@ -119,6 +120,7 @@ BackgroundContainer {
                                 }
 
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: slot.modelData.label
                                     color: "white"
@@ -147,6 +149,7 @@ BackgroundContainer {
         }
 
         Text {
+            textFormat: Text.PlainText
             id: desktopCredit
             anchors.horizontalCenter: parent.horizontalCenter
             y: bar.y + bar.height + desktop.free / 6
@@ -227,6 +230,7 @@ BackgroundContainer {
                             }
 
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: tile.modelData.narrowLabel
                                 color: "white"
@@ -250,6 +254,7 @@ BackgroundContainer {
             }
 
             Text {
+                textFormat: Text.PlainText
                 id: narrowCredit
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 20

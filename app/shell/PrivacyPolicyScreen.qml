@@ -12,6 +12,7 @@ BackgroundContainer {
     padding: 16
 
     component Heading: Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         Layout.topMargin: 16
         color: "white"
@@ -21,6 +22,7 @@ BackgroundContainer {
     }
 
     component Body: Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         Layout.topMargin: 8
         color: "#F2FFFFFF"

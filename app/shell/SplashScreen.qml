@@ -77,6 +77,7 @@ Rectangle {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     id: author
                     anchors.left: made.right
                     anchors.baseline: made.baseline
@@ -125,6 +126,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: "Status: " + splash.statusMessage
             color: "#9E9E9E"

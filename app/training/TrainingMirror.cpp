@@ -93,6 +93,11 @@ QJsonArray TrainingMirror::readArray(bool* readable) const
     return doc.array();
 }
 
+bool TrainingMirror::isTooLarge(const QJsonObject& record)
+{
+    return QJsonDocument(record).toJson(QJsonDocument::Compact).size() > kMaxRecordBytes;
+}
+
 void TrainingMirror::keepAside(const QJsonValue& value)
 {
     PreferenceStore& prefs = PreferenceStore::instance();

@@ -47,6 +47,10 @@ public:
     // Keeps `value` (an element or text that could not be read) under "<key>_unreadable".
     void keepAside(const QJsonValue& value);
 
+    // The largest record a store reads: the largest document the cloud database holds.
+    static constexpr qsizetype kMaxRecordBytes = 1024 * 1024;
+    static bool isTooLarge(const QJsonObject& record);
+
     // Queued cloud work; each throws on failure or when its time is up.
     QCoro::Task<> cloudSet(QString uid, QString id, QJsonObject data);
     QCoro::Task<> cloudRemove(QString uid, QString id);

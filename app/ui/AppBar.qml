@@ -26,6 +26,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 2 * Math.max(backButton.width, actionRow.width) - 16)
         text: bar.title

@@ -2,6 +2,7 @@ import QtQuick
 
 // A glyph of the icon font, given by code point; solid unless `regular` is set.
 Text {
+    textFormat: Text.PlainText
     property bool regular: false
 
     font.family: "Font Awesome 6 Free"

@@ -45,6 +45,7 @@ Column {
     }
 
     Text {
+        textFormat: Text.PlainText
         visible: field.error.length > 0
         width: parent.width
         text: field.error

@@ -57,6 +57,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: dialog.title
                 color: "white"
@@ -67,6 +68,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: dialog.message
                 color: Tokens.textSecondary

@@ -60,6 +60,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     id: titleText
                     anchors.left: titleIcon.visible ? titleIcon.right : parent.left
                     anchors.leftMargin: titleIcon.visible ? 10 : 0
@@ -74,6 +75,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: dialog.text
                 color: Tokens.dialogText

@@ -108,12 +108,9 @@ Manifest Manifest::parse(const QByteArray& body)
     manifest.mandatory = mandatory.toBool(false);
 
     manifest.installerUrl = optionalText(object, "installer_url"_L1);
-    // Every platform's key is checked; only this platform's replaces installer_url.
-    for (QLatin1StringView key : {"windows_installer_url"_L1, "linux_installer_url"_L1, "mac_installer_url"_L1}) {
-        const QString platformUrl = optionalText(object, key).trimmed();
-        if (key == kPlatformInstallerKey && !platformUrl.isEmpty())
-            manifest.installerUrl = platformUrl;
-    }
+    // Only this platform's key is read: what another platform's says is no concern here.
+    if (const QString platformUrl = optionalText(object, kPlatformInstallerKey).trimmed(); !platformUrl.isEmpty())
+        manifest.installerUrl = platformUrl;
     manifest.notes = optionalText(object, "notes"_L1);
 
     const nlohmann::json exact = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);

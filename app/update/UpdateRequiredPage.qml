@@ -66,6 +66,7 @@ BackgroundContainer {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "minimumVersion"
                 Layout.fillWidth: true
                 text: "Mise à jour requise — version minimale " + update.simpleVersion
@@ -109,6 +110,7 @@ BackgroundContainer {
                             }
 
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: itemRow.display
                                 color: "white"
@@ -173,6 +175,7 @@ BackgroundContainer {
                             }
 
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: "Version " + update.simpleVersion + " • Configuration automatique"
                                 color: Tokens.textSecondary
@@ -276,6 +279,7 @@ BackgroundContainer {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "statusLine"
                 Layout.fillWidth: true
                 text: update.status
@@ -313,6 +317,7 @@ BackgroundContainer {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: pauseButton.text
                             color: "white"
@@ -345,6 +350,7 @@ BackgroundContainer {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: resumeButton.text
                             color: "white"
@@ -376,6 +382,7 @@ BackgroundContainer {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: cancelButton.text
                             color: "white"

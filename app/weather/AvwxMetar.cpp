@@ -1,5 +1,7 @@
 #include "AvwxMetar.h"
 
+#include "core/Logging.h"
+
 #include <QJsonValue>
 #include <cmath>
 #include <limits>
@@ -118,11 +120,16 @@ AvwxMetar AvwxMetar::fromJson(const QJsonObject& json)
     metar.windDirection = Avwx::integerValue(valueOf(json, u"wind_direction"_s));
     metar.windSpeed = Avwx::integerValue(valueOf(json, u"wind_speed"_s));
     metar.temperature = Avwx::realValue(valueOf(json, u"temperature"_s));
-    if (const std::optional<QJsonObject> altimeter = object(json, u"altimeter"_s)) {
-        const std::optional<double> value = Avwx::realValue(altimeter->value(u"value"_s));
-        const std::optional<QString> unit = altimeterUnit(json, *altimeter);
-        if (value && unit)
-            metar.altimeterHpa = Avwx::toHectopascals(*value, *unit);
+    // An altimeter that cannot be read leaves the report without its QNH, not without the rest.
+    try {
+        if (const std::optional<QJsonObject> altimeter = object(json, u"altimeter"_s)) {
+            const std::optional<double> value = Avwx::realValue(altimeter->value(u"value"_s));
+            const std::optional<QString> unit = altimeterUnit(json, *altimeter);
+            if (value && unit)
+                metar.altimeterHpa = Avwx::toHectopascals(*value, *unit);
+        }
+    } catch (const AvwxDecodeError& e) {
+        qCInfo(lcWeather).noquote() << "AVWX METAR without its altimeter:" << e.what();
     }
     return metar;
 }

@@ -34,6 +34,7 @@ Rectangle {
         spacing: 6
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: card.station
             color: "white"
@@ -54,6 +55,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "wind"
                 text: card.wind
                 color: Tokens.textSecondary
@@ -79,6 +81,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "metar"
             width: parent.width
             text: card.metar
@@ -89,6 +92,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "metarNote"
             visible: card.metarNote !== ""
             width: parent.width
@@ -103,6 +107,7 @@ Rectangle {
             spacing: 16
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "qnh"
                 visible: card.qnh !== ""
                 text: card.qnh
@@ -112,6 +117,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "temperature"
                 visible: card.temperature !== ""
                 text: card.temperature
@@ -130,6 +136,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "taf"
             width: parent.width
             text: card.taf
@@ -140,6 +147,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "tafNote"
             visible: card.tafNote !== ""
             width: parent.width
@@ -168,6 +176,7 @@ Rectangle {
             color: card.badgeColor
 
             Text {
+                textFormat: Text.PlainText
                 id: badgeText
                 anchors.centerIn: parent
                 text: card.flightRules

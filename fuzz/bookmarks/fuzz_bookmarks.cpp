@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "core/AppException.h"
 #include "platform/PreferenceStore.h"
+#include "training/TrainingMirror.h"
 #include "training/bookmarks/BookmarksService.h"
 
 #include <QJsonDocument>
@@ -17,6 +18,7 @@ void fuzz_bookmarks(const QByteArray& input)
     for (const BookmarkItem& item : items) {
         const BookmarkItem back = BookmarkItem::fromJson(item.toJson());
         fuzzRequire(back.toJson() == item.toJson(), "a stored bookmark survives its JSON");
+        fuzzRequire(!TrainingMirror::isTooLarge(item.toJson()), "a bookmark within the size of a document");
     }
 
     const QJsonDocument document = QJsonDocument::fromJson(input);

@@ -3,9 +3,29 @@
 #include "FuzzSupport.h"
 #include "core/AppException.h"
 #include "platform/PreferenceStore.h"
+#include "training/TrainingMirror.h"
 #include "training/exams/ExamStorageService.h"
 
 #include <QJsonDocument>
+
+namespace {
+
+// What a record that was read always holds, whatever the input.
+void requireBounds(const ExamRecord& r)
+{
+    fuzzRequire(r.durationMinutes >= 0 && r.durationMinutes <= ExamRecord::kMaxDurationMinutes, "a duration within a day");
+    fuzzRequire(r.remainingSeconds >= 0 && qint64(r.remainingSeconds) <= qint64(r.durationMinutes) * 60,
+                "no more time left than the duration");
+    fuzzRequire(r.total == r.questions.size() && r.score >= 0 && r.score <= r.total, "a score within the questions");
+    fuzzRequire(r.userAnswers.size() == r.questions.size(), "one answer per question");
+    for (qsizetype i = 0; i < r.questions.size(); ++i)
+        fuzzRequire(!r.userAnswers[i] || (*r.userAnswers[i] >= 0 && *r.userAnswers[i] < r.questions[i].options.size()),
+                    "an answer among the options");
+    fuzzRequire(r.currentIndex >= 0 && (r.currentIndex < r.questions.size() || r.currentIndex == 0), "a question on screen");
+    fuzzRequire(!TrainingMirror::isTooLarge(r.toJson()), "a record within the size of a document");
+}
+
+} // namespace
 
 void fuzz_exam_records(const QByteArray& input)
 {
@@ -17,14 +37,17 @@ void fuzz_exam_records(const QByteArray& input)
     // What the store rewrote reads back the same.
     const QList<ExamRecord> second = ExamStorageService::records();
     fuzzRequire(second.size() == first.size(), "the rewritten list keeps every record");
-    for (qsizetype i = 0; i < first.size(); ++i)
+    for (qsizetype i = 0; i < first.size(); ++i) {
         fuzzRequire(second[i].toJson() == first[i].toJson(), "a rewritten record reads back the same");
+        requireBounds(first[i]);
+    }
 
     const QJsonDocument document = QJsonDocument::fromJson(input);
     if (!document.isObject())
         return;
     try {
         const ExamRecord record = ExamRecord::fromJson(document.object());
+        requireBounds(record);
         const ExamRecord back = ExamRecord::fromJson(record.toJson());
         fuzzRequire(back.toJson() == record.toJson(), "a cloud record survives its JSON");
         fuzzRequire(ExamRecord::fromVariant(record.toVariant()).toJson() == record.toJson(),

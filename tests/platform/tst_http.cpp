@@ -254,6 +254,76 @@ private slots:
         QCOMPARE(last, 4096);
     }
 
+    // The credential of each client of the program, redirected by a 307 to the same origin or
+    // to another one: localhost and 127.0.0.1, or another port, are other origins.
+    void credentialsStayWithTheirOrigin_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("credentials");
+        QTest::addColumn<QString>("elsewhere");  // scheme-less origin of the second server, %1 its port
+        QTest::addColumn<bool>("sameOrigin");
+        const QList<std::pair<const char*, QList<QByteArray>>> clients{
+            {"cloud functions", {"Authorization: Bearer eyJhbGciOiJSUzI1NiJ9.id.token"}},
+            {"document database", {"Authorization: Bearer ya29.firestore"}},
+            {"storage", {"Authorization: Firebase ya29.storage"}},
+            {"NOTAM service", {"client_id: the-client", "client_secret: the-secret"}},
+            {"AVWX", {"Authorization: Token avwxTOKEN"}},
+            {"CheckWX", {"X-API-Key: checkwx-key"}},
+        };
+        for (const auto& [client, headers] : clients) {
+            QTest::addRow("%s, other port", client) << headers << u"127.0.0.1:%1"_s << false;
+            QTest::addRow("%s, other host", client) << headers << u"localhost:%1"_s << false;
+            QTest::addRow("%s, same origin", client) << headers << QString() << true;
+        }
+    }
+    void credentialsStayWithTheirOrigin()
+    {
+        QFETCH(QList<QByteArray>, credentials);
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, sameOrigin);
+        HttpFixtureServer other;
+        HttpFixtureServer& target = sameOrigin ? *server : other;
+        const QUrl landing = sameOrigin ? server->url(u"/landing"_s)
+                                        : QUrl(u"http://"_s + elsewhere.arg(other.port()) + u"/landing"_s);
+        server->addRoute("POST", u"/start"_s, HttpFixtureServer::Response{}.withStatus(307).withHeader("Location", landing.toEncoded()));
+        target.addRoute("POST", u"/landing"_s, HttpFixtureServer::Response{}.withBody("landed"));
+
+        QNetworkRequest request(server->url(u"/start"_s));
+        request.setRawHeader("Accept", "application/json");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        for (const QByteArray& line : credentials) {
+            const qsizetype colon = line.indexOf(':');
+            request.setRawHeader(line.left(colon), line.mid(colon + 2));
+        }
+        Outcome out;
+        run(Http::send("POST", request, "{\"a\":1}"), &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 10000);
+        QVERIFY2(out.response, qPrintable(out.message));
+        QCOMPARE(out.response->body, QByteArray("landed"));
+        QCOMPARE(out.response->url, landing);
+
+        const auto arrived = target.requests();
+        QVERIFY(!arrived.isEmpty());
+        const HttpFixtureServer::Request& last = arrived.last();
+        QCOMPARE(last.path, u"/landing"_s);
+        QCOMPARE(last.method, QByteArray("POST"));  // a 307 keeps the method and the body
+        QCOMPARE(last.body, QByteArray("{\"a\":1}"));
+        QCOMPARE(last.header("Accept"), QByteArray("application/json"));
+        for (const QByteArray& line : credentials) {
+            const QByteArray name = line.left(line.indexOf(':'));
+            if (sameOrigin)
+                QCOMPARE(last.header(name), line.mid(name.size() + 2));
+            else
+                QVERIFY2(!last.hasHeader(name), name.constData());
+        }
+    }
+
+    void redirectLoopsEnd()
+    {
+        server->addRoute("GET", u"/loop"_s, HttpFixtureServer::Response{}.withStatus(302).withHeader("Location", "/loop"));
+        const Outcome out = fetch(server->url(u"/loop"_s));
+        QCOMPARE(out.error, std::optional<Http::Error::Kind>(Http::Error::Kind::Network));
+    }
+
     void redactedDropsQueryAndUser()
     {
         QCOMPARE(Http::redacted(QUrl(u"https://user:pw@host.example/a/b?token=t#f"_s)), u"https://host.example/a/b"_s);

@@ -1,4 +1,5 @@
-// What QML fetches itself (a plain Image with an address) follows the HTTP client's rules.
+// What QML fetches itself (a plain Image with an address) follows the HTTP client's rules and
+// reaches only the hosts the settings name.
 #include "HttpFixtureServer.h"
 #include "ImageBytes.h"
 #include "QmlHarness.h"
@@ -42,6 +43,7 @@ private slots:
     void init()
     {
         server = std::make_unique<HttpFixtureServer>();
+        qputenv("SKYVANE_CHART_SERVER_BASE", server->url(u"/"_s).toEncoded());
         server->addRoute("GET", u"/chart.png"_s,
                          HttpFixtureServer::Response().withHeader("Content-Type", "image/png").withBody(imageBytes(QSize(8, 8), Qt::red)));
         server->addRoute("GET", u"/away.png"_s, HttpFixtureServer::Response().withStatus(302).withHeader(
@@ -52,6 +54,50 @@ private slots:
     {
         QCOMPARE(statusOf(server->url(u"/chart.png"_s)), u"ready"_s);
         QCOMPARE(server->requests().size(), 1);
+    }
+
+    void cleanup() { qunsetenv("SKYVANE_CHART_SERVER_BASE"); }
+
+    // Each setting that names a host of images lets the engine reach that host, and no other
+    // port of it.
+    void onlyNamedHostsLoad_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        for (const char* name : {"DOCUMENT_REPOSITORY_BASE", "FIREBASE_STORAGE_BASE", "VIDEO_ARCHIVE_BASE",
+                                 "VIDEO_ARCHIVE_ITEM_SERVER", "CHART_SERVER_BASE", "CODE_HOSTING_BASE",
+                                 "CODE_HOSTING_RAW_HOST"})
+            QTest::newRow(name) << QByteArray("SKYVANE_") + name;
+    }
+    void onlyNamedHostsLoad()
+    {
+        QFETCH(QByteArray, setting);
+        qunsetenv("SKYVANE_CHART_SERVER_BASE");
+        HttpFixtureServer named;
+        named.addRoute("GET", u"/chart.png"_s,
+                       HttpFixtureServer::Response().withHeader("Content-Type", "image/png").withBody(imageBytes(QSize(8, 8), Qt::red)));
+        qputenv(setting.constData(), named.url(u"/docs/"_s).toEncoded());
+        QCOMPARE(statusOf(named.url(u"/chart.png"_s)), u"ready"_s);
+        QCOMPARE(statusOf(server->url(u"/chart.png"_s)), u"error"_s);
+        QVERIFY(server->requests().isEmpty());
+        qunsetenv(setting.constData());
+        QCOMPARE(statusOf(named.url(u"/chart.png"_s)), u"error"_s);
+        QCOMPARE(named.requests().size(), 1);
+    }
+
+    // An image named inside a text shown as plain text is never fetched, from any host.
+    void imagesInsideTextsAreNotFetched()
+    {
+        QmlHarness harness;
+        const QByteArray html = "<font color=\"#FFFFFF\">RWY 09/27 CLSD</font> TWY A <b>OPEN</b> <img src=\""
+                                + server->url(u"/chart.png"_s).toEncoded() + "\">";
+        QQuickItem* text = harness.setContent("import QtQuick\nText { textFormat: Text.PlainText }\n", {{u"text"_s, QString::fromUtf8(html)}});
+        QVERIFY(text);
+        // An image asked for after the text has been laid out: once it has come, the text's
+        // own request would have arrived before it.
+        QCOMPARE(statusOf(server->url(u"/sentinel.png"_s)), u"error"_s);
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(server->requests().first().path, u"/sentinel.png"_s);
+        QCOMPARE(text->property("text").toString(), QString::fromUtf8(html));
     }
 
     void otherHttpIsRefusedUnsent_data()

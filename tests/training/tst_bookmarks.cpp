@@ -1,9 +1,11 @@
 // The bookmarks store (ids, tolerant reading, toggles, notes, the mirror in the real local
 // cloud with a scripted one that fails) and the bookmarks screen's state.
+#include "HostileTexts.h"
 #include "TestMain.h"
 #include "TrainingCloud.h"
 #include "training/TrainingDialogs.h"
 #include "training/TrainingDates.h"
+#include "training/TrainingMirror.h"
 #include "training/bookmarks/BookmarksScreenState.h"
 #include "training/bookmarks/BookmarksService.h"
 
@@ -224,6 +226,54 @@ private slots:
         awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/a"_s, item(u"b"_s, kTen).toJson(), true));
         awaitTask(store().syncFromCloud());
         QVERIFY(all().isEmpty());
+    }
+
+    // One bookmark that cannot be read, in the cloud or stored here, is set aside; the others stay.
+    void oneBadBookmarkNeverStopsTheOthers()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        store();
+        BookmarksService::mirror().stopListening();
+        QJsonObject odd = item(u"odd"_s, kTen).toJson();
+        odd.insert(u"note"_s, 5);
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/odd"_s, odd, true));
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/a"_s, item(u"a"_s, kTen).toJson(), true));
+        awaitTask(store().syncFromCloud());
+        QCOMPARE(all().size(), 1);
+        QCOMPARE(all().first().id, u"a"_s);
+
+        storeRaw({item(u"b"_s, kTen).toJson(), odd, QJsonObject{{u"id"_s, u"big"_s}, {u"note"_s, QString(2 * 1024 * 1024, u'n')}}});
+        QCOMPARE(all().size(), 1);
+        QCOMPARE(all().first().id, u"b"_s);
+        const QString kept = PreferenceStore::instance().getString(u"bookmarks_v1_unreadable"_s).value_or(QString());
+        QVERIFY(kept.contains(u"odd"_s));
+        QVERIFY(kept.contains(u"big"_s));
+    }
+
+    // A question, its options and a note of hostile text are stored and read back as they are,
+    // here and through the cloud.
+    void hostileTextsAreKeptAsTheyAre()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        for (const auto& [name, text] : hostileTexts()) {
+            awaitTask(store().clearAll());
+            // A document holds one megabyte: the long text goes in the note only.
+            const QString shortText = text.size() > 1000 ? u"Q"_s : text;
+            const QcmQuestion q{shortText, shortText, {shortText, u"b"_s}, 0};
+            awaitTask(store().toggleBookmark(q, text));
+            const QList<BookmarkItem> local = all();
+            QVERIFY2(local.size() == 1, name);
+            QCOMPARE(local.first().question, shortText);
+            QCOMPARE(local.first().category, shortText);
+            QCOMPARE(local.first().options, QStringList({shortText, u"b"_s}));
+            QCOMPARE(local.first().note, std::optional<QString>(text));
+            if (!TrainingMirror::isValidId(local.first().id))
+                continue;
+            awaitTask(BookmarksService::mirror().idle());
+            const auto docs = awaitTask(CloudApp::documents().query(u"users/"_s + uid + u"/bookmarks"_s, {}));
+            QVERIFY2(docs.size() == 1, name);
+            QCOMPARE(docs.first().data.value(u"note"_s).toString(), text);
+        }
     }
 
     void screenFiltersAndCounts()

@@ -91,6 +91,25 @@ private slots:
         QTest::newRow("no date") << u"-date"_s << false;
         QTest::newRow("date with offset") << u"date=\"2024-03-05T10:00:00Z\""_s << true;
         QTest::newRow("question missing a member") << u"questions=[{\"category\":\"a\",\"options\":[]}]"_s << false;
+        // Bounds: a 20-minute record of two questions of three options each.
+        QTest::newRow("duration of a day") << u"durationMinutes=1440"_s << true;
+        QTest::newRow("duration past a day") << u"durationMinutes=2147483647"_s << false;
+        QTest::newRow("negative duration") << u"durationMinutes=-1"_s << false;
+        QTest::newRow("all the time left") << u"remainingSeconds=1200"_s << true;
+        QTest::newRow("more time left than the duration") << u"remainingSeconds=1201"_s << false;
+        QTest::newRow("negative time left") << u"remainingSeconds=-60"_s << false;
+        QTest::newRow("every answer right") << u"score=2"_s << true;
+        QTest::newRow("score over the total") << u"score=99"_s << false;
+        QTest::newRow("negative score") << u"score=-1"_s << false;
+        QTest::newRow("total not the questions") << u"total=3"_s << false;
+        QTest::newRow("at the last question") << u"currentIndex=1"_s << true;
+        QTest::newRow("past the last question") << u"currentIndex=2"_s << false;
+        QTest::newRow("negative index") << u"currentIndex=-1"_s << false;
+        QTest::newRow("last option chosen") << u"userAnswers=[2,null]"_s << true;
+        QTest::newRow("answer past the options") << u"userAnswers=[3,null]"_s << false;
+        QTest::newRow("negative answer") << u"userAnswers=[-1,null]"_s << false;
+        QTest::newRow("more answers than questions") << u"userAnswers=[1,1,1]"_s << false;
+        QTest::newRow("a record of 3 MB") << u"categories=[\"%1\"]"_s.arg(QString(3 * 1024 * 1024, u'x')) << false;
     }
 
     void recordReadsDefaultsAndRefusesWrongTypes()
@@ -178,10 +197,10 @@ private slots:
         QTest::addColumn<bool>("done");
         QTest::addColumn<int>("remaining");
         QTest::addColumn<int>("index");
-        QTest::newRow("snapshot over snapshot, no time given") << false << 120 << false << 0 << false << 120 << 5;
-        QTest::newRow("snapshot over snapshot") << false << 120 << false << 90 << false << 90 << 5;
-        QTest::newRow("finished over snapshot") << false << 120 << true << 0 << true << 0 << 2;
-        QTest::newRow("snapshot never over finished") << true << 0 << false << 90 << true << 0 << 5;
+        QTest::newRow("snapshot over snapshot, no time given") << false << 120 << false << 0 << false << 120 << 1;
+        QTest::newRow("snapshot over snapshot") << false << 120 << false << 90 << false << 90 << 1;
+        QTest::newRow("finished over snapshot") << false << 120 << true << 0 << true << 0 << 0;
+        QTest::newRow("snapshot never over finished") << true << 0 << false << 90 << true << 0 << 1;
     }
 
     void upsertMerges()
@@ -193,8 +212,8 @@ private slots:
         QFETCH(bool, done);
         QFETCH(int, remaining);
         QFETCH(int, index);
-        store({record(u"other"_s, kTen.addDays(-1)), record(u"x"_s, kTen, storedDone, storedRemaining, 5)});
-        ExamRecord given = record(u"x"_s, kTen.addSecs(-30), givenDone, givenRemaining, 2);
+        store({record(u"other"_s, kTen.addDays(-1)), record(u"x"_s, kTen, storedDone, storedRemaining, 1)});
+        ExamRecord given = record(u"x"_s, kTen.addSecs(-30), givenDone, givenRemaining, 0);
         given.userAnswers = {2, 2};
         awaitTask(exams().upsert(given));
         const QList<ExamRecord> list = all();
@@ -292,6 +311,26 @@ private slots:
         awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/w"_s, record(u"w"_s, kTen).toJson(), true));
         awaitTask(exams().syncFromCloud());
         QCOMPARE(ids(all()), QStringList{u"w"_s});
+    }
+
+    // An out-of-bounds document is skipped like an unreadable one, and one too large is not
+    // copied into the preferences; the others are read.
+    void cloudDocumentsOutOfBoundsAreSkipped()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        exams();
+        ExamStorageService::mirror().stopListening();
+        ExamRecord frozen = record(u"frozen"_s, kTen);
+        frozen.durationMinutes = 2147483647;
+        ExamRecord huge = record(u"huge"_s, kTen);
+        huge.categories = {QString(2 * 1024 * 1024, u'x')};
+        for (const ExamRecord& r : {frozen, huge, record(u"w"_s, kTen)})
+            awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/"_s + r.id, r.toJson(), true));
+        awaitTask(exams().syncFromCloud());
+        QCOMPARE(ids(all()), QStringList{u"w"_s});
+        const QString kept = PreferenceStore::instance().getString(u"exam_records_v1_unreadable"_s).value_or(QString());
+        QVERIFY(kept.contains(u"frozen"_s));
+        QVERIFY(!kept.contains(u"huge"_s));
     }
 
     void liveSnapshotsReplaceButKeepWritesOnTheirWay()

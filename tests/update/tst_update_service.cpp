@@ -82,7 +82,12 @@ private slots:
         QTest::newRow("version missing") << QByteArray(R"({"mandatory":true})") << "" << 0LL << false << "" << "";
         QTest::newRow("version a number") << QByteArray(R"({"latest_version":7})") << "" << 0LL << false << "" << "";
         QTest::newRow("notes a list") << QByteArray(R"({"latest_version":"7","notes":["a"]})") << "" << 0LL << false << "" << "";
-        QTest::newRow("mac address a number") << QByteArray(R"({"latest_version":"7","mac_installer_url":1})") << "" << 0LL << false << "" << "";
+        // What another platform's address holds never spoils this platform's decision.
+        QTest::newRow("other platforms' addresses odd")
+            << QByteArray(R"({"latest_version":"7","mandatory":true,"installer_url":"https:\/\/x/a","mac_installer_url":1,)"
+                          R"("windows_installer_url":{"u":"https:\/\/x/w"}})")
+            << "7" << 0LL << true << "https://x/a" << "n/a";
+        QTest::newRow("this platform's address a number") << QByteArray(R"({"latest_version":"7","linux_installer_url":1})") << "" << 0LL << false << "" << "";
         QTest::newRow("not an object") << QByteArray(R"(["latest_version"])") << "" << 0LL << false << "" << "";
         QTest::newRow("not JSON") << QByteArray("<html>") << "" << 0LL << false << "" << "";
     }

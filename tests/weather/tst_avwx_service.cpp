@@ -256,6 +256,15 @@ private slots:
                                           << none << none << none << none;
         QTest::newRow("no value") << QByteArray(R"({"altimeter": {"unit": "hPa"}})") << QString() << QString() << none
                                   << none << none << none;
+        // An odd altimeter costs the QNH only.
+        QTest::newRow("answer's unit a number")
+            << QByteArray(R"({"raw": "GMMN 161200Z 1013", "altimeter": {"value": 1013}, "units": {"altimeter": 1}})")
+            << u"GMMN 161200Z 1013"_s << QString() << none << none << none << none;
+        QTest::newRow("own unit an object")
+            << QByteArray(R"({"raw": "GMMN", "altimeter": {"value": 1013, "unit": {}}, "wind_speed": {"value": 5}})")
+            << u"GMMN"_s << QString() << none << QVariant(5) << none << none;
+        QTest::newRow("altimeter a text") << QByteArray(R"({"raw": "GMMN", "altimeter": "Q1013"})") << u"GMMN"_s << QString()
+                                          << none << none << none << none;
         QTest::newRow("texts") << QByteArray(R"({"raw": "GMMX 161200Z", "flight_rules": "mvfr"})") << u"GMMX 161200Z"_s
                                << u"mvfr"_s << none << none << none << none;
     }

@@ -64,6 +64,7 @@ FocusScope {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: dialogState.currentPasswordError
@@ -82,6 +83,7 @@ FocusScope {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: dialogState.newPasswordError

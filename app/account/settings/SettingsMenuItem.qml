@@ -50,6 +50,7 @@ Item {
         spacing: 4
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: row.title
             color: row.hasSubtitle ? Tokens.textSecondary : row.color
@@ -59,6 +60,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             visible: row.hasSubtitle
             text: row.subtitle

@@ -44,6 +44,7 @@ GlassPanel {
                 spacing: 4
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     visible: card.question.length > 0
                     text: card.question
@@ -66,6 +67,7 @@ GlassPanel {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: "Catégorie: " + card.category
                     color: Tokens.textSecondary
@@ -75,6 +77,7 @@ GlassPanel {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     visible: card.note.length > 0
                     text: "Note: " + card.note
@@ -119,6 +122,7 @@ GlassPanel {
         }
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: card.revealed && card.isQr && card.answerText.length > 0
             text: card.answerText
@@ -161,6 +165,7 @@ GlassPanel {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     id: optionText
                     anchors.left: optionIcon.right
                     anchors.leftMargin: 10

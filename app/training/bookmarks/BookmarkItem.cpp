@@ -2,6 +2,7 @@
 
 #include "core/AppException.h"
 #include "training/TrainingDates.h"
+#include "training/TrainingMirror.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -80,6 +81,8 @@ QJsonObject BookmarkItem::toJson() const
 
 BookmarkItem BookmarkItem::fromJson(const QJsonObject& o)
 {
+    if (TrainingMirror::isTooLarge(o))
+        throw AppException(u"Bookmark: larger than %1 bytes"_s.arg(TrainingMirror::kMaxRecordBytes));
     BookmarkItem item;
     item.id = textOrEmpty(o, u"id"_s);
     item.category = textOrEmpty(o, u"category"_s);

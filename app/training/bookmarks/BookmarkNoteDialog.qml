@@ -67,6 +67,7 @@ Item {
                 Layout.fillHeight: true
 
                 TextArea {
+                    textFormat: TextEdit.PlainText
                     id: field
                     objectName: "noteField"
                     text: dialog.note
@@ -86,6 +87,7 @@ Item {
                 rowSpacing: 8
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: field.text.trim().length + " caractères"
                     color: Tokens.textSecondary

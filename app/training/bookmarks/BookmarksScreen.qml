@@ -50,6 +50,7 @@ BackgroundContainer {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "header"
                     text: favourites.headerText
                     color: Tokens.textSecondary
@@ -102,6 +103,7 @@ BackgroundContainer {
         }
 
         Text {
+            textFormat: Text.PlainText
             visible: favourites.showResultLine
             text: favourites.resultText
             color: Tokens.textSecondary

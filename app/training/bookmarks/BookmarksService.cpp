@@ -39,20 +39,27 @@ QString sanitize(const QString& part)
     return out.replace(u'/', u'_');
 }
 
-// Cloud documents as items; the whole set fails on one that cannot be read. A document whose
-// content names another id is not the user's bookmark of that id and is skipped.
-QList<BookmarkItem> readDocuments(const QList<DocumentSnapshot>& docs)
+// Cloud documents as items. One that cannot be read, is too large, or whose content names
+// another id is skipped; the others are read.
+QList<BookmarkItem> readDocuments(TrainingMirror& mirror, const QList<DocumentSnapshot>& docs)
 {
     QList<BookmarkItem> out;
     for (const DocumentSnapshot& doc : docs) {
-        BookmarkItem item = BookmarkItem::fromJson(doc.data);
-        if (item.id.isEmpty())
-            item.id = doc.id;
-        if (item.id != doc.id) {
-            qCInfo(lcTraining).noquote() << "The cloud bookmark" << doc.id << "names another id and is skipped";
-            continue;
+        try {
+            BookmarkItem item = BookmarkItem::fromJson(doc.data);
+            if (item.id.isEmpty())
+                item.id = doc.id;
+            if (item.id != doc.id) {
+                qCInfo(lcTraining).noquote() << "The cloud bookmark" << doc.id << "names another id and is skipped";
+                continue;
+            }
+            out.append(std::move(item));
+        } catch (const AppException& e) {
+            qCInfo(lcTraining).noquote() << "The cloud bookmark" << doc.id << "is skipped:" << e.message();
+            // The cloud keeps it; a copy too large for the preferences is not made.
+            if (!TrainingMirror::isTooLarge(doc.data))
+                mirror.keepAside(doc.data);
         }
-        out.append(std::move(item));
     }
     return out;
 }
@@ -83,7 +90,7 @@ protected:
 
     void applySnapshot(const QList<DocumentSnapshot>& docs) override
     {
-        persistExact(*this, TrainingMerge::snapshot(*this, readDocuments(docs), BookmarksService::items(),
+        persistExact(*this, TrainingMerge::snapshot(*this, readDocuments(*this, docs), BookmarksService::items(),
                                                     [](const BookmarkItem&, const BookmarkItem&) { return false; }));
         emit changed();
     }
@@ -104,18 +111,34 @@ BookmarksService::BookmarksService()
 
 QList<BookmarkItem> BookmarksService::items()
 {
-    QList<BookmarkItem> out;
-    try {
-        for (const QJsonValue& v : mirror().readArray()) {
-            if (!v.isObject())
-                throw AppException(u"a bookmark is not an object"_s);
-            out.append(BookmarkItem::fromJson(v.toObject()));
-        }
-    } catch (const AppException& e) {
-        qCInfo(lcTraining).noquote() << "The stored bookmarks cannot be read:" << e.message();
+    TrainingMirror& m = mirror();
+    bool readable = true;
+    const QJsonArray array = m.readArray(&readable);
+    if (!readable) {
+        qCInfo(lcTraining).noquote() << "The stored bookmarks cannot be read";
         // The next write keeps the unreadable value aside before replacing it.
-        mirror().keepAside(mirror().readText().value_or(QString()));
         return {};
+    }
+    QList<BookmarkItem> out;
+    QJsonArray kept;
+    for (const QJsonValue& v : array) {
+        try {
+            if (!v.isObject())
+                throw AppException(u"not an object"_s);
+            out.append(BookmarkItem::fromJson(v.toObject()));
+            kept.append(v);
+        } catch (const AppException& e) {
+            // One unreadable bookmark is set aside; the others stay.
+            qCInfo(lcTraining).noquote() << "An unreadable bookmark is set aside:" << e.message();
+            m.keepAside(v);
+        }
+    }
+    if (kept.size() != array.size()) {
+        try {
+            m.writeArray(kept);
+        } catch (const AppException& e) {
+            qCWarning(lcTraining).noquote() << "The bookmarks could not be rewritten:" << e.message();
+        }
     }
     sortNewestFirst(out);
     return out;
@@ -287,7 +310,7 @@ QCoro::Task<> BookmarksService::syncFromCloud()
         co_return;
     try {
         co_await withTimeout(m.idle(), TrainingMirror::timeLimit());
-        const QList<BookmarkItem> cloud = readDocuments(co_await m.fetchAll(*uid));
+        const QList<BookmarkItem> cloud = readDocuments(m, co_await m.fetchAll(*uid));
         if (m.signedInUid() != uid)
             co_return;
         // By id: what only this machine holds stays; a local item newer than (or as new as)

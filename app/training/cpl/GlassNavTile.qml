@@ -88,6 +88,7 @@ Item {
             spacing: 4
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: tile.title
                 color: "white"
@@ -98,6 +99,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: tile.subtitle
                 color: Tokens.textSecondary

@@ -39,6 +39,7 @@ Rectangle {
                 spacing: 2
 
                 Text {
+                    textFormat: Text.PlainText
                     text: card.title
                     color: "white"
                     font.family: Tokens.titleFont
@@ -46,6 +47,7 @@ Rectangle {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     text: card.dateText
                     color: Tokens.textSecondary
                     font.family: Tokens.titleFont
@@ -60,6 +62,7 @@ Rectangle {
                 color: card.inProgress ? "#40FFA726" : "#4066BB6A"
 
                 Text {
+                    textFormat: Text.PlainText
                     id: status
                     anchors.centerIn: parent
                     text: card.inProgress ? "In progress" : "Completed"

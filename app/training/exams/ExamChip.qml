@@ -25,6 +25,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.left: icon.right
         anchors.leftMargin: 6

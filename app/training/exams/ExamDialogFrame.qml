@@ -56,6 +56,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: frame.title
                 color: "white"
@@ -67,6 +68,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: frame.message
                 color: Tokens.dialogText

@@ -24,6 +24,7 @@ ExamDialogFrame {
         }
 
         Text {
+            textFormat: Text.PlainText
             text: "Temps restant: " + dialog.remaining
             color: "white"
             font.family: Tokens.titleFont

@@ -68,6 +68,8 @@ QJsonObject ExamRecord::toJson() const
 
 ExamRecord ExamRecord::fromJson(const QJsonObject& o)
 {
+    if (TrainingMirror::isTooLarge(o))
+        throw AppException(u"Exam record: larger than %1 bytes"_s.arg(TrainingMirror::kMaxRecordBytes));
     ExamRecord r;
     QJsonValue slot;
     const QJsonValue& id = required(o, u"id"_s, slot);
@@ -120,6 +122,22 @@ ExamRecord ExamRecord::fromJson(const QJsonObject& o)
         refuse(u"completed"_s, u"is not a boolean"_s);
     r.remainingSeconds = integer(o, u"remainingSeconds"_s, 0);
     r.currentIndex = integer(o, u"currentIndex"_s, 0);
+
+    const auto within = [](const QString& key, qint64 value, qint64 low, qint64 high) {
+        if (value < low || value > high)
+            refuse(key, u"is out of bounds (%1)"_s.arg(value));
+    };
+    const qsizetype count = r.questions.size();
+    within(u"durationMinutes"_s, r.durationMinutes, 0, kMaxDurationMinutes);
+    within(u"remainingSeconds"_s, r.remainingSeconds, 0, qint64(r.durationMinutes) * 60);
+    within(u"total"_s, r.total, count, count);
+    within(u"score"_s, r.score, 0, r.total);
+    within(u"currentIndex"_s, r.currentIndex, 0, std::max<qsizetype>(0, count - 1));
+    if (r.userAnswers.size() > count)
+        refuse(u"userAnswers"_s, u"holds more answers than there are questions"_s);
+    for (qsizetype i = 0; i < count; ++i)
+        if (const std::optional<int> a = r.userAnswers[i])
+            within(u"userAnswers"_s, *a, 0, r.questions[i].options.size() - 1);
     return r;
 }
 

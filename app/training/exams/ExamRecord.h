@@ -10,6 +10,8 @@
 
 // One timed exam, finished or still running.
 struct ExamRecord {
+    static constexpr int kMaxDurationMinutes = 24 * 60;
+
     QString id;  // "exam_" + the start in milliseconds since the epoch
     QDateTime date;
     int durationMinutes = 0;
@@ -24,8 +26,9 @@ struct ExamRecord {
 
     // The eleven members in this order; the date in local time with microseconds.
     QJsonObject toJson() const;
-    // Throws AppException when a member is missing, null where it may not be, of the wrong type,
-    // or when the id cannot name a document. The answers are padded to one per question.
+    // Throws AppException when a member is missing, null where it may not be, of the wrong type
+    // or out of its bounds, or when the id cannot name a document. The answers are padded to
+    // one per question.
     static ExamRecord fromJson(const QJsonObject& object);
 
     QVariantMap toVariant() const;

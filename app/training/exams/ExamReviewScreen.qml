@@ -73,6 +73,7 @@ BackgroundContainer {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             text: review.dateText
                             color: Tokens.textSecondary
                             font.family: Tokens.titleFont
@@ -87,6 +88,7 @@ BackgroundContainer {
                         color: "#4DD0E1"
 
                         Text {
+                            textFormat: Text.PlainText
                             id: badge
                             anchors.centerIn: parent
                             text: review.badgeText
@@ -120,6 +122,7 @@ BackgroundContainer {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: toolbar.narrow
                         visible: review.onlyMistakes
                         text: review.errorsText

@@ -33,8 +33,8 @@ QJsonArray toArray(const QList<ExamRecord>& list)
     return out;
 }
 
-// Reads cloud documents; one that cannot be read, or whose content names another document, is
-// skipped.
+// Reads cloud documents; one that cannot be read, is out of bounds or whose content names
+// another document is skipped.
 QList<ExamRecord> readDocuments(TrainingMirror& mirror, const QList<DocumentSnapshot>& docs)
 {
     QList<ExamRecord> out;
@@ -46,7 +46,9 @@ QList<ExamRecord> readDocuments(TrainingMirror& mirror, const QList<DocumentSnap
             out.append(std::move(r));
         } catch (const AppException& e) {
             qCInfo(lcTraining).noquote() << "The cloud exam" << doc.id << "is skipped:" << e.message();
-            mirror.keepAside(doc.data);
+            // The cloud keeps it; a copy too large for the preferences is not made.
+            if (!TrainingMirror::isTooLarge(doc.data))
+                mirror.keepAside(doc.data);
         }
     }
     return out;

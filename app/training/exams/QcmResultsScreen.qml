@@ -58,6 +58,7 @@ BackgroundContainer {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     objectName: "percent"
                     text: results.percentText
@@ -68,6 +69,7 @@ BackgroundContainer {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: results.scoreLine
                     color: "white"

@@ -31,6 +31,7 @@ Rectangle {
             columns: card.narrow ? 1 : 2
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: card.header
                 color: "white"
@@ -59,6 +60,7 @@ Rectangle {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         text: card.correct ? "Correct" : "Incorrect"
                         color: "white"
                         font.family: Tokens.titleFont
@@ -92,6 +94,7 @@ Rectangle {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     id: optionText
                     anchors.left: mark.right
                     anchors.leftMargin: 10
@@ -112,12 +115,14 @@ Rectangle {
             columnSpacing: 16
 
             Text {
+                textFormat: Text.PlainText
                 text: card.yourAnswer
                 color: Tokens.textSecondary
                 font.family: Tokens.titleFont
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: card.rightAnswer
                 color: "#69F0AE"
                 font.family: Tokens.titleFont

@@ -69,6 +69,7 @@ FocusScope {
                 focus: true
 
                 TextArea {
+                    textFormat: TextEdit.PlainText
                     id: field
                     objectName: "noteField"
                     text: dialog.note
@@ -93,6 +94,7 @@ FocusScope {
                 spacing: 8
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "noteCounter"
                     Layout.fillWidth: true
                     text: field.length + "/1000"

@@ -163,6 +163,7 @@ BackgroundContainer {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 48
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: parent.width
                                     text: tile.modelData.name
                                     color: "white"
@@ -173,6 +174,7 @@ BackgroundContainer {
                                     elide: Text.ElideRight
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: tile.modelData.count + " questions"
                                     color: Tokens.textSecondary
                                     font.pixelSize: Tokens.labelSize
@@ -228,6 +230,7 @@ BackgroundContainer {
                             radius: 13
                             color: "#3350E3C2"
                             Text {
+                                textFormat: Text.PlainText
                                 id: pill
                                 anchors.centerIn: parent
                                 text: Math.round(selection.questionCount)
@@ -279,6 +282,7 @@ BackgroundContainer {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         text: "max: " + selection.maxQuestions
                         color: Tokens.textSecondary
                         font.pixelSize: Tokens.labelSize

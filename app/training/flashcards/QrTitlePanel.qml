@@ -30,6 +30,7 @@ GlassPanel {
         spacing: 4
 
         Text {
+            textFormat: Text.PlainText
             objectName: "panelTitle"
             width: parent.width
             text: panel.title
@@ -41,6 +42,7 @@ GlassPanel {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: panel.subtitle
             color: Tokens.textSecondary

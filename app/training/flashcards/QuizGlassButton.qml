@@ -64,6 +64,7 @@ Item {
                 font.pixelSize: 18
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 color: "white"

@@ -50,6 +50,7 @@ BackgroundContainer {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "position"
                 anchors.centerIn: parent
                 anchors.verticalCenterOffset: -6
@@ -149,6 +150,7 @@ BackgroundContainer {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 id: percent
                 objectName: "percent"
                 anchors.verticalCenter: parent.verticalCenter
@@ -215,6 +217,7 @@ BackgroundContainer {
                                 font.pixelSize: 12
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: run.category
                                 color: "#00E5FF"
@@ -379,6 +382,7 @@ BackgroundContainer {
             color: "#E61A2B3A"
         }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: finalDialog.text
             color: "white"
             wrapMode: Text.Wrap

@@ -58,6 +58,7 @@ BackgroundContainer {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         anchors.top: icon.bottom
                         anchors.left: parent.left
                         anchors.right: parent.right

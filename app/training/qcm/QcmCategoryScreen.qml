@@ -25,6 +25,7 @@ BackgroundContainer {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: choice.errorText.length > 0 || choice.noQuestions
         text: choice.errorText.length > 0 ? choice.errorText : "No questions found."
@@ -222,6 +223,7 @@ BackgroundContainer {
                             color: "#334DD0E1"
 
                             Text {
+                                textFormat: Text.PlainText
                                 id: countText
                                 anchors.centerIn: parent
                                 objectName: "countPill"
@@ -263,6 +265,7 @@ BackgroundContainer {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         visible: !choice.examMode
                         text: "max: " + choice.maximum
                         color: Tokens.textSecondary

@@ -33,6 +33,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: tile.name
                 color: "white"
@@ -61,6 +62,7 @@ Rectangle {
                     }
 
                     Text {
+                        textFormat: Text.PlainText
                         text: String(tile.count)
                         color: "white"
                         font.family: Tokens.titleFont

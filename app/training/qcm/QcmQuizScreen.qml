@@ -55,6 +55,7 @@ BackgroundContainer {
                 spacing: 2
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: run.title
                     color: "white"
@@ -64,6 +65,7 @@ BackgroundContainer {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: run.counter
                     color: Tokens.textSecondary
@@ -81,6 +83,7 @@ BackgroundContainer {
                 border.color: Tokens.settingsAccent
 
                 Text {
+                    textFormat: Text.PlainText
                     id: clock
                     objectName: "clock"
                     anchors.centerIn: parent
@@ -144,6 +147,7 @@ BackgroundContainer {
                         spacing: 16
 
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             visible: run.caption.length > 0
                             text: run.caption
@@ -188,6 +192,7 @@ BackgroundContainer {
                         border.color: Tokens.glassBorder
 
                         Text {
+                            textFormat: Text.PlainText
                             anchors.fill: parent
                             anchors.leftMargin: 16
                             anchors.rightMargin: 16

@@ -31,6 +31,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 text: box.correct ? "Bonne réponse" : "Mauvaise réponse"
                 color: "white"
                 font.family: Tokens.titleFont
@@ -40,6 +41,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: box.correctAnswer
             color: Tokens.textSecondary
