@@ -26,6 +26,7 @@ struct Pull : QObject {
 public:
     bool finished = false;
     std::exception_ptr error;
+    QStringList tooLarge;
 signals:
     void done();
 };
@@ -127,7 +128,7 @@ QCoro::Task<> CloudDossierService::uploadDossier(QString filePath, DossierInfo i
     co_await m_documents->set(_userDossiersCol(uid) + u'/' + info.id, fields, true, serverTimes);
 }
 
-QCoro::Task<> CloudDossierService::syncFromCloud(QString uid)
+QCoro::Task<QStringList> CloudDossierService::syncFromCloud(QString uid)
 {
     std::shared_ptr<Pull> pull = runningPulls().value(uid);
     if (!pull) {
@@ -135,7 +136,7 @@ QCoro::Task<> CloudDossierService::syncFromCloud(QString uid)
         runningPulls().insert(uid, pull);
         [](CloudDossierService self, QString uid, std::shared_ptr<Pull> pull) -> QCoro::Task<> {
             try {
-                co_await self.pull(uid);
+                pull->tooLarge = co_await self.pull(uid);
             } catch (...) {
                 pull->error = std::current_exception();
             }
@@ -149,6 +150,7 @@ QCoro::Task<> CloudDossierService::syncFromCloud(QString uid)
         co_await qCoro(pull.get(), &Pull::done);
     if (pull->error)
         std::rethrow_exception(pull->error);
+    co_return pull->tooLarge;
 }
 
 std::optional<CloudDossierService::CloudRecord> CloudDossierService::readRecord(const QString& uid,
@@ -181,8 +183,9 @@ std::optional<CloudDossierService::CloudRecord> CloudDossierService::readRecord(
     return record;
 }
 
-QCoro::Task<> CloudDossierService::pull(QString uid)
+QCoro::Task<QStringList> CloudDossierService::pull(QString uid)
 {
+    QStringList tooLarge;
     CollectionQuery query;
     query.orderBy = u"productionDate"_s;
     query.descending = true;
@@ -201,11 +204,18 @@ QCoro::Task<> CloudDossierService::pull(QString uid)
             const std::optional<CloudRecord> record = readRecord(uid, document);
             if (!record)
                 continue;
+            // Over the limit by its stated size, or by what came.
+            if (data.value(u"size"_s).toDouble() > double(kMaxDownloadBytes)) {
+                tooLarge.append(record->info.name);
+                throw AppException(u"file larger than 10 MiB"_s);
+            }
             const QByteArray bytes = co_await m_files->read(record->storagePath);
             if (bytes.isEmpty())
                 continue;
-            if (bytes.size() > kMaxDownloadBytes)
+            if (bytes.size() > kMaxDownloadBytes) {
+                tooLarge.append(record->info.name);
                 throw AppException(u"file larger than 10 MiB"_s);
+            }
             if (!bytes.startsWith("%PDF-"))
                 throw AppException(u"not a PDF"_s);
 
@@ -245,6 +255,7 @@ QCoro::Task<> CloudDossierService::pull(QString uid)
                     + QString::fromUtf8(e.what());
         }
     }
+    co_return tooLarge;
 }
 
 QCoro::Task<> CloudDossierService::deleteFromCloud(QString id, QString uid)

@@ -24,8 +24,9 @@ public:
     QCoro::Task<> uploadDossier(QString filePath, DossierInfo info, QString uid);
     // Brings every cloud dossier that the local archive lacks into it. A pull already running
     // for this user is joined instead of starting another. Query errors pass to the caller;
-    // a document that cannot be brought in is skipped.
-    QCoro::Task<> syncFromCloud(QString uid);
+    // a document that cannot be brought in is skipped. Answers the names of the dossiers left
+    // in the cloud for being over kMaxDownloadBytes.
+    QCoro::Task<QStringList> syncFromCloud(QString uid);
     // Deletes the stored file (failure ignored) and the document; nothing when it is absent.
     QCoro::Task<> deleteFromCloud(QString id, QString uid);
     // The ids of every dossier the user has in the cloud.
@@ -51,7 +52,7 @@ public:
     static std::optional<CloudRecord> readRecord(const QString& uid, const DocumentSnapshot& document);
 
 private:
-    QCoro::Task<> pull(QString uid);
+    QCoro::Task<QStringList> pull(QString uid);
 
     CloudDocuments* m_documents;
     CloudFiles* m_files;

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +51,9 @@ QByteArray orderedJson(const DossierInfo& info)
     return out + '}';
 }
 
+QMutex damageMutex;
+QString damageNotice;
+
 // An index that cannot be decoded is put aside under a name of its own, never overwritten.
 void keepAside(const QString& path, const QString& reason)
 {
@@ -60,6 +65,26 @@ void keepAside(const QString& path, const QString& reason)
                         std::nullopt, u"DossierService"_s);
     if (!moved)
         throw AppException(u"L'index des dossiers est illisible et n'a pas pu être mis de côté."_s);
+    const QMutexLocker lock(&damageMutex);
+    damageNotice = u"L'index des dossiers était endommagé : il a été mis de côté sous le nom "_s
+                   + QFileInfo(aside).fileName() + u", et les dossiers présents dans le dossier ont été listés à nouveau."_s;
+}
+
+// A record for a PDF of the folder that no record names, from its file name and date.
+DossierInfo rebuiltRecord(const QFileInfo& file)
+{
+    DossierInfo info;
+    info.id = u"local-"_s + file.completeBaseName();
+    info.productionDate = file.lastModified();
+    info.name = file.completeBaseName();
+    info.category = u"NATIONAL"_s;
+    info.filePath = QDir::toNativeSeparators(file.absoluteFilePath());
+    return info;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 QString joinSlash(const QString& a, const QString& b)
@@ -85,6 +110,14 @@ QString DossierService::dossiersFolder()
 QString DossierService::indexPath()
 {
     return joinSlash(dossiersFolder(), u"dossiers.json"_s);
+}
+
+bool DossierService::failAfterRenameMove = false;
+
+QString DossierService::takeDamageNotice()
+{
+    const QMutexLocker lock(&damageMutex);
+    return std::exchange(damageNotice, QString());
 }
 
 QString DossierService::nameProblem(const QString& name)
@@ -159,12 +192,57 @@ void DossierService::_writeDossiers(const Index& index)
 }
 
 namespace {
+
+// A rename notes what it does here before it moves the file, and drops the note once the index
+// names the new file; a note left over says the index may still name the old one.
+QString renameNotePath()
+{
+    return DossierService::indexPath() + u".rename"_s;
+}
+
+void writeRenameNote(const DossierInfo& info, const QString& to, const QString& name)
+{
+    const QByteArray note = QJsonDocument(QJsonObject{{u"id"_s, info.id}, {u"from"_s, info.filePath},
+                                                      {u"to"_s, to}, {u"name"_s, name}})
+                                .toJson(QJsonDocument::Compact);
+    QSaveFile file(renameNotePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(note) != note.size() || !file.commit())
+        throw AppException(u"Impossible de préparer le renommage: "_s + file.errorString());
+}
+
+// Ends a rename that stopped between moving the file and writing the index: the record takes
+// the moved file. Answers whether the index changed.
+bool finishInterruptedRename(DossierService::Index& index)
+{
+    QFile file(renameNotePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject note = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    const QString from = note.value(u"from"_s).toString();
+    const QString to = note.value(u"to"_s).toString();
+    bool changed = false;
+    if (!to.isEmpty() && DossierService::isArchivedPdf(to) && !QFileInfo::exists(from))
+        for (DossierInfo& info : index.records)
+            if (info.id == note.value(u"id"_s).toString() && !sameFile(info.filePath, to)) {
+                info = info.copyWith(to, note.value(u"name"_s).toString());
+                changed = true;
+            }
+    if (!changed)
+        QFile::remove(renameNotePath());
+    return changed;
+}
+
 // Not a coroutine: the work is handed to the queue before anything is awaited.
 QFuture<std::exception_ptr> queued(std::function<bool(DossierService::Index&)> work)
 {
     return QtConcurrent::run(&archiveQueue(), [work] {
         try {
             DossierService::Index index = DossierService::_readDossiers();
+            if (finishInterruptedRename(index)) {
+                DossierService::_writeDossiers(index);
+                QFile::remove(renameNotePath());
+            }
             if (work(index))
                 DossierService::_writeDossiers(index);
         } catch (...) {
@@ -190,7 +268,22 @@ QCoro::Task<QList<DossierInfo>> DossierService::listDossiers()
         for (const DossierInfo& info : index.records)
             if (QFileInfo(info.filePath).isFile())
                 kept.append(info);
-        if (kept.size() == index.records.size())
+        bool changed = kept.size() != index.records.size();
+        const QDir folder(dossiersFolder());
+        for (const QFileInfo& file : folder.entryInfoList({u"*.pdf"_s, u"*.PDF"_s}, QDir::Files, QDir::Name)) {
+            const bool named = std::any_of(kept.begin(), kept.end(), [&](const DossierInfo& info) {
+                return sameFile(info.filePath, file.absoluteFilePath());
+            });
+            if (named || !isArchivedPdf(file.absoluteFilePath()))
+                continue;
+            const DossierInfo rebuilt = rebuiltRecord(file);
+            if (std::any_of(kept.begin(), kept.end(), [&](const DossierInfo& info) { return info.id == rebuilt.id; }))
+                continue;
+            qCInfo(lcDossier).noquote() << u"[Dossiers] unlisted PDF listed again: "_s + file.fileName();
+            kept.append(rebuilt);
+            changed = true;
+        }
+        if (!changed)
             return false;
         index.records = kept;
         return true;
@@ -212,7 +305,9 @@ bool DossierService::isArchivedPdf(const QString& path)
 QCoro::Task<> DossierService::saveDossierInfo(DossierInfo info)
 {
     const std::function<bool(Index&)> work = [info](Index& index) {
-        index.records.removeIf([&](const DossierInfo& other) { return other.id == info.id; });
+        index.records.removeIf([&](const DossierInfo& other) {
+            return other.id == info.id || (other.id.startsWith(u"local-"_s) && sameFile(other.filePath, info.filePath));
+        });
         index.records.append(info);
         return true;
     };
@@ -255,19 +350,24 @@ QCoro::Task<> DossierService::renameDossier(DossierInfo info, QString newName)
             }
             if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink())
                 throw AppException(u"Un fichier de ce nom existe déjà."_s);
-            if (!QFile::rename(info.filePath, newPath))
-                throw AppException(u"Impossible de renommer le fichier du dossier."_s);
-            if (entry == index.records.end()) {
-                QFile::rename(newPath, info.filePath);
+            if (entry == index.records.end())
                 throw AppException(u"Dossier non trouvé dans les métadonnées."_s);
+            writeRenameNote(info, newPath, newName);
+            if (!QFile::rename(info.filePath, newPath)) {
+                QFile::remove(renameNotePath());
+                throw AppException(u"Impossible de renommer le fichier du dossier."_s);
             }
+            if (failAfterRenameMove)
+                throw AppException(u"interrupted"_s);
             *entry = entry->copyWith(newPath, newName);
             try {
                 _writeDossiers(index);
             } catch (...) {
                 QFile::rename(newPath, info.filePath);
+                QFile::remove(renameNotePath());
                 throw;
             }
+            QFile::remove(renameNotePath());
             return false;
         };
         co_await withIndex(work);

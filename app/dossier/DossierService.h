@@ -13,9 +13,11 @@
 // through a save file.
 class DossierService {
 public:
-    // Newest first; records whose PDF is gone leave the index.
+    // Newest first; records whose PDF is gone leave the index, and a PDF of the folder that no
+    // record names gets a record made from its file name and date.
     QCoro::Task<QList<DossierInfo>> listDossiers();
-    // Inserts or replaces by id (the record goes to the end of the file).
+    // Inserts or replaces by id (the record goes to the end of the file); a record made for
+    // the same file by a listing gives way to it.
     QCoro::Task<> saveDossierInfo(DossierInfo info);
     QCoro::Task<> deleteDossier(DossierInfo info);
     // Throws AppException for a missing file, a refused name, a name in use, an unknown id.
@@ -38,9 +40,16 @@ public:
         QList<DossierInfo> records;
         QJsonArray unreadable;
     };
+    // Why the index was found damaged and put aside since the last call, or empty; the
+    // archive screen tells the user.
+    static QString takeDamageNotice();
+
     // Runs `work` on the archive's worker thread after every operation queued before it.
     // `work` gets the index as read and may change it; it answers whether to write it back.
     static QCoro::Task<> withIndex(std::function<bool(Index&)> work);
+
+    // For tests: a rename stops right after moving its file, as a crash there would.
+    static bool failAfterRenameMove;
 
     // Internal steps, on the worker thread (also used by the cloud copy).
     static Index _readDossiers();

@@ -140,21 +140,29 @@ QCoro::Task<> DossiersScreenState::_loadDossiers(bool skipCloud)
     log(u"[Dossiers] _loadDossiers: start"_s);
     log(u"[Dossiers] _loadDossiers: currentUser="_s + uid.value_or(u"null"_s));
     try {
+        QStringList notices;
         if (!skipCloud && uid) {
             try {
                 CloudDossierService cloud;
-                co_await cloud.syncFromCloud(*uid);
+                const QStringList tooLarge = co_await cloud.syncFromCloud(*uid);
+                for (const QString& name : tooLarge)
+                    notices.append(u"Le dossier \""_s + name
+                                   + u"\" dépasse 10 Mio : il reste dans le cloud et n'a pas été téléchargé."_s);
             } catch (const DocumentError& e) {
                 if (e.code() != u"permission-denied"_s)
                     throw;
             }
         }
         QList<DossierInfo> list = co_await m_service.listDossiers();
+        if (const QString damage = DossierService::takeDamageNotice(); !damage.isEmpty())
+            notices.prepend(damage);
         if (!alive)
             co_return;
         m_all = list;
         _filterDossiers();
         setLoading(false);
+        if (!notices.isEmpty())
+            MessageBar::instance()->show(notices.join(u'\n'), kRed);
     } catch (...) {
         const QString text = errorText(std::current_exception());
         if (alive)

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QFile>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -138,7 +139,13 @@ QCoro::Task<QString> GeneratedDossierScreenState::_generatePdf(WizardData wizard
         info.enRouteAirportCodes = enRoute;
         info.selectedOptions = wizard.selectedOptions;
         DossierService archive;
-        co_await archive.saveDossierInfo(info);
+        try {
+            co_await archive.saveDossierInfo(info);
+        } catch (...) {
+            // No PDF stays in the folder that the index does not name.
+            QFile::remove(file);
+            throw;
+        }
 
         if (CloudApp::isReady())
             if (const std::optional<CloudUser> user = CloudApp::auth().currentUser())

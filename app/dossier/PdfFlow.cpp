@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <algorithm>
+#include <memory>
 
 PdfFlow::PdfFlow(QPdfWriter& writer, QPainter& painter) : m_writer(writer), m_painter(painter) {}
 
@@ -41,13 +43,15 @@ void PdfFlow::gap(double height)
     m_y += height;
 }
 
-void PdfFlow::paragraph(const QList<Span>& spans, Qt::Alignment alignment, double width, double indent)
+namespace {
+
+// The spans laid out in lines of `width`.
+std::unique_ptr<QTextLayout> laidOut(const QList<PdfFlow::Span>& spans, Qt::Alignment alignment, double width,
+                                     QPaintDevice* device)
 {
-    if (width <= 0)
-        width = m_content.width() - indent;
     QString text;
     QList<QTextLayout::FormatRange> formats;
-    for (const Span& span : spans) {
+    for (const PdfFlow::Span& span : spans) {
         QTextCharFormat format;
         format.setFont(span.font);
         format.setForeground(span.color);
@@ -55,42 +59,77 @@ void PdfFlow::paragraph(const QList<Span>& spans, Qt::Alignment alignment, doubl
         text += span.text;
     }
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, spans.isEmpty() ? QFont() : spans.first().font, &m_writer);
-    layout.setFormats(formats);
+    auto layout = std::make_unique<QTextLayout>(text, spans.isEmpty() ? QFont() : spans.first().font, device);
+    layout->setFormats(formats);
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    layout->setTextOption(option);
+    layout->beginLayout();
     double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
-    layout.endLayout();
+    layout->endLayout();
+    return layout;
+}
 
-    const int count = layout.lineCount();
+} // namespace
+
+double PdfFlow::height(const QList<Span>& spans, double width, int lines) const
+{
+    const auto layout = laidOut(spans, Qt::AlignLeft, width > 0 ? width : m_content.width(), &m_writer);
+    const int count = lines < 0 ? layout->lineCount() : std::min(lines, layout->lineCount());
+    return count == 0 ? 0 : layout->lineAt(count - 1).y() + layout->lineAt(count - 1).height();
+}
+
+void PdfFlow::keepTogether(double height)
+{
+    if (!m_pageEmpty && remaining() < height)
+        newPage();
+}
+
+void PdfFlow::paragraph(const QList<Span>& spans, Qt::Alignment alignment, double width, double indent,
+                        const std::function<void()>& continued)
+{
+    if (width <= 0)
+        width = m_content.width() - indent;
+    const auto layout = laidOut(spans, alignment, width, &m_writer);
+    // Where the repeated heading of a new page ends: nothing of the paragraph is on it yet.
+    double headingEnd = -1;
+    const auto breakPage = [&](int next) {
+        newPage();
+        if (next > 0 && continued) {
+            continued();
+            headingEnd = m_y;
+        }
+    };
+
+    const int count = layout->lineCount();
     int first = 0;
     while (first < count) {
-        const double start = layout.lineAt(first).y();
+        const double start = layout->lineAt(first).y();
         int last = first;
-        while (last < count && layout.lineAt(last).y() + layout.lineAt(last).height() - start <= remaining())
+        while (last < count && layout->lineAt(last).y() + layout->lineAt(last).height() - start <= remaining())
             ++last;
         if (last == first) {
-            if (!m_pageEmpty) {
-                newPage();
+            if (!m_pageEmpty && m_y != headingEnd) {
+                breakPage(first);
                 continue;
             }
             last = first + 1;  // a line taller than the page still goes somewhere
         }
-        const double end = layout.lineAt(last - 1).y() + layout.lineAt(last - 1).height();
+        const double end = layout->lineAt(last - 1).y() + layout->lineAt(last - 1).height();
         const QPointF origin(m_content.left() + indent, m_y - start);
-        layout.draw(&m_painter, origin, {}, QRectF(origin.x(), m_y + 0.5, width, end - start - 1));
+        // Only the lines of this page: a clip would still let the line before in.
+        for (int i = first; i < last; ++i)
+            layout->lineAt(i).draw(&m_painter, origin);
         m_y += end - start;
         m_pageEmpty = false;
         first = last;
         if (first < count)
-            newPage();
+            breakPage(first);
     }
 }
 

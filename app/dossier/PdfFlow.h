@@ -38,7 +38,13 @@ public:
 
     void gap(double height);
     // Wrapped text at `width` (the content width when 0), `indent` from the content's left.
-    void paragraph(const QList<Span>& spans, Qt::Alignment alignment = Qt::AlignLeft, double width = 0, double indent = 0);
+    // When it goes on over a page break, `continued` runs at the top of the new page first.
+    void paragraph(const QList<Span>& spans, Qt::Alignment alignment = Qt::AlignLeft, double width = 0, double indent = 0,
+                   const std::function<void()>& continued = {});
+    // The height of the first `lines` lines of such a paragraph (all of them when negative).
+    double height(const QList<Span>& spans, double width = 0, int lines = -1) const;
+    // Opens a new page unless `height` still fits on this one: what follows stays together.
+    void keepTogether(double height);
     void rule(double thickness, const QColor& color, Qt::PenStyle style = Qt::SolidLine, double width = 0);
     // One line of text centred on a band of colour, kept whole.
     void banner(const Span& span, const QColor& band, double padX, double padY);

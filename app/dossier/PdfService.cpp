@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +41,21 @@ const QString kOpmetStep = u"METAR / TAF / SIGMET"_s;
 const QString kTemsiStep = u"Carte TEMSI"_s;
 const QString kWintemStep = u"Carte WINTEM"_s;
 const QString kNotamStep = u"NOTAMs"_s;
+const QString kDocumentTitle = u"Dossier de vol"_s;
+// The lines of a text that a page break never parts from its heading.
+constexpr int kKeptLines = 2;
+
+// A chart's JPEG, put in the PDF as it came in place of a stand-in image kStandInWidth wide
+// and kFirstStandInHeight + its number high.
+struct JpegChart {
+    QByteArray bytes;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+};
+constexpr int kStandInWidth = 3;
+constexpr int kFirstStandInHeight = 7919;
+QByteArray embedJpegs(const QByteArray& pdf, const QList<JpegChart>& charts);
 const QString kNavLogStep = u"LOG de Navigation"_s;
 const QString kFlightPlanStep = u"Plan de Vol"_s;
 const QString kBalanceStep = u"Masse et Centrage"_s;
@@ -136,10 +152,13 @@ void opmetPart(PdfFlow& flow, const OpmetResult& opmet, const QStringList& codes
                const QString& title)
 {
     const Fonts& f = fonts();
-    flow.paragraph({{title, font(f.text, 12), kPink}});
-    flow.rule(0.5, Qt::black);
-    flow.gap(15);
-    bool any = false;
+    const PdfFlow::Span heading{title, font(f.text, 12), kPink};
+    struct Entry {
+        QString code;
+        PdfFlow::Span text;
+        bool isReport;
+    };
+    QList<Entry> entries;
     for (const QString& code : codes) {
         const QString report = opmet.data.value(code).value(kind);
         QStringList failed;
@@ -148,19 +167,32 @@ void opmetPart(PdfFlow& flow, const OpmetResult& opmet, const QStringList& codes
                 failed.append(failure);
         if (report.isEmpty() && failed.isEmpty())
             continue;
-        flow.paragraph({{code, font(f.text, 11, true), kBlue}});
+        entries.append({code,
+                        !report.isEmpty() ? PdfFlow::Span{report, font(f.text, 11), Qt::black}
+                                          : PdfFlow::Span{failed.join(u'\n'), font(f.text, 11), kRed},
+                        !report.isEmpty()});
+    }
+    const bool any = std::any_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.isReport; });
+    const PdfFlow::Span none{u"No "_s + kind + u" data available for the selected airports."_s, font(f.text, 11), kGrey};
+    // An airport's code with the first lines of its report.
+    const auto entryStart = [&](qsizetype i) {
+        return flow.height({{entries[i].code, font(f.text, 11, true), kBlue}}) + 5
+               + flow.height({entries[i].text}, 0, kKeptLines);
+    };
+    // The part's title with what comes first under it.
+    flow.keepTogether(flow.height({heading}) + 0.5 + 15 + (entries.isEmpty() ? flow.height({none}) : entryStart(0)));
+    flow.paragraph({heading});
+    flow.rule(0.5, Qt::black);
+    flow.gap(15);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        flow.keepTogether(entryStart(i));
+        flow.paragraph({{entries[i].code, font(f.text, 11, true), kBlue}});
         flow.gap(5);
-        if (!report.isEmpty()) {
-            any = true;
-            flow.paragraph({{report, font(f.text, 11), Qt::black}});
-        } else {
-            flow.paragraph({{failed.join(u'\n'), font(f.text, 11), kRed}});
-        }
+        flow.paragraph({entries[i].text});
         flow.gap(15);
     }
     if (!any)
-        flow.paragraph({{u"No "_s + kind + u" data available for the selected airports."_s, font(f.text, 11), kGrey}},
-                       Qt::AlignHCenter);
+        flow.paragraph({none}, Qt::AlignHCenter);
 }
 
 void opmetSection(PdfFlow& flow, const DossierRequest& request)
@@ -190,8 +222,44 @@ void opmetSection(PdfFlow& flow, const DossierRequest& request)
     opmetPart(flow, request.opmet, codes, u"TAF"_s, u"Message TAF LONG"_s);
 }
 
+// A JPEG that a PDF can hold as it is: its size and colour components (grey or RGB), read
+// from its frame header.
+std::optional<JpegChart> embeddableJpeg(const QByteArray& bytes)
+{
+    const auto byte = [&](qsizetype at) { return quint8(bytes.at(at)); };
+    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return std::nullopt;
+    qsizetype at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (byte(at) != 0xFF)
+            return std::nullopt;
+        const quint8 marker = byte(at + 1);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const qsizetype length = (byte(at + 2) << 8) | byte(at + 3);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 8 || at + 2 + length > bytes.size())
+                return std::nullopt;
+            const int height = (byte(at + 5) << 8) | byte(at + 6);
+            const int width = (byte(at + 7) << 8) | byte(at + 8);
+            const int components = byte(at + 9);
+            // Baseline, extended or progressive Huffman coding, 8 bits.
+            if (marker > 0xC2 || byte(at + 4) != 8 || width == 0 || height == 0 || (components != 1 && components != 3))
+                return std::nullopt;
+            return JpegChart{bytes, width, height, components};
+        }
+        if (marker == 0xD9 || marker == 0xDA || length < 2)
+            return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
 void chartSection(PdfFlow& flow, const QStringList& urls, const QHash<QString, QByteArray>& images,
-                  const QString& kind)
+                  const QString& kind, QList<JpegChart>& embedded)
 {
     const QImage back = asset(u"back.jpg"_s);
     if (urls.isEmpty()) {
@@ -202,6 +270,14 @@ void chartSection(PdfFlow& flow, const QStringList& urls, const QHash<QString, Q
         QImage chart;
         if (images.contains(url))
             chart = QImage::fromData(images.value(url));
+        // A JPEG goes in as it came: a small stand-in is drawn in its place and replaced by it.
+        const QSizeF shape = chart.size();
+        const std::optional<JpegChart> jpeg = chart.isNull() ? std::nullopt : embeddableJpeg(images.value(url));
+        if (jpeg && jpeg->width == chart.width() && jpeg->height == chart.height()) {
+            chart = QImage(kStandInWidth, kFirstStandInHeight + int(embedded.size()), QImage::Format_RGB32);
+            chart.fill(QColor(200, 30, 60));
+            embedded.append(*jpeg);
+        }
         flow.beginSection({QMarginsF(), [&](QPainter& painter, const QRectF& page) {
                                stretch(painter, page, back);
                                if (chart.isNull()) {
@@ -210,7 +286,7 @@ void chartSection(PdfFlow& flow, const QStringList& urls, const QHash<QString, Q
                                    painter.drawText(page, Qt::AlignCenter, u"Failed to load "_s + kind + u" image"_s);
                                    return;
                                }
-                               const QSizeF size = QSizeF(chart.size()).scaled(page.size(), Qt::KeepAspectRatio);
+                               const QSizeF size = shape.scaled(page.size(), Qt::KeepAspectRatio);
                                painter.drawImage(QRectF(page.center() - QPointF(size.width() / 2, size.height() / 2), size),
                                                  chart);
                            }});
@@ -240,9 +316,17 @@ void notamSection(PdfFlow& flow, const QList<Notam>& notams)
                        }});
     for (qsizetype i = 0; i < notams.size(); ++i) {
         const Notam& notam = notams.at(i);
-        flow.paragraph({{notam.title, font(f.mono, 11, true), Qt::black}}, Qt::AlignLeft, 450);
+        const PdfFlow::Span title{notam.title, font(f.mono, 11, true), Qt::black};
+        const PdfFlow::Span body{PdfService::notamBody(notam.text), font(f.mono, 11), Qt::black};
+        // The title with the first lines of the text; a text that goes on over a page break
+        // has its title again at the top of the next page.
+        flow.keepTogether(flow.height({title}, 450) + 5 + flow.height({body}, 450, kKeptLines));
+        flow.paragraph({title}, Qt::AlignLeft, 450);
         flow.gap(5);
-        flow.paragraph({{PdfService::notamBody(notam.text), font(f.mono, 11), Qt::black}}, Qt::AlignLeft, 450);
+        flow.paragraph({body}, Qt::AlignLeft, 450, 0, [&] {
+            flow.paragraph({title}, Qt::AlignLeft, 450);
+            flow.gap(5);
+        });
         flow.gap(10);
         if (i + 1 < notams.size()) {
             flow.gap(10);
@@ -442,40 +526,91 @@ QByteArray PdfService::renderOwnPages(const DossierRequest& request, const QHash
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(), QPageLayout::Point);
     writer.setCreator(u"Skyvane"_s);
-    writer.setTitle(u"Dossier de vol"_s);
+    writer.setTitle(kDocumentTitle);
     QPainter painter(&writer);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     PdfFlow flow(writer, painter);
     if (opmet)
         opmetSection(flow, request);
+    QList<JpegChart> embedded;
     if (temsi)
-        chartSection(flow, urlsOf(request.temsiCharts), images, u"TEMSI"_s);
+        chartSection(flow, urlsOf(request.temsiCharts), images, u"TEMSI"_s, embedded);
     if (wintem)
-        chartSection(flow, urlsOf(request.wintemCharts), images, u"WINTEM"_s);
+        chartSection(flow, urlsOf(request.wintemCharts), images, u"WINTEM"_s, embedded);
     if (notams)
         notamSection(flow, request.notams);
     painter.end();
-    return bytes;
+    return embedded.isEmpty() ? bytes : embedJpegs(bytes, embedded);
 }
 
 namespace {
 
-// The merge module's entry point, loaded with the first merge; null when it cannot be.
-SkyvaneMergePdfsFn mergeEntry(QString* error)
+// An entry point of the merge module, loaded with its first use; null when it cannot be.
+template <typename Fn> Fn moduleEntry(const char* symbol, QString* error)
 {
     static QMutex mutex;
-    static SkyvaneMergePdfsFn entry = nullptr;
+    static QLibrary* module = nullptr;
     static QString failure;
     const QMutexLocker lock(&mutex);
-    if (!entry && failure.isEmpty()) {
-        QLibrary module(AppDirectories::library() + u"/pdfmerge"_s);
-        if (module.load())
-            entry = reinterpret_cast<SkyvaneMergePdfsFn>(module.resolve(kSkyvaneMergePdfsSymbol));
-        if (!entry)
-            failure = module.errorString();
+    if (!module && failure.isEmpty()) {
+        auto* library = new QLibrary(AppDirectories::library() + u"/pdfmerge"_s);
+        if (library->load())
+            module = library;
+        else
+            failure = library->errorString();
     }
-    *error = failure;
+    Fn entry = module ? reinterpret_cast<Fn>(module->resolve(symbol)) : nullptr;
+    *error = module && !entry ? module->errorString() : failure;
     return entry;
+}
+
+QByteArray readWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Puts the charts' JPEG files into the PDF as they came, in place of their stand-ins.
+QByteArray embedJpegs(const QByteArray& pdf, const QList<JpegChart>& charts)
+{
+    QTemporaryDir folder(QDir::tempPath() + u"/skyvane-jpeg-XXXXXX"_s);
+    const QString input = folder.filePath(u"own.pdf"_s);
+    const QString output = folder.filePath(u"own_jpeg.pdf"_s);
+    if (!folder.isValid() || !writeWhole(input, pdf))
+        throw AppException(u"Les cartes n'ont pas pu être ajoutées: pas de dossier temporaire"_s);
+    std::vector<QByteArray> names;
+    std::vector<int> widths, heights, components;
+    for (qsizetype i = 0; i < charts.size(); ++i) {
+        const QString path = folder.filePath(u"chart_"_s + QString::number(i) + u".jpg"_s);
+        if (!writeWhole(path, charts[i].bytes))
+            throw AppException(u"Les cartes n'ont pas pu être ajoutées: "_s + path);
+        names.push_back(QFile::encodeName(path));
+        widths.push_back(charts[i].width);
+        heights.push_back(charts[i].height);
+        components.push_back(charts[i].components);
+    }
+    std::vector<const char*> jpegs;
+    for (const QByteArray& name : names)
+        jpegs.push_back(name.constData());
+    QString unavailable;
+    const auto embed = moduleEntry<SkyvaneEmbedJpegsFn>(kSkyvaneEmbedJpegsSymbol, &unavailable);
+    if (!embed)
+        throw AppException(u"Les cartes n'ont pas pu être ajoutées: "_s + unavailable);
+    char error[1024] = {};
+    if (!embed(QFile::encodeName(input).constData(), QFile::encodeName(output).constData(), kStandInWidth,
+               kFirstStandInHeight, jpegs.data(), widths.data(), heights.data(), components.data(), int(charts.size()),
+               error, sizeof error))
+        throw AppException(u"Les cartes n'ont pas pu être ajoutées: "_s + QString::fromUtf8(error));
+    const QByteArray bytes = readWhole(output);
+    if (bytes.isEmpty())
+        throw AppException(u"Les cartes n'ont pas pu être ajoutées: le fichier est vide"_s);
+    return bytes;
 }
 
 } // namespace
@@ -500,7 +635,7 @@ QByteArray PdfService::mergePdfsNow(const QList<QByteArray>& parts)
         }
         const QString output = folder.filePath(u"merged_output.pdf"_s);
         QString unavailable;
-        const SkyvaneMergePdfsFn merge = mergeEntry(&unavailable);
+        const auto merge = moduleEntry<SkyvaneMergePdfsFn>(kSkyvaneMergePdfsSymbol, &unavailable);
         if (!merge)
             throw AppException(u"Failed to merge PDFs: "_s + unavailable);
         std::vector<QByteArray> names;
@@ -510,7 +645,8 @@ QByteArray PdfService::mergePdfsNow(const QList<QByteArray>& parts)
         for (const QByteArray& name : names)
             inputs.push_back(name.constData());
         char error[1024] = {};
-        if (!merge(inputs.data(), int(inputs.size()), QFile::encodeName(output).constData(), error, sizeof error))
+        if (!merge(inputs.data(), int(inputs.size()), QFile::encodeName(output).constData(),
+                   kDocumentTitle.toUtf8().constData(), error, sizeof error))
             throw AppException(u"Failed to merge PDFs: "_s + QString::fromUtf8(error));
         QFile file(output);
         if (!file.open(QIODevice::ReadOnly))

@@ -79,9 +79,9 @@ QVariantMap AircraftLoadSheet::saveCustomAircraft(const QString& registration, c
     QVariantMap refused;
     if (registration.trimmed().isEmpty())
         refused.insert(u"registration"_s, kRequired);
-    if (emptyWeight.isEmpty())
+    if (emptyWeight.trimmed().isEmpty())
         refused.insert(u"emptyWeight"_s, kRequired);
-    if (emptyCg.isEmpty())
+    if (emptyCg.trimmed().isEmpty())
         refused.insert(u"emptyCg"_s, kRequired);
     if (!refused.isEmpty())
         return refused;
@@ -109,6 +109,7 @@ void AircraftLoadSheet::compute()
     m_computation = MassBalance::compute(m_spec, aircraft(), form.loading);
     m_results = m_computation.results(m_spec);
     m_marked = form.marked();
+    m_issues = form.issues;
     m_stations->setIssues(form.issues);
     emit computed();
 }
@@ -159,8 +160,14 @@ QVariantMap AircraftLoadSheet::reportInput(const QByteArray& chartPng) const
     QVariantList envelope;
     for (const EnvelopePoint& p : m_spec.envelope)
         envelope.append(QVariantMap{{u"x"_s, p.cg.value()}, {u"y"_s, p.mass.value()}});
+    QStringList doubts;
+    const QStringList labels = m_spec.fieldLabels();
+    for (qsizetype i = 0; i < m_issues.size() && i < labels.size(); ++i)
+        if (m_issues[i] != FieldIssue::None)
+            doubts.append(labels[i] + u": "_s + issueText(m_issues[i]));
     const Aircraft used = aircraft();
     return {{u"aircraftType"_s, m_spec.name},
+            {u"doubts"_s, doubts},
             {u"registration"_s, used.registration},
             {u"results"_s, results},
             {u"cgEnvelope"_s, envelope},

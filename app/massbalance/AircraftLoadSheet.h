@@ -83,7 +83,8 @@ public:
     QString chartKey() const;
     void setChartVersion(int version);
 
-    // What the balance sheet is made of, with the chart's picture.
+    // What the balance sheet is made of, with the chart's picture; "doubts" names each marked
+    // field and why.
     QVariantMap reportInput(const QByteArray& chartPng) const;
 
 signals:
@@ -101,5 +102,6 @@ private:
     MassBalance::Computation m_computation;
     MassBalance::ResultsMap m_results;
     bool m_marked = false;
+    QList<MassBalance::FieldIssue> m_issues;
     int m_chartVersion = 0;
 };

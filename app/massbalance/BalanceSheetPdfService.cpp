@@ -28,6 +28,7 @@ const QColor kDivider(0xFF9E9E9E);
 const QColor kLightDivider(0xFFE0E0E0);
 const QColor kWithin(0xFF66BB6A);
 const QColor kOutside(0xFFEF5350);
+const QColor kDoubtful(0xFFE65100);
 
 // The input, checked.
 struct Input {
@@ -36,6 +37,7 @@ struct Input {
     QVariantMap results;
     QImage chart;
     double emptyWeight = 0;
+    QStringList doubts;
     bool hasNoseBaggage() const { return aircraftType == u"DA42 VI"_s; }
 };
 
@@ -105,6 +107,12 @@ Input readInput(const QVariantMap& map)
     if (image.typeId() != QMetaType::QByteArray)
         fail(u"\"chartImage\" is not bytes."_s);
     in.emptyWeight = numberAt(map, u"emptyWeight"_s);
+    if (map.contains(u"doubts"_s)) {
+        const QVariant& doubts = map[u"doubts"_s];
+        if (doubts.typeId() != QMetaType::QStringList)
+            fail(u"\"doubts\" is not a list of texts."_s);
+        in.doubts = doubts.toStringList();
+    }
 
     // Every figure the page prints, before anything is drawn.
     QStringList numbers = {u"frontSeatsWeight"_s, u"rearSeatsWeight"_s, u"baggageWeight"_s, u"takeoffWeight"_s,
@@ -152,6 +160,18 @@ public:
         return height;
     }
 
+    // Text wrapped at the words of `box`'s width; returns its height.
+    double paragraph(const QString& text, const QFont& f, const QColor& colour, QRectF box)
+    {
+        const QString shown = BalanceSheetPdfService::printable(text, f);
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+        box.setHeight(QFontMetricsF(f, m_device).boundingRect(box, flags, shown).height());
+        m_painter.setFont(f);
+        m_painter.setPen(colour);
+        m_painter.drawText(box, flags, shown);
+        return box.height();
+    }
+
     double width(const QString& line, const QFont& f) const
     {
         return QFontMetricsF(f, m_device).horizontalAdvance(BalanceSheetPdfService::printable(line, f));
@@ -197,8 +217,9 @@ double tableRow(PageWriter& page, double left, double width, double top, const Q
     return page.lineHeight(f) + 2 * pad;
 }
 
+// A status of a load with doubtful entries is never shown as a clean one.
 double summaryCard(PageWriter& page, double left, double width, double top, const QString& title, double weight,
-                   double cgMm, const QString& status)
+                   double cgMm, const QString& status, bool doubtful)
 {
     double y = top;
     y += page.text(title, page.font(14, true), kText, QRectF(left, y, width, 0), Qt::AlignLeft);
@@ -211,7 +232,9 @@ double summaryCard(PageWriter& page, double left, double width, double top, cons
     const double pad = 4;
     const double labelWidth = page.width(u"Status:"_s, label);
     page.text(u"Status:"_s, label, kText, QRectF(left, y + pad, labelWidth, 0), Qt::AlignLeft);
-    page.text(status, bold, status == u"Within Limits"_s ? kWithin : kOutside,
+    const bool within = status == u"Within Limits"_s;
+    page.text(doubtful ? status + u" (unverified)"_s : status, bold,
+              !within ? kOutside : doubtful ? kDoubtful : kWithin,
               QRectF(left + labelWidth + 5, y + pad, width - labelWidth - 5, 0), Qt::AlignLeft);
     y += std::max(page.lineHeight(label), page.lineHeight(bold)) + 2 * pad;
     y += 10;
@@ -236,10 +259,10 @@ void leftColumn(PageWriter& page, const Input& in, double left, double width, do
     const QVariantMap& r = in.results;
     y += 20;
     y += summaryCard(page, left, width, y, u"Take-off Summary"_s, r.value(u"takeoffWeight"_s).toDouble(),
-                     r.value(u"takeoffCg"_s).toDouble(), r.value(u"takeoffStatus"_s).toString());
+                     r.value(u"takeoffCg"_s).toDouble(), r.value(u"takeoffStatus"_s).toString(), !in.doubts.isEmpty());
     y += 10;
     summaryCard(page, left, width, y, u"Landing Summary"_s, r.value(u"landingWeight"_s).toDouble(),
-                r.value(u"landingCg"_s).toDouble(), r.value(u"landingStatus"_s).toString());
+                r.value(u"landingCg"_s).toDouble(), r.value(u"landingStatus"_s).toString(), !in.doubts.isEmpty());
 }
 
 void legend(PageWriter& page, double left, double width, double top)
@@ -375,6 +398,11 @@ QByteArray BalanceSheetPdfService::build(const QVariantMap& map) const
         y += 5;
         y += page.text(u"Date: "_s + QDate::currentDate().toString(Qt::ISODate), page.font(12, false), kGrey,
                        QRectF(0, y, w, 0), Qt::AlignLeft);
+        if (!in.doubts.isEmpty()) {
+            y += 5;
+            y += page.paragraph(u"Check the marked load stations: "_s + in.doubts.join(u"; "_s), page.font(12, true),
+                                kDoubtful, QRectF(0, y, w, 0));
+        }
         y += page.divider(0, w, y, 20, 1.5, kDivider);
         y += 20;
 

@@ -11,7 +11,8 @@
 //
 // Input keys: "aircraftType" (text), "registration" (text), "results" (map: the weights and CGs
 // as numbers, the statuses as texts), "cgEnvelope" (list of maps {"x", "y"}), "chartImage"
-// (PNG bytes), "emptyWeight" (number). A missing key, a value of another type or an image that
+// (PNG bytes), "emptyWeight" (number); optionally "doubts" (texts: the load entries that cannot
+// be trusted, printed under the header, and no status then reads as a clean one). A missing key, a value of another type or an image that
 // cannot be decoded fails the call with an AppException.
 class BalanceSheetPdfService {
 public:

@@ -100,10 +100,16 @@ void paintGridAndBorder(QPainter& painter, const Layout& layout)
 void paintTitles(QPainter& painter, const CgChartData& data, const Layout& layout)
 {
     const QRectF plot = layout.plot();
+    // The title over the whole width, made smaller rather than cut when the view is narrow.
+    const QString title = data.label + u" - Center of Gravity Envelope"_s;
+    const double room = std::max(1.0, layout.width() - 8);
+    QFont titleFont = chartFont(18, QFont::Bold);
+    const double wide = QFontMetricsF(titleFont).horizontalAdvance(title);
+    if (wide > room)
+        titleFont = chartFont(std::floor(18 * room / wide), QFont::Bold);
     painter.setPen(kTitleColour);
-    painter.setFont(chartFont(18, QFont::Bold));
-    painter.drawText(QRectF(plot.left(), 0, plot.width(), kTitleBand), Qt::AlignCenter,
-                     data.label + u" - Center of Gravity Envelope"_s);
+    painter.setFont(titleFont);
+    painter.drawText(QRectF(0, 0, room + 8, kTitleBand), Qt::AlignCenter, title);
 
     painter.setPen(kAxisTextColour);
     painter.setFont(chartFont(11, QFont::Normal));
@@ -149,9 +155,21 @@ void paintSeries(QPainter& painter, const CgChartData& data, const Layout& layou
     painter.drawPolyline(outline);
 
     for (const auto& [point, colour] : {std::pair{data.takeoff, kTakeoffColour}, std::pair{data.landing, kLandingColour}}) {
+        const Layout::Placed placed = layout.place(point);
+        if (!placed.outward.isNull()) {
+            // A point beyond the axes: an arrow from its dot on the edge, pointing out.
+            const double length = std::hypot(placed.outward.x(), placed.outward.y());
+            const QPointF along = placed.outward / length;
+            const QPointF across(-along.y(), along.x());
+            const QPointF base = placed.at + along * (kDotRadius + 1);
+            const QPointF tip = placed.at + along * (kDotRadius + 9);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawPolygon(QPolygonF{base + across * 5, tip, base - across * 5});
+        }
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(colour);
-        painter.drawEllipse(layout.toPixels(point), kDotRadius, kDotRadius);
+        painter.drawEllipse(placed.at, kDotRadius, kDotRadius);
     }
 }
 
@@ -199,7 +217,7 @@ void paintTooltip(QPainter& painter, const CgChartData& data, const Layout& layo
     const QFont font = chartFont(12, QFont::Bold);
     const QFontMetricsF metrics(font);
     const QRectF textRect = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignLeft, text);
-    const QPointF anchor = layout.toPixels(entries.first().title == u"Takeoff"_s ? data.takeoff : data.landing);
+    const QPointF anchor = layout.place(entries.first().title == u"Takeoff"_s ? data.takeoff : data.landing).at;
     QRectF box(0, 0, textRect.width() + 32, textRect.height() + 16);
     box.moveCenter(QPointF(anchor.x(), 0));
     box.moveBottom(anchor.y() - 16);
@@ -266,6 +284,7 @@ Layout::Layout(const CgChartData& data, QSizeF size) : m_data(data), m_size(size
 {
     const double height = size.height();
     const double width = std::isfinite(size.width()) ? size.width() : kUnboundedWidth;
+    m_width = width;
     const double plotHeight = clamp(height - kTitleBand - kBottomBand, 0, std::max(0.0, height));
     const double left = kLeftNameBand + kLeftTickBand;
     m_plot = QRectF(left, kTitleBand, std::max(0.0, width - left - kRightBand), plotHeight);
@@ -301,6 +320,14 @@ QPointF Layout::toPixels(QPointF value) const
     return {x, y};
 }
 
+Layout::Placed Layout::place(QPointF value) const
+{
+    const QPointF at = toPixels(value);
+    const auto side = [](double v, double low, double high) { return v < low ? -1.0 : v > high ? 1.0 : 0.0; };
+    return {QPointF(std::clamp(at.x(), m_plot.left(), m_plot.right()), std::clamp(at.y(), m_plot.top(), m_plot.bottom())),
+            QPointF(side(at.x(), m_plot.left(), m_plot.right()), side(at.y(), m_plot.top(), m_plot.bottom()))};
+}
+
 QList<double> Layout::verticalLines() const
 {
     return ticks(m_data.range.minX, m_data.range.maxX, 4);
@@ -318,7 +345,7 @@ QList<TooltipEntry> tooltipAt(const CgChartData& data, QSizeF size, QPointF posi
         return entries;
     const Layout layout(data, size);
     const auto reach = [&](QPointF point) {
-        const QPointF d = layout.toPixels(point) - position;
+        const QPointF d = layout.place(point).at - position;
         return std::hypot(d.x(), d.y()) <= kTouchReach;
     };
     const auto entry = [](const QString& title, QPointF point) {

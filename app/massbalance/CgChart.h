@@ -56,11 +56,20 @@ public:
     Layout(const CgChartData& data, QSizeF size);
 
     QRectF plot() const { return m_plot; }
+    // The view's width (600 when unbounded).
+    double width() const { return m_width; }
     double plotHeight() const { return m_plot.height(); }
     // The size-dependent scale of the marker, 0.95 … 1.15.
     double scale() const { return m_scale; }
     // A chart value (CG m, mass kg) in the view's coordinates.
     QPointF toPixels(QPointF value) const;
+    // Where a point is drawn: a value outside the axis range sits on the plot's edge, and
+    // `outward` (each side -1, 0 or 1, in view coordinates) says which way it lies beyond.
+    struct Placed {
+        QPointF at;
+        QPointF outward;
+    };
+    Placed place(QPointF value) const;
     // The maximum-mass marker: its label box and the whole row with the pointer.
     QRectF markerBox() const { return m_markerBox; }
     QRectF markerRow() const { return m_markerRow; }
@@ -73,6 +82,7 @@ private:
     CgChartData m_data;
     QSizeF m_size;
     QRectF m_plot;
+    double m_width = 0;
     double m_scale = 1;
     double m_markerFont = 11;
     QRectF m_markerBox;

@@ -112,13 +112,26 @@ CheckedPoint check(const AircraftSpec& spec, Kilograms mass, Moment moment)
     return point;
 }
 
+// An exponent's digits as a number, held at ±10^15 beyond that (no double reaches it).
+long long exponentOf(QStringView digits)
+{
+    constexpr long long kHeld = 1'000'000'000'000'000LL;
+    const bool negative = digits.startsWith(u'-');
+    if (digits.startsWith(u'-') || digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    long long value = 0;
+    for (const QChar c : digits)
+        value = std::min(kHeld, value * 10 + c.digitValue());
+    return negative ? -value : value;
+}
+
 // Whether a number too large or too small for a double is the former: the power of ten of its
 // first significant digit is above 0.
 bool overflows(const QString& number)
 {
     const qsizetype e = number.indexOf(u'e', 0, Qt::CaseInsensitive);
     const QString mantissa = e < 0 ? number : number.left(e);
-    const long long exponent = e < 0 ? 0 : number.mid(e + 1).toLongLong();
+    const long long exponent = e < 0 ? 0 : exponentOf(QStringView(number).mid(e + 1));
     const qsizetype point = mantissa.indexOf(u'.');
     const qsizetype integerEnd = point < 0 ? mantissa.size() : point;
     for (qsizetype i = 0; i < mantissa.size(); ++i) {

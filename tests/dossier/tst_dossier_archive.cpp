@@ -62,6 +62,7 @@ private slots:
         folder = DossierService::dossiersFolder();
         QDir(folder).removeRecursively();
         folder = DossierService::dossiersFolder();
+        DossierService::takeDamageNotice();
     }
 
     void theIndexSitsInTheDocumentsFolder()
@@ -154,6 +155,97 @@ private slots:
         awaitTask(service.saveDossierInfo(record(u"new"_s, base, pdf(u"new.pdf"_s))));
         QCOMPARE(readAll(folder + u'/' + aside.first()), QByteArray("[{\"id\": broken"));
         QCOMPARE(awaitTask(service.listDossiers()).size(), 1);
+    }
+
+    // An index cut short loses no dossier from view: its PDFs are listed again from their file
+    // names and dates, and the damage waits to be told to the user.
+    void aDamagedIndexListsItsPdfsAgain()
+    {
+        const DossierInfo a = record(u"a"_s, base, pdf(u"Dossier_GMMN,GMME_20260301_090500.pdf"_s));
+        const DossierInfo b = record(u"b"_s, base.addDays(1), pdf(u"Vol du matin.pdf"_s));
+        awaitTask(service.saveDossierInfo(a));
+        awaitTask(service.saveDossierInfo(b));
+        QVERIFY(DossierService::takeDamageNotice().isEmpty());
+        QByteArray index = readAll(DossierService::indexPath());
+        index.chop(5);
+        writeFile(DossierService::indexPath(), index);
+        const QDateTime touched = QDateTime(QDate::currentDate().addDays(2), QTime(8, 30));
+        QFile touch(b.filePath);
+        QVERIFY(touch.open(QIODevice::ReadWrite));
+        QVERIFY(touch.setFileTime(touched, QFileDevice::FileModificationTime));
+        touch.close();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Error reading dossiers.json: "_s));
+        const QList<DossierInfo> listed = awaitTask(service.listDossiers());
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.first().name, u"Vol du matin"_s);
+        QCOMPARE(listed.first().productionDate, touched);
+        QCOMPARE(listed.first().filePath, b.filePath);
+        QCOMPARE(listed.first().category, u"NATIONAL"_s);
+        QCOMPARE(listed.last().name, u"Dossier_GMMN,GMME_20260301_090500"_s);
+        QVERIFY(listed.first().id != listed.last().id);
+        const QString notice = DossierService::takeDamageNotice();
+        QVERIFY2(notice.contains(u"dossiers.json.unreadable-"_s), qPrintable(notice));
+        QVERIFY(DossierService::takeDamageNotice().isEmpty());
+
+        // They are in the index now, and stay as they are.
+        QCOMPARE(QJsonDocument::fromJson(readAll(DossierService::indexPath())).array().size(), 2);
+        QCOMPARE(awaitTask(service.listDossiers()), listed);
+    }
+
+    // A PDF that no record names is listed again; other files and links are not.
+    void unlistedPdfsAreListedAgain()
+    {
+        const DossierInfo a = record(u"a"_s, base, pdf(u"a.pdf"_s));
+        awaitTask(service.saveDossierInfo(a));
+        pdf(u"orphan.pdf"_s);
+        pdf(u"notes.txt"_s);
+        QDir(QDir::homePath()).mkpath(u"elsewhere"_s);
+        writeFile(QDir::homePath() + u"/elsewhere/thesis.pdf"_s, "%PDF-1.4 mine");
+        QVERIFY(QFile::link(QDir::homePath() + u"/elsewhere/thesis.pdf"_s, folder + u"/link.pdf"_s));
+        QStringList names;
+        for (const DossierInfo& info : awaitTask(service.listDossiers()))
+            names.append(info.name);
+        names.sort();
+        QCOMPARE(names, (QStringList{u"GMMN - GMME"_s, u"orphan"_s}));
+
+        // The record saved for that file afterwards takes the place of the rebuilt one.
+        const DossierInfo real = record(u"29035-GMMN,GMME-7"_s, base, folder + u"/orphan.pdf"_s, u"Le vrai"_s);
+        awaitTask(service.saveDossierInfo(real));
+        names.clear();
+        for (const DossierInfo& info : awaitTask(service.listDossiers()))
+            names.append(info.id);
+        names.sort();
+        QCOMPARE(names, (QStringList{u"29035-GMMN,GMME-7"_s, u"a"_s}));
+    }
+
+    // A rename stopped after its file moved and before the index was written: the next
+    // operation finds the dossier under its new name, with its record.
+    void anInterruptedRenameIsFinished()
+    {
+        const DossierInfo info = record(u"a"_s, base, pdf(u"Dossier_GMMN,GMME_1.pdf"_s));
+        awaitTask(service.saveDossierInfo(info));
+        const QByteArray before = readAll(DossierService::indexPath());
+        // The rename as far as the move, and no further.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Erreur lors du renommage du dossier: "_s));
+        DossierService::failAfterRenameMove = true;
+        try {
+            awaitTask(service.renameDossier(info, u"Vol du matin"_s));
+        } catch (const AppException&) {
+        }
+        DossierService::failAfterRenameMove = false;
+        QCOMPARE(readAll(DossierService::indexPath()), before);
+        QVERIFY(QFile::exists(folder + u"/Vol du matin.pdf"_s));
+
+        const QList<DossierInfo> listed = awaitTask(service.listDossiers());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().id, u"a"_s);
+        QCOMPARE(listed.first().name, u"Vol du matin"_s);
+        QCOMPARE(listed.first().filePath, folder + u"/Vol du matin.pdf"_s);
+        QCOMPARE(listed.first().departAirportCodes, info.departAirportCodes);
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{u"Vol du matin.pdf"_s, u"dossiers.json"_s}));
     }
 
     // A bad record is skipped, the others list, and it stays in the file through later writes.

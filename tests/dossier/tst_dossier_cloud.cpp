@@ -241,6 +241,34 @@ private slots:
         QVERIFY(QDir(folder).entryList({u"*.pdf"_s}, QDir::Files).isEmpty());
     }
 
+    // A dossier over the download limit stays in the cloud, and the pull names it.
+    void dossiersOverTheLimitAreNamed_data()
+    {
+        QTest::addColumn<bool>("statedSize");
+        QTest::newRow("by its stated size") << true;
+        QTest::newRow("by what came") << false;
+    }
+    void dossiersOverTheLimitAreNamed()
+    {
+        QFETCH(bool, statedSize);
+        QJsonObject big = fieldsFor(u"big"_s, u"big.pdf"_s);
+        big.insert(u"name"_s, u"GMMN - GMAD"_s);
+        QByteArray bytes = pdf;
+        if (statedSize)
+            big.insert(u"size"_s, double(CloudDossierService::kMaxDownloadBytes + 1));
+        else
+            bytes.append(QByteArray(CloudDossierService::kMaxDownloadBytes, ' '));
+        putInCloud(u"big"_s, big, bytes);
+        putInCloud(u"small"_s, fieldsFor(u"small"_s, u"small.pdf"_s), pdf);
+
+        QCOMPARE(awaitTask(CloudDossierService().syncFromCloud(uid)), QStringList{u"GMMN - GMAD"_s});
+        const QList<DossierInfo> all = listed();
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().id, u"small"_s);
+        // Told again at the next pull, and nothing else is.
+        QCOMPARE(awaitTask(CloudDossierService().syncFromCloud(uid)), QStringList{u"GMMN - GMAD"_s});
+    }
+
     void overlappingPullsAreOne()
     {
         putInCloud(u"c3"_s, fieldsFor(u"c3"_s, u"c3.pdf"_s), pdf);

@@ -11,6 +11,7 @@
 #include "TestMain.h"
 #include "briefing/WizardData.h"
 #include "cloud/local/LocalCloud.h"
+#include "core/AppException.h"
 #include "core/AppServices.h"
 #include "dossier/CloudDossierService.h"
 #include "dossier/DossierService.h"
@@ -25,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -237,6 +239,57 @@ private slots:
         QVERIFY2(MessageBar::instance()->text().startsWith(u"Erreur: Failed to merge PDFs: "_s),
                  qPrintable(MessageBar::instance()->text()));
         QVERIFY(awaitTask(archive.listDossiers()).isEmpty());
+    }
+
+    // A dossier whose record cannot be saved leaves no PDF behind that the archive does not name.
+    void aFailedSaveKeepsNoPdf()
+    {
+        QVERIFY(QDir().mkpath(DossierService::indexPath()));  // an index that cannot be read
+        WizardData wizard;
+        wizard.selectedOptions = {u"Carte TEMSI"_s};
+        wizard.airportsCsv = u"GMMN,GMME"_s;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Error reading dossiers.json: "_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Error generating PDF: "_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Stack trace: "_s));
+        bool failed = false;
+        try {
+            awaitTask(GeneratedDossierScreenState::_generatePdf(wizard, {}, PdfService::fromSettings()));
+        } catch (const AppException&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(QDir(DossierService::dossiersFolder()).entryList({u"*.pdf"_s}, QDir::Files), QStringList());
+    }
+
+    // A damaged index is told on the archive, whose list still holds every dossier's PDF.
+    void aDamagedIndexIsToldOnTheArchive()
+    {
+        stored(u"29035-GMMN,GMME-1"_s, u"GMMN - GMME"_s, 1);
+        stored(u"29035-GMMN,GMFF-2"_s, u"GMMN - GMFF"_s, 2);
+        QFile index(DossierService::indexPath());
+        QVERIFY(index.resize(index.size() - 5));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Error reading dossiers.json: "_s));
+        DossiersScreenState* state = openArchive(false);
+        QVERIFY(state);
+        QCOMPARE(names(state).size(), 2);
+        QVERIFY2(MessageBar::instance()->text().startsWith(u"L'index des dossiers était endommagé"_s),
+                 qPrintable(MessageBar::instance()->text()));
+    }
+
+    // A cloud dossier over the download limit is told on the archive at each pull.
+    void aDossierOverTheLimitIsToldOnTheArchive()
+    {
+        const DossierInfo info = stored(u"29035-GMMN,GMME-5"_s, u"GMMN - GMME"_s, 5);
+        awaitTask(CloudDossierService().uploadDossier(info.filePath, info, uid));
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/dossiers/"_s + info.id,
+                                            QJsonObject{{u"size"_s, 11.0 * 1024 * 1024}}, true));
+        QFile::remove(info.filePath);
+        DossiersScreenState* state = openArchive(false);
+        QVERIFY(state);
+        QVERIFY(names(state).isEmpty());
+        QVERIFY(MessageBar::instance()->isVisible());
+        QCOMPARE(MessageBar::instance()->text(),
+                 u"Le dossier \"GMMN - GMME\" dépasse 10 Mio : il reste dans le cloud et n'a pas été téléchargé."_s);
     }
 
     void theRecordFollowsTheAirports_data()

@@ -214,6 +214,38 @@ private slots:
         QVERIFY2(green.green() > 150 && green.red() < 150, qPrintable(green.name()));
     }
 
+    // A loading with doubtful entries names them under the header, and no status of it is a
+    // clean green one.
+    void doubtfulEntries()
+    {
+        QVariantMap input = da40Input();
+        input[u"doubts"_s] = QStringList{u"Pilot: Not a number: counted as 0"_s,
+                                         u"Fuel to be Consumed: More than the fuel on board"_s};
+        Report report(service.build(input));
+        QVERIFY(report.loaded);
+        QCOMPARE(report.document.pageCount(), 1);
+        const QString text = report.text().simplified();
+        QVERIFY2(text.contains(u"Check the marked load stations: Pilot: Not a number: counted as 0; Fuel to be "
+                               "Consumed: More than the fuel on board"_s),
+                 qPrintable(text));
+        QVERIFY(text.indexOf(u"Check the marked"_s) < text.indexOf(u"Load Stations"_s));
+        QCOMPARE(text.count(u"Within Limits (unverified)"_s), 2);
+        const QImage page = report.image();
+        for (const QString& card : {u"Take-off Summary"_s, u"Landing Summary"_s}) {
+            const qsizetype at = report.text().indexOf(u"Within Limits"_s, report.text().indexOf(card));
+            QRectF box;
+            for (const QPolygonF& polygon : report.document.getSelectionAtIndex(0, int(at), 13).bounds())
+                box = box.united(polygon.boundingRect());
+            const QColor status = strongestIn(page, box);
+            QVERIFY2(!(status.green() > 150 && status.red() < 150), qPrintable(card + u" "_s + status.name()));
+        }
+
+        input[u"doubts"_s] = QStringList();
+        Report clean(service.build(input));
+        QVERIFY(!clean.text().contains(u"Check the marked"_s));
+        QVERIFY(!clean.text().contains(u"unverified"_s));
+    }
+
     // Letters of a registration that the face lacks are shown, not lost.
     void lettersOutsideTheFace()
     {
@@ -266,6 +298,7 @@ private slots:
             QTest::addRow("no %s", qPrintable(key)) << without(key);
         QTest::newRow("aircraftType a number") << with(u"aircraftType"_s, 40);
         QTest::newRow("registration bytes") << with(u"registration"_s, QByteArray("QX-TBK"));
+        QTest::newRow("doubts a text") << with(u"doubts"_s, u"Pilot"_s);
         QTest::newRow("results a list") << with(u"results"_s, QVariantList{1, 2});
         QTest::newRow("cgEnvelope a map") << with(u"cgEnvelope"_s, QVariantMap{{u"x"_s, 1}});
         QTest::newRow("cgEnvelope holding a text") << with(u"cgEnvelope"_s, QVariantList{QVariantMap{}, u"x"_s});

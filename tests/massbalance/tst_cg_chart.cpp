@@ -210,6 +210,86 @@ private slots:
         QVERIFY2(closeTo(edge, CgChart::kEnvelopeLine, 40), qPrintable(describe(edge)));
     }
 
+    // A point beyond the axes sits on the plot's edge with an arrow pointing out, so an
+    // overweight or aft loading never shows an empty envelope.
+    void pointsBeyondTheAxes_data()
+    {
+        QTest::addColumn<bool>("da40");
+        QTest::addColumn<QPointF>("value");
+        QTest::addColumn<QPointF>("outward");
+        QTest::addColumn<bool>("isTakeoff");
+
+        QTest::newRow("overweight and aft") << true << QPointF(2.6, 1500) << QPointF(1, -1) << true;
+        QTest::newRow("below the range, forward") << true << QPointF(2.35, 900) << QPointF(-1, 1) << false;
+        QTest::newRow("DA42 VI, aft only") << false << QPointF(2.52, 1800) << QPointF(1, 0) << true;
+        QTest::newRow("far overweight") << false << QPointF(2.4, 1e9) << QPointF(0, -1) << false;
+    }
+
+    void pointsBeyondTheAxes()
+    {
+        QFETCH(bool, da40);
+        QFETCH(QPointF, value);
+        QFETCH(QPointF, outward);
+        QFETCH(bool, isTakeoff);
+        const AircraftSpec& spec = da40 ? da40Ng() : da42Vi();
+        const QPointF inside(spec.chartRange.minX + 0.02, spec.chartRange.minY + 20);
+        const CgChartData data = chartOf(spec, isTakeoff ? value : inside, isTakeoff ? inside : value);
+        const CgChart::Layout layout(data, kSize);
+        const QRectF plot = layout.plot();
+        const QImage image = CgChart::render(data, kSize, 1);
+        const QColor colour = isTakeoff ? CgChart::kTakeoffColour : CgChart::kLandingColour;
+
+        const QPointF clamped(std::clamp(layout.toPixels(value).x(), plot.left(), plot.right()),
+                              std::clamp(layout.toPixels(value).y(), plot.top(), plot.bottom()));
+        const QColor dot = image.pixelColor(clamped.toPoint());
+        QVERIFY2(closeTo(dot, colour, 30), qPrintable(describe(dot)));
+        // The arrow beyond the dot, on the side the value lies.
+        const QPointF along = outward / std::hypot(outward.x(), outward.y());
+        const QColor arrow = image.pixelColor((clamped + along * 9).toPoint());
+        QVERIFY2(closeTo(arrow, colour, 30), qPrintable(describe(arrow)));
+        // Its tooltip is where it is drawn, with the figures as they are.
+        const QList<CgChart::TooltipEntry> entries = CgChart::tooltipAt(data, kSize, clamped);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().mass, QString::number(value.y(), 'f', 1) + u" kg"_s);
+    }
+
+    // The title is never cut, however narrow the chart.
+    void titleWhole_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::newRow("wide") << 800.0;
+        QTest::newRow("two columns at 820") << 420.0;
+        QTest::newRow("narrow") << 300.0;
+    }
+
+    void titleWhole()
+    {
+        QFETCH(double, width);
+        // The first and last columns of the title's ink.
+        const auto inkOf = [](double viewWidth) {
+            const QImage image = CgChart::render(chartOf(da42Vi(), {2.4, 1600}, {2.4, 1550}), QSizeF(viewWidth, 584), 1);
+            const QColor title(0xFF0D47A1);
+            std::pair<int, int> ink{-1, -1};
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < 40; ++y)
+                    if (closeTo(image.pixelColor(x, y), title, 40)) {
+                        ink.first = ink.first < 0 ? x : ink.first;
+                        ink.second = x;
+                        break;
+                    }
+            return ink;
+        };
+        const auto [left, right] = inkOf(width);
+        const QString span = u"%1 … %2"_s.arg(left).arg(right);
+        QVERIFY(right > left);
+        QVERIFY2(left >= 2 && right <= width - 3, qPrintable(span));
+        // As wide as the whole title where it fits, else as wide as the view: nothing cut off.
+        const auto [wideLeft, wideRight] = inkOf(1200);
+        QVERIFY2(right - left >= 0.9 * std::min(width - 8, double(wideRight - wideLeft)), qPrintable(span));
+        // Centred on the view.
+        QVERIFY2(std::abs((left + right) / 2.0 - width / 2) < 6, qPrintable(span));
+    }
+
     void png()
     {
         const QByteArray bytes = CgChart::renderPng(workedExample(), kSize, 2);

@@ -290,6 +290,10 @@ private slots:
         QTest::newRow("-infinity") << u"-infinity"_s << 0.0 << FieldIssue::NotANumber;
         QTest::newRow("overflowing exponent") << u"1e400"_s << 0.0 << FieldIssue::NotANumber;
         QTest::newRow("overflowing, negative") << u"-0.5e309"_s << 0.0 << FieldIssue::NotANumber;
+        QTest::newRow("an exponent too long for an integer") << u"1e99999999999999999999"_s << 0.0
+                                                             << FieldIssue::NotANumber;
+        QTest::newRow("a negative exponent too long for an integer") << u"1e-99999999999999999999"_s << 0.0
+                                                                     << FieldIssue::None;
         QTest::newRow("underflow written with digits") << u"0.001e-322"_s << 0.0 << FieldIssue::None;
         QTest::newRow("thousands and decimals") << u"1,234.5"_s << 0.0 << FieldIssue::NotANumber;
         QTest::newRow("two points") << u"1.2.3"_s << 0.0 << FieldIssue::NotANumber;
@@ -453,6 +457,13 @@ private slots:
                                    << QString() << 0.0 << 0.0;
         QTest::newRow("a blank registration") << da40 << u"   "_s << u"900"_s << u"2.4"_s
                                               << QVariantMap{{u"registration"_s, required}} << QString() << 0.0 << 0.0;
+        QTest::newRow("a weight of spaces") << da42 << u"F-ABCD"_s << u"   "_s << u"2.4"_s
+                                            << QVariantMap{{u"emptyWeight"_s, required}} << QString() << 0.0 << 0.0;
+        QTest::newRow("a CG of spaces") << da40 << u"F-ABCD"_s << u"900"_s << u" \t "_s
+                                        << QVariantMap{{u"emptyCg"_s, required}} << QString() << 0.0 << 0.0;
+        QTest::newRow("a weight of a huge exponent")
+            << da40 << u"F-ABCD"_s << u"1e99999999999999999999"_s << u"2.4"_s
+            << QVariantMap{{u"emptyWeight"_s, u"Not a number"_s}} << QString() << 0.0 << 0.0;
         QTest::newRow("no CG") << da40 << u"F-ABCD"_s << u"900"_s << u""_s << QVariantMap{{u"emptyCg"_s, required}}
                                << QString() << 0.0 << 0.0;
         QTest::newRow("a weight that is not a number")
@@ -546,6 +557,20 @@ private slots:
         QCOMPARE(results.size(), 10);
         QCOMPARE(results.value(u"noseBaggageWeight"_s).toDouble(), 10.0);
         QCOMPARE(results.value(u"takeoffWeight"_s).toDouble(), 1546.0);
+        QCOMPARE(input.value(u"doubts"_s).toStringList(), QStringList());
+    }
+
+    // Each marked field goes to the report with why it is marked.
+    void doubtsOfASheet()
+    {
+        AircraftLoadSheet sheet(AircraftType::Da40Ng, nullptr);
+        fill(sheet, {u"8O"_s, {}, {}, {}, {}, u"10"_s, u"15"_s});
+        QCOMPARE(sheet.takeoffStatus(), kWithinLimits);
+        QCOMPARE(sheet.reportInput("png").value(u"doubts"_s).toStringList(),
+                 (QStringList{u"Pilot: Not a number: counted as 0"_s, u"Fuel to be Consumed: More than the fuel on board"_s}));
+        sheet.setStationText(0, u"80"_s);
+        sheet.setStationText(6, u"5"_s);
+        QCOMPARE(sheet.reportInput("png").value(u"doubts"_s).toStringList(), QStringList());
     }
 };
 

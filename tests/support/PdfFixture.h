@@ -19,6 +19,9 @@ QByteArray numbered(int count, const QList<QStringList>& extra = {});
 // when it does not load.
 QString text(const QByteArray& pdf);
 
+// One page holding a filled text field named `field` in the document's form.
+QByteArray withFormField(const QByteArray& field, const QByteArray& value);
+
 // Where a line of build() sits on its page, in points: its top edge.
 double lineTop(int line);
 
