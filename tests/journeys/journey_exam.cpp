@@ -68,6 +68,8 @@ class JourneyExam : public QObject {
     Q_OBJECT
 
     QHash<QString, BankQuestion> bank;
+    // An exam holds every question of its categories.
+    int total = 0;
 
     // The bank question the run shows.
     QString shownQuestion(JourneyProgram& program)
@@ -104,7 +106,7 @@ class JourneyExam : public QObject {
     // not to; returns the question, or an empty text when a step failed.
     QString answerExam(JourneyProgram& program, int number, bool right, QHash<QString, int>& given, bool waitNext = true)
     {
-        if (!program.waitFor(u"Question %1 / 10"_s.arg(number)))
+        if (!program.waitFor(u"Question %1 / %2"_s.arg(number).arg(total)))
             return {};
         QString caption;
         if (!QTest::qWaitFor([&] { return !(caption = shownQuestion(program)).isEmpty(); }, 30000))
@@ -116,8 +118,12 @@ class JourneyExam : public QObject {
         given.insert(caption, choice);
         if (!waitNext)
             return caption;
-        return program.waitFor(number < 10 ? u"Question %1 / 10"_s.arg(number + 1) : u"Your Score"_s) ? caption : QString();
+        return program.waitFor(number < total ? u"Question %1 / %2"_s.arg(number + 1).arg(total) : u"Your Score"_s) ? caption
+                                                                                                          : QString();
     }
+
+    // A score of the exam as a whole percentage.
+    int percent(int right) const { return qRound(100.0 * right / total); }
 
     // Turns the wheel over the review's list until an item whose name starts so is made.
     static bool scrollUntil(JourneyProgram& program, const QString& name)
@@ -160,7 +166,9 @@ private slots:
     void initTestCase()
     {
         bank = bankCategory(kCategory);
-        QCOMPARE(bank.size(), 10);
+        total = int(bank.size());
+        // Eight answers, then a submission with questions left.
+        QVERIFY(total >= 10);
     }
 
     void studyBookmarkThenExamAcrossAKill()
@@ -174,7 +182,7 @@ private slots:
         JOURNEY(program, openQcm(program));
         JOURNEY(program, tickCategory(program));
         JOURNEY(program, program.click(u"Étude"_s));
-        QVERIFY(program.has(u"max: 10"_s));
+        QVERIFY(program.has(u"max: %1"_s.arg(total)));
         JOURNEY(program, program.click(u"Plus"_s));
         program.snap(u"category"_s);
         JOURNEY(program, program.click(u"Commencer"_s));
@@ -232,7 +240,7 @@ private slots:
         JOURNEY(program, program.waitFor(u"Durée d'examen"_s));
         QVERIFY(program.has(u"30 min"_s));
         JOURNEY(program, program.click(u"Commencer"_s));
-        JOURNEY(program, moved(program, u"Question 1 / 10"_s, u"Sélectionnez des catégories"_s));
+        JOURNEY(program, moved(program, u"Question 1 / %1"_s.arg(total), u"Sélectionnez des catégories"_s));
         const int full = 30 * 60;
         QVERIFY(QTest::qWaitFor([&] { return clock(program) > 0; }, 30000));
         QVERIFY(clock(program) <= full);
@@ -246,7 +254,7 @@ private slots:
             order << asked;
         }
         // The fifth answer, and the crash in the pause before the next question.
-        JOURNEY(program, program.waitFor(u"Question 5 / 10"_s));
+        JOURNEY(program, program.waitFor(u"Question 5 / %1"_s.arg(total)));
         const int beforeKill = clock(program);
         QVERIFY(beforeKill > 0 && beforeKill < full);
         const QString fifth = answerExam(program, 5, rights[4], given, false);
@@ -264,7 +272,7 @@ private slots:
         const QString resume = startingWith(program, u"Continue ("_s);
         const int stored = seconds(resume);
         QVERIFY2(stored > full / 2 && stored <= beforeKill, qPrintable(resume));
-        QVERIFY(program.has(u"4/10 (40%)"_s));
+        QVERIFY(program.has(u"4/%1 (%2%)"_s.arg(total).arg(percent(4))));
         QVERIFY(program.has(kCategory));
         program.snap(u"history-in-progress"_s);
 
@@ -275,27 +283,27 @@ private slots:
         const int resumed = clock(program);
         QVERIFY2(resumed > full / 2 && resumed <= stored, qPrintable(QString::number(resumed)));
         program.snap(u"resumed"_s);
-        JOURNEY(program, program.waitFor(u"Question 6 / 10"_s));
+        JOURNEY(program, program.waitFor(u"Question 6 / %1"_s.arg(total)));
         QVERIFY(clock(program) <= resumed);
 
-        // Three answers more, two right; two questions left unanswered, then the submission.
+        // Three answers more, two right; the other questions left unanswered, then the submission.
         for (int i = 5; i < 8; ++i) {
             const QString asked = answerExam(program, i + 1, rights[i], given);
             JOURNEY(program, !asked.isEmpty());
             QVERIFY2(!order.contains(asked), qPrintable(asked));
             order << asked;
         }
-        JOURNEY(program, program.waitFor(u"Question 9 / 10"_s));
+        JOURNEY(program, program.waitFor(u"Question 9 / %1"_s.arg(total)));
         order << shownQuestion(program);
         JOURNEY(program, program.click(u"Soumettre l'examen"_s));
         JOURNEY(program, program.waitFor(u"Soumettre l'examen ?"_s));
         JOURNEY(program, program.clickRole(u"Soumettre"_s, u"button"_s));
 
-        // Six right of ten: the first half counts.
+        // Six right: the answers before the crash count.
         JOURNEY(program, moved(program, u"Your Score"_s, u"Soumettre l'examen ?"_s));
-        JOURNEY(program, moved(program, u"60.0%"_s, u"Soumettre l'examen"_s));
+        JOURNEY(program, moved(program, QString::number(600.0 / total, 'f', 1) + u'%', u"Soumettre l'examen"_s));
         JOURNEY(program, program.waitGone(u"In progress"_s));
-        QVERIFY(program.has(u"6 / 10"_s));
+        QVERIFY(program.has(u"6 / %1"_s.arg(total)));
         QVERIFY(program.has(u"30 min"_s));
         const QStringList results = program.names();
         const auto chip = [&](const QString& label) {
@@ -303,17 +311,17 @@ private slots:
             return at > 0 ? results.at(at - 1) : QString();
         };
         QCOMPARE(chip(u"Correct"_s), u"6"_s);
-        QCOMPARE(chip(u"Incorrect"_s), u"4"_s);
+        QCOMPARE(chip(u"Incorrect"_s), QString::number(total - 6));
         program.snap(u"results"_s);
 
         // The review: the mistakes with the answers given before and after the crash.
         JOURNEY(program, program.click(u"Review this exam"_s));
         JOURNEY(program, moved(program, u"Révision de l'examen"_s, u"Your Score"_s));
-        QVERIFY(program.has(u"6/10  (60%)"_s));
+        QVERIFY(program.has(u"6/%1  (%2%)"_s.arg(total).arg(percent(6))));
         JOURNEY(program, program.click(u"Afficher uniquement les erreurs"_s));
-        JOURNEY(program, program.waitFor(u"4 erreurs"_s));
+        JOURNEY(program, program.waitFor(u"%1 erreurs"_s.arg(total - 6)));
         program.snap(u"review-mistakes"_s);
-        // Wrong on the second and the sixth question, nothing on the last two.
+        // Wrong on the second and the sixth question, nothing on the ninth and tenth.
         const QList<std::pair<int, QString>> mistakes{{1, QString(QChar(u'A' + given.value(order.at(1))))},
                                                       {5, QString(QChar(u'A' + given.value(order.at(5))))},
                                                       {8, u"-"_s},
@@ -344,14 +352,14 @@ private slots:
         JOURNEY(program, moved(program, u"Go to My Exams"_s, u"Révision de l'examen"_s));
         JOURNEY(program, program.click(u"Go to My Exams"_s));
         JOURNEY(program, moved(program, u"Completed"_s, u"Your Score"_s));
-        QVERIFY(program.has(u"6/10 (60%)"_s));
+        QVERIFY(program.has(u"6/%1 (%2%)"_s.arg(total).arg(percent(6))));
         QVERIFY(!program.has(u"In progress"_s));
         QVERIFY(program.has(u"Examen 1"_s));
         QVERIFY(!program.has(u"Examen 2"_s));
         program.snap(u"history-completed"_s);
         JOURNEY(program, program.clickRole(u"Review"_s, u"button"_s));
         JOURNEY(program, moved(program, u"Révision de l'examen"_s, u"Completed"_s));
-        QVERIFY(program.has(u"6/10  (60%)"_s));
+        QVERIFY(program.has(u"6/%1  (%2%)"_s.arg(total).arg(percent(6))));
         JOURNEY(program, program.click(u"Retour"_s));
         JOURNEY(program, moved(program, u"Completed"_s, u"Révision de l'examen"_s));
 

@@ -76,6 +76,8 @@ private slots:
         const QHash<QString, QString> cards = bankCards(kCategory);
         QVERIFY(cards.size() >= 3);
         const int total = int(cards.size());
+        // The count starts at 10 and is kept within the ticked cards.
+        const int drawn = qMin(10, total);
 
         JourneyProgram program;
         JOURNEY(program, program.start());
@@ -96,13 +98,13 @@ private slots:
         QVERIFY(program.has(u"%1 questions"_s.arg(total)));
         program.snap(u"selection"_s);
         JOURNEY(program, press(program, u"Lancer le quiz"_s));
-        JOURNEY(program, moved(program, u"1 / %1"_s.arg(total), u"Sélectionnez des catégories"_s));
+        JOURNEY(program, moved(program, u"1 / %1"_s.arg(drawn), u"Sélectionnez des catégories"_s));
 
         // Every card: its question, its answer once revealed, known on even cards.
         QSet<QString> seen;
         int known = 0;
-        for (int i = 0; i < total; ++i) {
-            JOURNEY(program, program.waitFor(u"%1 / %2"_s.arg(i + 1).arg(total)));
+        for (int i = 0; i < drawn; ++i) {
+            JOURNEY(program, program.waitFor(u"%1 / %2"_s.arg(i + 1).arg(drawn)));
             QString question;
             QVERIFY(QTest::qWaitFor([&] {
                 const QStringList shown = program.names();
@@ -129,16 +131,16 @@ private slots:
             known += knew ? 1 : 0;
             JOURNEY(program, press(program, knew ? u"Je savais"_s : u"Pas encore"_s));
         }
-        QCOMPARE(seen.size(), total);
+        QCOMPARE(seen.size(), drawn);
 
         // The final dialog with the score, and the share of cards known.
         JOURNEY(program, program.waitFor(u"Quiz Complete!"_s));
-        JOURNEY(program, program.waitFor(u"Your final score is: %1 / %2"_s.arg(known).arg(total)));
-        QVERIFY(program.has(u"%1%"_s.arg(qRound(100.0 * known / total))));
+        JOURNEY(program, program.waitFor(u"Your final score is: %1 / %2"_s.arg(known).arg(drawn)));
+        QVERIFY(program.has(u"%1%"_s.arg(qRound(100.0 * known / drawn))));
         program.snap(u"final"_s);
         JOURNEY(program, press(program, u"OK"_s));
         JOURNEY(program, program.waitGone(u"Quiz Complete!"_s));
-        JOURNEY(program, moved(program, u"Sélectionnez des catégories"_s, u"%1 / %2"_s.arg(total).arg(total)));
+        JOURNEY(program, moved(program, u"Sélectionnez des catégories"_s, u"%1 / %2"_s.arg(drawn).arg(drawn)));
         QVERIFY(program.has(u"max: %1"_s.arg(total)));
 
         JOURNEY(program, program.click(u"Retour"_s));

@@ -6,6 +6,13 @@
 #include "training/qcm/QcmQuestionService.h"
 #include "core/AppException.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QHash>
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 class TestQcmBank : public QObject {
@@ -114,9 +121,14 @@ private slots:
         bool images = false;
         bool fiveOptions = false;
         for (const auto& [name, questions] : bank) {
-            QVERIFY2(questions.size() >= 10 && questions.size() <= 15, qPrintable(name));
+            QVERIFY2(questions.size() >= 40, qPrintable(name));
+            QSet<QString> texts;
             for (const QcmQuestion& q : questions) {
                 QVERIFY2(q.options.size() >= 2, qPrintable(q.question));
+                for (const QString& option : q.options)
+                    QVERIFY2(!option.trimmed().isEmpty(), qPrintable(q.question));
+                QVERIFY2(!texts.contains(q.question), qPrintable(q.question));
+                texts.insert(q.question);
                 QVERIFY2(q.correctOptionIndex >= 0 && q.correctOptionIndex < q.options.size(), qPrintable(q.question));
                 QVERIFY2(QStringList(q.options).removeDuplicates() == 0, qPrintable(q.question));
                 const QuestionContent content = splitQuestionContent(q.question);
@@ -132,6 +144,45 @@ private slots:
         }
         QVERIFY(images);
         QVERIFY(fiveOptions);
+    }
+
+    // Answering one position everywhere must not pass: no position is right for more than 35 % of
+    // a category's questions.
+    void shippedKeyIsSpread()
+    {
+        const QcmBank bank = awaitTask(QcmQuestionService().loadQuestions());
+        QVERIFY(!bank.isEmpty());
+        for (const auto& [name, questions] : bank) {
+            QHash<int, int> right;
+            for (const QcmQuestion& q : questions)
+                ++right[q.correctOptionIndex];
+            for (auto it = right.cbegin(); it != right.cend(); ++it)
+                QVERIFY2(it.value() * 100 <= questions.size() * 35,
+                         qPrintable(name + u": option "_s + QString::number(it.key()) + u" right "_s
+                                    + QString::number(it.value()) + u" / "_s + QString::number(questions.size())));
+        }
+    }
+
+    // Every question of the shipped file names the text it rests on in its "source" member, which
+    // the loader does not read.
+    void shippedQuestionsNameTheirSource()
+    {
+        const QcmBank bank = awaitTask(QcmQuestionService().loadQuestions());
+        QFile file(QString::fromLatin1(QcmQuestionService::kAsset));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject raw = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(raw.size(), bank.size());
+        for (const auto& [name, questions] : bank) {
+            const QJsonArray list = raw.value(name).toArray();
+            QCOMPARE(list.size(), questions.size());
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const QJsonObject element = list.at(i).toObject();
+                QCOMPARE(element.value(u"question"_s).toString(), questions.at(i).question);
+                const QJsonValue source = element.value(u"source"_s);
+                QVERIFY2(source.isString() && source.toString().trimmed().size() >= 5,
+                         qPrintable(questions.at(i).question));
+            }
+        }
     }
 
     void dates_data()

@@ -90,14 +90,16 @@ private slots:
         QHash<QString, int> counts;
         QSet<QString> ids;
         bool image = false;
-        bool noAnswer = false;
         static const QRegularExpression marker(u"IMG:::(\\S+)"_s);
         for (const Question& c : cards) {
             QVERIFY2(QuestionService::headers().contains(c.category), qPrintable(c.question));
             QVERIFY(c.question.endsWith(u'?'));
             ++counts[c.category];
             ids.insert(BookmarksService::qidForQr(c));
-            noAnswer |= c.answer.isEmpty();
+            // The answer, then one last line naming the text it was checked against.
+            const QStringList lines = c.answer.split(u'\n');
+            QVERIFY2(lines.size() >= 2 && !lines.first().trimmed().isEmpty(), qPrintable(c.question));
+            QVERIFY2(lines.last().startsWith(u"Source : "_s) && lines.last().size() > 14, qPrintable(c.question));
             for (const auto& m : marker.globalMatch(c.answer)) {
                 image = true;
                 QVERIFY2(!assetImageUrl(m.captured(1)).isEmpty(), qPrintable(m.captured(1)));
@@ -105,10 +107,9 @@ private slots:
         }
         QCOMPARE(counts.size(), 8);
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            QVERIFY2(it.value() >= 6 && it.value() <= 10, qPrintable(it.key()));
+            QVERIFY2(it.value() >= 25, qPrintable(it.key()));
         QCOMPARE(ids.size(), cards.size());
         QVERIFY(image);
-        QVERIFY(noAnswer);
     }
 };
 
