@@ -25,6 +25,7 @@ Button {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: Tokens.bodySize
             font.weight: Font.DemiBold

@@ -21,7 +21,6 @@ void requireBounds(const ExamRecord& r)
     for (qsizetype i = 0; i < r.questions.size(); ++i)
         fuzzRequire(!r.userAnswers[i] || (*r.userAnswers[i] >= 0 && *r.userAnswers[i] < r.questions[i].options.size()),
                     "an answer among the options");
-    fuzzRequire(r.currentIndex >= 0 && (r.currentIndex < r.questions.size() || r.currentIndex == 0), "a question on screen");
     fuzzRequire(!TrainingMirror::isTooLarge(r.toJson()), "a record within the size of a document");
 }
 

@@ -103,8 +103,9 @@ private slots:
         QTest::newRow("negative score") << u"score=-1"_s << false;
         QTest::newRow("total not the questions") << u"total=3"_s << false;
         QTest::newRow("at the last question") << u"currentIndex=1"_s << true;
-        QTest::newRow("past the last question") << u"currentIndex=2"_s << false;
-        QTest::newRow("negative index") << u"currentIndex=-1"_s << false;
+        // Kept: a continued exam clamps its question into the record's questions.
+        QTest::newRow("past the last question") << u"currentIndex=2"_s << true;
+        QTest::newRow("negative index") << u"currentIndex=-1"_s << true;
         QTest::newRow("last option chosen") << u"userAnswers=[2,null]"_s << true;
         QTest::newRow("answer past the options") << u"userAnswers=[3,null]"_s << false;
         QTest::newRow("negative answer") << u"userAnswers=[-1,null]"_s << false;

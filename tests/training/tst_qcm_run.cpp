@@ -370,6 +370,7 @@ private slots:
         resume.date = clock.now.addDays(-1);
         resume.durationMinutes = 20;
         resume.questions = questions(3);
+        resume.total = 3;
         resume.userAnswers = {0, std::nullopt, std::nullopt};
         resume.completed = false;
         resume.remainingSeconds = 0;

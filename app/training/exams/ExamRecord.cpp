@@ -132,7 +132,7 @@ ExamRecord ExamRecord::fromJson(const QJsonObject& o)
     within(u"remainingSeconds"_s, r.remainingSeconds, 0, qint64(r.durationMinutes) * 60);
     within(u"total"_s, r.total, count, count);
     within(u"score"_s, r.score, 0, r.total);
-    within(u"currentIndex"_s, r.currentIndex, 0, std::max<qsizetype>(0, count - 1));
+    // currentIndex stays as stored: a continued exam clamps it to its questions.
     if (r.userAnswers.size() > count)
         refuse(u"userAnswers"_s, u"holds more answers than there are questions"_s);
     for (qsizetype i = 0; i < count; ++i)
