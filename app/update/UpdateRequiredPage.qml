@@ -141,6 +141,7 @@ BackgroundContainer {
                 Button {
                     id: primary
                     objectName: "downloadButton"
+                    Accessible.name: "Télécharger et installer"
                     Layout.preferredWidth: Math.max(320, Math.min(420, column.width - (retry.visible ? retry.width + 12 : 0)))
                     Layout.preferredHeight: 64
                     onClicked: update.downloadAndRunInstaller()
@@ -186,6 +187,7 @@ BackgroundContainer {
                 Button {
                     id: retry
                     objectName: "retryButton"
+                    Accessible.name: "Réessayer"
                     visible: update.failed
                     flat: true
                     Layout.preferredHeight: 48

@@ -15,7 +15,8 @@
 class QNetworkReply;
 
 // The blocking update page: the release it asks for, its notes, and the installer's download
-// (pause, resume, cancel), check and start.
+// (pause, resume, cancel), check and start: on Windows the installer program is run, elsewhere
+// the package is handed to the desktop's installer for its type.
 class UpdateRequiredPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
