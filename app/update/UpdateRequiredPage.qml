@@ -219,6 +219,18 @@ BackgroundContainer {
                 }
             }
 
+            Text {
+                objectName: "failureLine"
+                Layout.fillWidth: true
+                visible: update.failed && !update.downloading
+                text: update.status
+                textFormat: Text.PlainText
+                color: Tokens.error
+                font.pixelSize: Tokens.bodySize
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
             Item {
                 Layout.preferredHeight: 120
             }
@@ -294,6 +306,8 @@ BackgroundContainer {
                     id: pauseButton
                     objectName: "pauseButton"
                     visible: !update.paused
+                    enabled: !update.launching
+                    opacity: enabled ? 1 : 0.4
                     text: "Mettre en pause"
                     flat: true
                     onClicked: update.pauseDownload()
@@ -358,6 +372,8 @@ BackgroundContainer {
                 Button {
                     id: cancelButton
                     objectName: "cancelButton"
+                    enabled: !update.launching
+                    opacity: enabled ? 1 : 0.4
                     text: "Annuler"
                     flat: true
                     onClicked: update.cancelDownload()

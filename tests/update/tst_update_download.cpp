@@ -1,16 +1,19 @@
 // The update page's download against a loopback server: the file written, the answers it
-// refuses, pause, resume and cancel, and the check before the package is handed to the
-// desktop's installer.
+// refuses, pause, resume and cancel, the check before the package is handed to the desktop's
+// installer, and what the page shows meanwhile.
 #include "AwaitTask.h"
 #include "HttpFixtureServer.h"
+#include "navigation/Pages.h"
 #include "platform/FileOpener.h"
 #include "platform/ProcessControl.h"
 #include "platform/UrlLauncher.h"
+#include "QmlHarness.h"
 #include "TestMain.h"
 #include "update/UpdateRequiredPageState.h"
 #include "update/UpdateSignature.h"
 
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QRandomGenerator>
 #include <QTcpServer>
 
@@ -187,6 +190,56 @@ private slots:
                  QFileDevice::Permissions());
         // The request asked for the bytes as stored.
         QCOMPARE(server->requests().first().header("Accept-Encoding"), QByteArray("identity"));
+    }
+
+    // The page as the user sees it: a failed download says so next to "Réessayer", and while the
+    // package's signature is checked the panel cannot pause nor cancel.
+    void pageShowsAFailedDownload()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString url = u"http://127.0.0.1:%1/Skyvane_Setup.deb"_s.arg(closed.serverPort());
+        closed.close();
+        QmlHarness harness;
+        QQuickItem* view = harness.load(Pages::url(Page::UpdateRequired),
+                                        {{u"latestVersion"_s, u"7.1.0+15"_s}, {u"notes"_s, QString()}, {u"installerUrl"_s, url}});
+        QVERIFY(view);
+        QVERIFY(!findText(view, UpdateRequiredPageState::kFailed));
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(findItem(view, u"downloadButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(findText(view, UpdateRequiredPageState::kFailed), 10000);
+        QVERIFY(shownInFull(findText(view, UpdateRequiredPageState::kFailed)));
+        QVERIFY(shownInFull(findItem(view, u"retryButton"_s)));
+        QVERIFY(!findItem(view, u"downloadPanel"_s)->isVisible());
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+    }
+
+    void panelLockedWhileTheSignatureIsChecked()
+    {
+        auto gate = std::make_shared<HttpGate>();
+        server->addRoute("GET", installerPath(), Response().withBody(payload).withChunks(65536, 1));
+        server->addRoute("GET", installerPath() + u".sig"_s, Response().withBody(signatureText).heldBy(gate));
+        QmlHarness harness;
+        QQuickItem* view = harness.load(Pages::url(Page::UpdateRequired),
+                                        {{u"latestVersion"_s, u"7.1.0+15"_s}, {u"notes"_s, QString()}, {u"installerUrl"_s, installerUrl()}});
+        QVERIFY(view);
+        QQuickItem* pause = findItem(view, u"pauseButton"_s);
+        QQuickItem* cancel = findItem(view, u"cancelButton"_s);
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(findItem(view, u"downloadButton"_s)));
+        QTRY_VERIFY(pause->isVisible());
+        QVERIFY(pause->isEnabled() && cancel->isEnabled());
+        QVERIFY(server->waitForRequests(2, 20000));  // the package, then its signature
+        QTRY_VERIFY(findText(view, u"Lancement de l'installateur…"_s));
+        QVERIFY(pause->isVisible() && cancel->isVisible());
+        QVERIFY(!pause->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+        // A click on either changes nothing: the check goes on and the package is handed over.
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(cancel));
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(pause));
+        QVERIFY(opener.opened.isEmpty());
+        gate->open();
+        QVERIFY(ended());
+        QCOMPARE(opener.bytes, QList<QByteArray>{payload});
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
     }
 
     void pauseThenResume_data()
