@@ -1,5 +1,8 @@
 #include "EngineProject.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 EngineProject EngineProject::fromFolder(const QString& programDir, const QString& folderName)
@@ -10,6 +13,19 @@ EngineProject EngineProject::fromFolder(const QString& programDir, const QString
     project.libraryPath = project.dataDir + u"/app.dll"_s;
 #else
     project.libraryPath = project.dataDir + u"/app.so"_s;
+#endif
+    return project;
+}
+
+EngineProject EngineProject::forProgram(const QString& programDir)
+{
+    EngineProject project = fromFolder(programDir, u"data"_s);
+#ifdef SKYVANE_INSTALLED_LIBRARY_DIR
+    if (!QFileInfo::exists(project.libraryPath)) {
+        const QString installed = QDir::cleanPath(programDir + u'/' + QStringLiteral(SKYVANE_INSTALLED_LIBRARY_DIR));
+        if (QFileInfo::exists(installed + u"/app.so"_s))
+            project = fromFolder(QFileInfo(installed).path(), QFileInfo(installed).fileName());
+    }
 #endif
     return project;
 }

@@ -11,6 +11,9 @@ struct EngineProject {
     std::vector<std::string> entryArguments;
 
     static EngineProject fromFolder(const QString& programDir, const QString& folderName);
+    // The project of the program in `programDir`: the data folder next to it, as in the build
+    // tree; failing that, on Linux, the library folder of the prefix it is installed in.
+    static EngineProject forProgram(const QString& programDir);
 };
 
 // The process arguments after the program name, as UTF-8.

@@ -8,6 +8,8 @@ HostApplication::HostApplication(int& argc, char** argv) : QGuiApplication(argc,
 {
     setApplicationName(u"Skyvane"_s);
     setApplicationVersion(u"7.0.0+14"_s);
+    // The installed desktop entry, so that the desktop shows the window with its name and icon.
+    setDesktopFileName(u"app.skyvane.Skyvane"_s);
     // The window's close decides when the program ends.
     setQuitOnLastWindowClosed(false);
 }

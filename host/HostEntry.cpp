@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 int RunHost(std::vector<std::string> arguments)
 {
-    EngineProject project = EngineProject::fromFolder(QCoreApplication::applicationDirPath(), u"data"_s);
+    EngineProject project = EngineProject::forProgram(QCoreApplication::applicationDirPath());
     project.entryArguments = std::move(arguments);
 
     HostWindow window(std::move(project));

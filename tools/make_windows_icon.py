@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program's Windows icon: one 256 x 256 PNG image inside an .ico file.
+"""Draws the program's icon: one 256 x 256 PNG image inside an .ico file for Windows, or the
+PNG alone for the desktop's icon theme.
 
-A dark blue rounded square with a white paper plane. Usage: make_windows_icon.py OUT.ico
+A dark blue rounded square with a white paper plane. Usage: make_windows_icon.py OUT.ico|OUT.png
 """
 import struct
 import sys
@@ -51,4 +52,4 @@ def ico(image):
 
 if __name__ == "__main__":
     with open(sys.argv[1], "wb") as out:
-        out.write(ico(png()))
+        out.write(png() if sys.argv[1].endswith(".png") else ico(png()))

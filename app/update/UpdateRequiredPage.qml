@@ -143,6 +143,7 @@ BackgroundContainer {
                 Button {
                     id: primary
                     objectName: "downloadButton"
+                    Accessible.name: "Télécharger et installer"
                     Layout.preferredWidth: Math.max(320, Math.min(420, column.width - (retry.visible ? retry.width + 12 : 0)))
                     Layout.preferredHeight: 64
                     onClicked: update.downloadAndRunInstaller()
@@ -189,6 +190,7 @@ BackgroundContainer {
                 Button {
                     id: retry
                     objectName: "retryButton"
+                    Accessible.name: "Réessayer"
                     visible: update.failed
                     flat: true
                     Layout.preferredHeight: 48
@@ -218,6 +220,18 @@ BackgroundContainer {
                         }
                     }
                 }
+            }
+
+            Text {
+                objectName: "failureLine"
+                Layout.fillWidth: true
+                visible: update.failed && !update.downloading
+                text: update.status
+                textFormat: Text.PlainText
+                color: Tokens.error
+                font.pixelSize: Tokens.bodySize
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
             }
 
             Item {
@@ -296,6 +310,8 @@ BackgroundContainer {
                     id: pauseButton
                     objectName: "pauseButton"
                     visible: !update.paused
+                    enabled: !update.launching
+                    opacity: enabled ? 1 : 0.4
                     text: "Mettre en pause"
                     flat: true
                     onClicked: update.pauseDownload()
@@ -362,6 +378,8 @@ BackgroundContainer {
                 Button {
                     id: cancelButton
                     objectName: "cancelButton"
+                    enabled: !update.launching
+                    opacity: enabled ? 1 : 0.4
                     text: "Annuler"
                     flat: true
                     onClicked: update.cancelDownload()

@@ -5,6 +5,7 @@
 #include "InstallerCheck.h"
 #include "navigation/ScreenGuard.h"
 #include "platform/AppDirectories.h"
+#include "platform/FileOpener.h"
 #include "platform/Http.h"
 #include "platform/ProcessControl.h"
 #include "platform/UrlLauncher.h"
@@ -27,7 +28,7 @@ constexpr qint64 kReadBufferBytes = 256 * 1024;
 #ifdef Q_OS_WIN
 constexpr QLatin1StringView kInstallerExtension(".exe");
 #else
-constexpr QLatin1StringView kInstallerExtension(".AppImage");
+constexpr QLatin1StringView kInstallerExtension(".deb");
 #endif
 
 void say(const QString& line)
@@ -424,9 +425,13 @@ QCoro::Task<> UpdateRequiredPageState::_runInstaller()
     if (!alive)
         co_return;
     if (refusal.isEmpty()) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#ifdef Q_OS_WIN
         if (!ProcessControl::instance().start(path))
             refusal = u"the program "_s + path + u" could not be started"_s;
+#else
+        if (!FileOpener::instance().open(path))
+            refusal = u"the package "_s + path + u" could not be handed to the desktop's installer"_s;
+#endif
     } else {
         // A file that fails the check is never started, nor kept.
         QFile::remove(path);

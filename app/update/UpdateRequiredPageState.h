@@ -15,7 +15,8 @@
 class QNetworkReply;
 
 // The blocking update page: the release it asks for, its notes, and the installer's download
-// (pause, resume, cancel), check and start.
+// (pause, resume, cancel), check and start: on Windows the installer program is run, elsewhere
+// the package is handed to the desktop's installer for its type.
 class UpdateRequiredPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,6 +31,8 @@ class UpdateRequiredPageState : public QObject {
     Q_PROPERTY(bool paused READ paused NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    // The file is in: its signature is being checked, then the installer starts.
+    Q_PROPERTY(bool launching READ launching NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(bool sizeKnown READ sizeKnown NOTIFY changed)
 public:
@@ -52,6 +55,7 @@ public:
     bool paused() const { return m_paused; }
     QString status() const { return m_status.value_or(QString()); }
     bool failed() const { return m_status == kFailed; }
+    bool launching() const { return m_launching; }
     double progress() const { return m_progress; }
     bool sizeKnown() const { return m_total > 0; }
     qint64 total() const { return m_total; }

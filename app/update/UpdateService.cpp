@@ -50,6 +50,10 @@ QCoro::Task<> checkForMandatoryUpdate()
         QString base = Settings::value(u"update_manifest_host"_s).trimmed();
         while (base.endsWith(u'/'))
             base.chop(1);
+        if (base.isEmpty()) {
+            say(u"[UpdateService] Update check not configured (update_manifest_host is empty): skipping."_s);
+            co_return;
+        }
         const QUrl manifestUrl(base + u"/update.json"_s);
         QUrl requestUrl = manifestUrl;
         requestUrl.setQuery(u"t="_s + QString::number(QDateTime::currentMSecsSinceEpoch()));

@@ -127,6 +127,33 @@ private slots:
         QVERIFY(!registry.findChild<QObject*>(u"share"_s)->property("window").isValid());
     }
 
+    // The library next to the program (the build tree), else in the prefix it is installed in.
+    void findsItsLibrary_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("library");
+        QTest::newRow("build tree") << QStringList{u"bin/data/app.so"_s} << u"bin/data/app.so"_s;
+        QTest::newRow("installed") << QStringList{u"lib/skyvane/app.so"_s} << u"lib/skyvane/app.so"_s;
+        QTest::newRow("both: the data folder wins") << QStringList{u"bin/data/app.so"_s, u"lib/skyvane/app.so"_s}
+                                                  << u"bin/data/app.so"_s;
+        QTest::newRow("neither") << QStringList{} << u"bin/data/app.so"_s;
+    }
+    void findsItsLibrary()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, library);
+        QTemporaryDir prefix;
+        QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
+        for (const QString& file : files) {
+            QVERIFY(QDir(prefix.path()).mkpath(QFileInfo(file).path()));
+            QFile f(prefix.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const EngineProject project = EngineProject::forProgram(prefix.filePath(u"bin"_s));
+        QCOMPARE(project.libraryPath, prefix.filePath(library));
+        QCOMPARE(project.dataDir, QFileInfo(prefix.filePath(library)).path());
+    }
+
     void missingLibraryFailsWithoutAWindow_data()
     {
         QTest::addColumn<QString>("library");

@@ -1,15 +1,19 @@
 // The update page's download against a loopback server: the file written, the answers it
-// refuses, pause, resume and cancel, and the check before the installer starts.
+// refuses, pause, resume and cancel, the check before the package is handed to the desktop's
+// installer, and what the page shows meanwhile.
 #include "AwaitTask.h"
 #include "HttpFixtureServer.h"
+#include "navigation/Pages.h"
+#include "platform/FileOpener.h"
 #include "platform/ProcessControl.h"
 #include "platform/UrlLauncher.h"
+#include "QmlHarness.h"
 #include "TestMain.h"
 #include "update/UpdateRequiredPageState.h"
 #include "update/UpdateSignature.h"
 
 #include <QFileInfo>
-#include <QProcess>
+#include <QQuickItem>
 #include <QRandomGenerator>
 #include <QTcpServer>
 
@@ -23,13 +27,27 @@ class FakeProcess : public ProcessControl {
 public:
     QStringList started;
     QList<int> exits;
-    bool starts = true;
-    bool reallyStart = false;  // hand the program to the system
     void exit(int code) override { exits << code; }
     bool start(const QString& program) override
     {
         started << program;
-        return reallyStart ? QProcess::startDetached(program, {}) : starts;
+        return false;
+    }
+};
+
+// The desktop's default application for a file's type; keeps a copy of what it was handed, as
+// it was at that moment.
+class FakeOpener : public FileOpener {
+public:
+    QStringList opened;
+    QList<QByteArray> bytes;
+    bool opens = true;
+    bool open(const QString& filePath) override
+    {
+        opened << filePath;
+        QFile file(filePath);
+        bytes << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        return opens;
     }
 };
 
@@ -61,9 +79,10 @@ class UpdateDownloadTest : public QObject {
     QByteArray signatureText;
     std::unique_ptr<HttpFixtureServer> server;
     FakeProcess process;
+    FakeOpener opener;
     FakeLauncher launcher;
 
-    QString installerPath() const { return u"/Skyvane_Setup.AppImage"_s; }
+    QString installerPath() const { return u"/Skyvane_Setup.deb"_s; }
     QString installerUrl() const { return server->url(installerPath()).toString(); }
 
     // The installer, whole or from the asked offset, in slow pieces.
@@ -113,11 +132,13 @@ private slots:
         QVERIFY(signature);
         signatureText = signature->toBase64() + '\n';
         ProcessControl::setInstance(&process);
+        FileOpener::setInstance(&opener);
         UrlLauncher::setInstance(&launcher);
     }
     void cleanupTestCase()
     {
         ProcessControl::setInstance(nullptr);
+        FileOpener::setInstance(nullptr);
         UrlLauncher::setInstance(nullptr);
     }
     void init()
@@ -126,7 +147,7 @@ private slots:
         qputenv("SKYVANE_UPDATE_PUBLIC_KEY", keys.publicKey.toBase64());
         serveSignature(signatureText);
         process = {};
-        process.starts = true;
+        opener = {};
         launcher.opened.clear();
     }
     void cleanup() { server.reset(); }
@@ -150,44 +171,75 @@ private slots:
         QCOMPARE(state->status(), u"Téléchargement…"_s);
         QVERIFY(ended());
         QCOMPARE(process.exits, QList<int>{0});
-        QCOMPARE(process.started, QStringList{state->filePath()});
+        // The package goes to the desktop's installer, as signed; nothing is run by the page.
+        QCOMPARE(opener.opened, QStringList{state->filePath()});
+        QCOMPARE(opener.bytes, QList<QByteArray>{payload});
+        QVERIFY(process.started.isEmpty());
         QVERIFY(launcher.opened.isEmpty());
         QCOMPARE(state->status(), u"Lancement de l'installateur…"_s);
         QCOMPARE(state->sizeKnown(), announced);
-        QCOMPARE(fileBytes(state->filePath()), payload);
 
-        // In a folder of its own that only this user may enter, and runnable by its owner.
+        // In a folder of its own that only this user may enter.
         const QFileInfo file(state->filePath());
-        QVERIFY2(QRegularExpression(u"^Skyvane_Setup_\\d+\\.AppImage$"_s).match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
+        QVERIFY2(QRegularExpression(u"^Skyvane_Setup_\\d+\\.deb$"_s).match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
         const QFileInfo folder(file.absolutePath());
         QVERIFY(folder.fileName().startsWith(u"Skyvane-update-"_s));
         QCOMPARE(folder.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
         QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
                  QFileDevice::Permissions());
-        QVERIFY(file.permissions() & QFileDevice::ExeOwner);
         // The request asked for the bytes as stored.
         QCOMPARE(server->requests().first().header("Accept-Encoding"), QByteArray("identity"));
     }
 
-    // A stand-in installer (a script that leaves a mark) is run by the system once checked.
-    void startsAStandInInstaller()
+    // The page as the user sees it: a failed download says so next to "Réessayer", and while the
+    // package's signature is checked the panel cannot pause nor cancel.
+    void pageShowsAFailedDownload()
     {
-        const QString mark = work.filePath(u"installed"_s);
-        const QByteArray script = "#!/bin/sh\necho installed > '" + mark.toUtf8() + "'\n";
-        QFile file(work.filePath(u"stand-in"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(script);
-        file.close();
-        serveSignature(UpdateSignature::signFile(file.fileName(), keys.secretKey)->toBase64());
-        server->addRoute("GET", installerPath(), Response().withBody(script));
-        process.reallyStart = true;
-        auto state = page(installerUrl());
-        state->downloadAndRunInstaller();
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString url = u"http://127.0.0.1:%1/Skyvane_Setup.deb"_s.arg(closed.serverPort());
+        closed.close();
+        QmlHarness harness;
+        QQuickItem* view = harness.load(Pages::url(Page::UpdateRequired),
+                                        {{u"latestVersion"_s, u"7.1.0+15"_s}, {u"notes"_s, QString()}, {u"installerUrl"_s, url}});
+        QVERIFY(view);
+        QVERIFY(!findText(view, UpdateRequiredPageState::kFailed));
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(findItem(view, u"downloadButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(findText(view, UpdateRequiredPageState::kFailed), 10000);
+        QVERIFY(shownInFull(findText(view, UpdateRequiredPageState::kFailed)));
+        QVERIFY(shownInFull(findItem(view, u"retryButton"_s)));
+        QVERIFY(!findItem(view, u"downloadPanel"_s)->isVisible());
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+    }
+
+    void panelLockedWhileTheSignatureIsChecked()
+    {
+        auto gate = std::make_shared<HttpGate>();
+        server->addRoute("GET", installerPath(), Response().withBody(payload).withChunks(65536, 1));
+        server->addRoute("GET", installerPath() + u".sig"_s, Response().withBody(signatureText).heldBy(gate));
+        QmlHarness harness;
+        QQuickItem* view = harness.load(Pages::url(Page::UpdateRequired),
+                                        {{u"latestVersion"_s, u"7.1.0+15"_s}, {u"notes"_s, QString()}, {u"installerUrl"_s, installerUrl()}});
+        QVERIFY(view);
+        QQuickItem* pause = findItem(view, u"pauseButton"_s);
+        QQuickItem* cancel = findItem(view, u"cancelButton"_s);
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(findItem(view, u"downloadButton"_s)));
+        QTRY_VERIFY(pause->isVisible());
+        QVERIFY(pause->isEnabled() && cancel->isEnabled());
+        QVERIFY(server->waitForRequests(2, 20000));  // the package, then its signature
+        QTRY_VERIFY(findText(view, u"Lancement de l'installateur…"_s));
+        QVERIFY(pause->isVisible() && cancel->isVisible());
+        QVERIFY(!pause->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+        // A click on either changes nothing: the check goes on and the package is handed over.
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(cancel));
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(pause));
+        QVERIFY(opener.opened.isEmpty());
+        gate->open();
         QVERIFY(ended());
-        QCOMPARE(process.started.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
-        QVERIFY(launcher.opened.isEmpty());
+        QCOMPARE(opener.bytes, QList<QByteArray>{payload});
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
     }
 
     void pauseThenResume_data()
@@ -214,15 +266,15 @@ private slots:
         QCOMPARE(QFileInfo(state->filePath()).size(), kept);
         QTest::qWait(200);
         QCOMPARE(state->received(), kept);
-        QVERIFY(process.started.isEmpty());
+        QVERIFY(opener.opened.isEmpty());
         QVERIFY(process.exits.isEmpty());
 
         state->resumeDownload();
         QCOMPARE(state->status(), u"Reprise…"_s);
         QVERIFY(ended());
         QCOMPARE(process.exits, QList<int>{0});
-        QCOMPARE(fileBytes(state->filePath()), payload);
-        QCOMPARE(process.started, QStringList{state->filePath()});
+        QCOMPARE(opener.bytes, QList<QByteArray>{payload});
+        QCOMPARE(opener.opened, QStringList{state->filePath()});
 
         QList<QByteArray> ranges_asked;
         for (const Request& request : server->requests())
@@ -261,14 +313,14 @@ private slots:
             QVERIFY(closed.listen(QHostAddress::LocalHost));
             const quint16 port = closed.serverPort();
             closed.close();
-            url = u"http://127.0.0.1:%1/Skyvane_Setup.AppImage"_s.arg(port);
+            url = u"http://127.0.0.1:%1/Skyvane_Setup.deb"_s.arg(port);
         } else if (kind == u"404"_s || kind == u"500"_s) {
             server->addRoute("GET", installerPath(),
                              Response().withStatus(kind.toInt()).withBody("#!/bin/sh\necho not an installer\n"));
         } else if (kind == u"stall"_s) {
             server->addRoute("GET", installerPath(), Response().withBody(payload).withChunks(1000, 60000));
         } else if (kind == u"http"_s) {
-            url = u"http://example.com/Skyvane_Setup.AppImage"_s;
+            url = u"http://example.com/Skyvane_Setup.deb"_s;
         } else {
             url.clear();
         }
@@ -279,7 +331,7 @@ private slots:
         QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
         QVERIFY(state->failed());
         QTest::qWait(100);
-        QVERIFY(process.started.isEmpty());
+        QVERIFY(opener.opened.isEmpty());
         QVERIFY(process.exits.isEmpty());
         // An error answer's body is never kept as the installer.
         if (kind == u"404"_s || kind == u"500"_s)
@@ -363,7 +415,7 @@ private slots:
         QTest::newRow("another key") << "wrong key";
         QTest::newRow("no key set") << "no key";
         QTest::newRow("a signature that is not one") << "garbage";
-        QTest::newRow("the installer cannot start") << "no start";
+        QTest::newRow("the desktop cannot take the package") << "no start";
     }
     void refusedInstallers()
     {
@@ -381,17 +433,18 @@ private slots:
         if (kind == u"no key"_s)
             qunsetenv("SKYVANE_UPDATE_PUBLIC_KEY");
         if (kind == u"no start"_s)
-            process.starts = false;
+            opener.opens = false;
 
         auto state = page(installerUrl());
         state->downloadAndRunInstaller();
         QVERIFY(ended());
         QCOMPARE(process.exits, QList<int>{0});
         QCOMPARE(launcher.opened, QList<QUrl>{QUrl(installerUrl())});
+        QVERIFY(process.started.isEmpty());
         if (kind == u"no start"_s) {
-            QCOMPARE(process.started, QStringList{state->filePath()});
+            QCOMPARE(opener.opened, QStringList{state->filePath()});
         } else {
-            QVERIFY(process.started.isEmpty());
+            QVERIFY(opener.opened.isEmpty());
             QVERIFY(!QFile::exists(state->filePath()));  // a refused file is not kept
         }
     }

@@ -6,6 +6,7 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "QmlHarness.h"
+#include "StdoutCapture.h"
 #include "TestMain.h"
 #include "update/UpdateService.h"
 
@@ -200,6 +201,32 @@ private slots:
         QTRY_VERIFY(findText(nav->top()->item(), u"Mise à jour requise — version minimale 7.1.0"_s));
         QVERIFY(findText(nav->top()->item(), u"Télécharger et installer"_s));
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+    }
+
+    // Without a manifest host the check is not configured: it asks nothing and says so.
+    void unconfiguredCheckSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::newRow("unset") << QByteArray();
+        QTest::newRow("only spaces and a slash") << QByteArray("  / ");
+    }
+    void unconfiguredCheckSaysSo()
+    {
+        QFETCH(QByteArray, host);
+        if (host.isNull())
+            qunsetenv("SKYVANE_UPDATE_MANIFEST_HOST");
+        else
+            qputenv("SKYVANE_UPDATE_MANIFEST_HOST", host);
+        QTemporaryDir work;
+        QmlHarness harness;
+        RootNavigator* nav = harness.showNavigator();
+        nav->push(Pages::url(Page::Upcoming), {{u"title"_s, u"A"_s}});
+        StdoutCapture console(work.filePath(u"console.txt"_s));
+        awaitTask(checkForMandatoryUpdate());
+        const QString log = console.text();
+        QVERIFY2(log.contains(u"[UpdateService] Update check not configured"_s), qPrintable(log));
+        QVERIFY2(!log.contains(u"HTTP error"_s) && !log.contains(u"refused"_s), qPrintable(log));
+        QCOMPARE(nav->depth(), 1);
     }
 
     void unreachableManifestEndsQuietly()

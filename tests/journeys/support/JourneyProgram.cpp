@@ -81,7 +81,7 @@ bool JourneyProgram::start()
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     });
     m_output += "=== start\n";
-    m_process->start(QStringLiteral(SKYVANE_BUILD_DIR "/Skyvane"), {});
+    m_process->start(m_program, {});
     if (!m_process->waitForStarted(30000)) {
         m_lastError = u"the program did not start: "_s + m_process->errorString();
         return false;

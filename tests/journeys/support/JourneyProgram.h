@@ -30,6 +30,8 @@ public:
     void setSetting(const QString& name, const QString& value);
     // An environment variable of the program, for the next start.
     void setEnv(const QString& name, const QString& value);
+    // Another program file than the build's, for the next start (an installed one).
+    void setProgram(const QString& path) { m_program = path; }
 
     // Starts the program and waits until its window answers the driver.
     bool start();
@@ -104,6 +106,7 @@ private:
     void readAnswers();
 
     QTemporaryDir m_home;
+    QString m_program = QStringLiteral(SKYVANE_BUILD_DIR "/Skyvane");
     QProcessEnvironment m_env;
     std::unique_ptr<QProcess> m_process;
     QLocalServer m_server;
