@@ -5,7 +5,7 @@
 
 #include <objbase.h>
 
-int RunHost(EngineEmbedding& engine)
+int RunHost(EngineEmbedding& engine, MessageGetter getMessage)
 {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
@@ -18,7 +18,7 @@ int RunHost(EngineEmbedding& engine)
     window.SetQuitOnClose(true);
 
     MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (getMessage(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }

@@ -197,14 +197,27 @@ std::optional<bool> ImmersiveDarkModeFromRegistry()
     return ImmersiveDarkModeFor(status == ERROR_SUCCESS ? std::optional<std::uint32_t>(value) : std::nullopt);
 }
 
+namespace {
+WindowAttributeSetter& processSetter()
+{
+    static WindowAttributeSetter setter;
+    return setter;
+}
+} // namespace
+
+void SetWindowAttributeSetter(WindowAttributeSetter setAttribute)
+{
+    processSetter() = std::move(setAttribute);
+}
+
 void UpdateTheme(HWND window, const WindowAttributeSetter& setAttribute)
 {
     const std::optional<bool> dark = ImmersiveDarkModeFromRegistry();
     if (!dark)
         return;
     const BOOL enableDarkMode = *dark ? TRUE : FALSE;
-    if (setAttribute)
-        setAttribute(window, kImmersiveDarkModeAttribute, &enableDarkMode, sizeof(enableDarkMode));
+    if (const WindowAttributeSetter& set = setAttribute ? setAttribute : processSetter())
+        set(window, kImmersiveDarkModeAttribute, &enableDarkMode, sizeof(enableDarkMode));
     else
         ::DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &enableDarkMode, sizeof(enableDarkMode));
 }

@@ -60,5 +60,8 @@ using WindowAttributeSetter = std::function<HRESULT(HWND, DWORD attribute, const
 // nothing when the theme value cannot be read.
 std::optional<bool> ImmersiveDarkModeFromRegistry();
 
-// Applies the Windows app theme to the window's title bar.
+// Applies the Windows app theme to the window's title bar, through setAttribute when given,
+// else through the process's setter.
 void UpdateTheme(HWND window, const WindowAttributeSetter& setAttribute = {});
+// The process's setter; an empty one (the default) is DwmSetWindowAttribute.
+void SetWindowAttributeSetter(WindowAttributeSetter setAttribute);

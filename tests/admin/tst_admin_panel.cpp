@@ -291,7 +291,7 @@ private slots:
             LocalCloudAdmin::setAdmin(folder, u"bulk%1"_s.arg(i, 2, 10, QChar(u'0')), false);
         AdminUsersScreenState* list = settledList(openPanel());
         QVERIFY(list);
-        QCOMPARE(list->users()->rowCount(), AdminUsersScreenState::kLimit);
+        QCOMPARE(list->users()->rowCount(), 50);
         // Documents without an e-mail show their id.
         QVERIFY(emails(list).contains(u"bulk00"_s));
     }

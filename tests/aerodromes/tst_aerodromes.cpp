@@ -18,6 +18,89 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The category titles, numbered as the chart lists below use them.
+const QStringList kTitles{
+    u"Carte d’atterrissage à vue – OACI"_s,
+    u"Carte d’approche à vue"_s,
+    u"Carte d’aérodrome"_s,
+    u"Carte de stationnement et d’accostage d’aéronef"_s,
+    u"Carte des mouvements à la surface"_s,
+    u"Carte d’approche à vue – OACI"_s,
+    u"Carte régionale (CTR & TMA)"_s,
+    u"Cartes de départ normalisées aux instruments (SID) – OACI"_s,
+    u"Cartes d’arrivée normalisées aux instruments (STAR) – OACI"_s,
+    u"Cartes d’approche aux instruments – OACI"_s,
+    u"ATC surveillance minimum altitude chart - OACI"_s,
+    u"Carte d’aérodrome / Hélistation – OACI"_s,
+    u"Carte de stationnement et d’accostage d’aéronef – OACI"_s,
+    u"Carte des mouvements à la surface de l’aérodrome – OACI"_s,
+    u"Carte d’obstacles d’aérodrome – OACI – Type A"_s,
+    u"Carte topographique pour approche de précision – OACI"_s,
+    u"Voies de circulation des services de la circulation aérienne"_s,
+};
+
+// Each aerodrome: code, name, number of categories and files, and its charts as title number
+// and file names without ".pdf", categories split by ";", files by ",".
+struct TableRow {
+    const char16_t* icao;
+    const char16_t* name;
+    int categories;
+    int files;
+    const char16_t* charts;
+};
+const TableRow kTable[] = {
+    {u"GMAD", u"AGADIR Al Massira", 11, 18,
+     u"1 AD2GMAD11; 2 AD2GMAD13; 3 AD2GMAD15; 4 AD2GMAD17; 5 AD2GMAD18; 6 AD2GMAD43; 7 AD2GMAD29; 8 AD2GMAD31_1_1, AD2GMAD31_1_2; 9 AD2GMAD33_1_1, AD2GMAD33_1_2; 10 AD2GMAD35_2, AD2GMAD39_1_1, AD2GMAD39_1_2, AD2GMAD39_1_3, AD2GMAD39_2_1, AD2GMAD39_2_2; 11 AD2GMAD49"},
+    {u"GMAG", u"GUELMIME", 7, 9,
+     u"12 AD2GMAG15; 13 AD2GMAG17; 14 AD2GMAG19; 15 AD2GMAG21; 16 AD2GMAG25; 6 AD2GMAG43; 10 AD2GMAG39_1, AD2GMAG39_2, AD2GMAG39_3"},
+    {u"GMAT", u"TAN-TAN Plage Blanche", 7, 8,
+     u"12 AD2GMAT15; 13 AD2GMAT17; 14 AD2GMAT19; 15 AD2GMAT21; 16 AD2GMAT25; 6 AD2GMAT43; 10 AD2GMAT39-1, AD2GMAT39-2"},
+    {u"GMAZ", u"ZAGORA", 5, 5,
+     u"12 AD2GMAZ15; 13 AD2GMAZ17; 14 AD2GMAZ19; 15 AD2GMAZ21; 6 AD2GMAZ43"},
+    {u"GMFB", u"BOUARFA", 6, 8,
+     u"12 AD2GMFB15; 13 AD2GMFB17; 14 AD2GMFB19; 15 AD2GMFB21; 6 AD2GMFB-43; 10 AD2GMFB39-1, AD2GMFB39-2, AD2GMFB39-3"},
+    {u"GMFF", u"FES/Saïss", 10, 15,
+     u"12 AD2GMFF15; 13 AD2GMFF17; 14 AD2GMFF19; 15 AD2GMFF20, AD2GMFF21; 16 AD2GMFF23, AD2GMFF25; 7 AD2GMFF29; 8 AD2GMFF31-1, AD2GMFF31-2; 9 AD2GMFF33-1, AD2GMFF33-2; 10 AD2GMFF35-2, AD2GMFF37-2; 6 AD2GMFF43"},
+    {u"GMFI", u"IFRANE", 9, 11,
+     u"12 AD2GMFI15; 13 AD2GMFI17; 14 AD2GMFI19; 15 AD2GMFI21; 16 AD2GMFI25; 6 AD2GMFI43; 8 AD2GMFI32-1, AD2GMFI32-2; 9 AD2GMFI34-1; 10 AD2GMFI41-1, AD2GMFI41-2"},
+    {u"GMFK", u"ERRACHIDIA/Moulay Ali Cherif", 7, 10,
+     u"1 AD2GMFK11; 2 AD2GMFK13; 14 AD2GMFK19; 15 AD2GMFK21; 16 AD2GMFK25; 6 AD2GMFK43; 10 AD2GMFK39-1, AD2GMFK39-2, AD2GMFK39-3, AD2GMFK39-4"},
+    {u"GMFO", u"OUJDA/Angads", 10, 23,
+     u"12 AD2GMFO15; 13 AD2GMFO17; 14 AD2GMFO19; 15 AD2GMFO21, AD2GMFO23; 16 AD2GMFO25, AD2GMFO27; 7 AD2GMFO29; 8 AD2GMFO31-1, AD2GMFO31-3, AD2GMFO32-4; 9 AD2GMFO33-1-1, AD2GMFO33-1-2, AD2GMFO33-3, AD2GMFO34-4-1, AD2GMFO34-4-2; 10 AD2GMFO37-2, AD2GMFO39-1-1, AD2GMFO39-1-2, AD2GMFO39-2-1, AD2GMFO39-2-2, AD2GMFO41-4; 6 AD2GMFO43"},
+    {u"GMMB", u"BENSLIMANE", 7, 8,
+     u"12 AD2 GMMB-15; 13 AD2 GMMB-17; 14 AD2 GMMB-19; 15 AD2 GMMB-21; 16 AD2 GMMB-27; 6 AD2 GMMB-43; 10 AD2 GMMB-41-1, AD2 GMMB-41-2"},
+    {u"GMMD", u"BÉNI MELLAL", 6, 9,
+     u"12 AD2GMMD15; 13 AD2GMMD17; 14 AD2GMMD19; 15 AD2GMMD21; 6 AD2GMMD43; 10 AD2GMMD-41-1, AD2GMMD-41-2, AD2GMMD39-1-1, AD2GMMD39-1-2"},
+    {u"GMME", u"RABAT/SALÉ", 10, 17,
+     u"12 AD2GMME15; 13 AD2GMME17; 14 AD2GMME19; 15 AD2GMME21; 16 AD2GMME25; 7 AD2GMME29; 8 AD2GMME31-1, AD2GMME31-2, AD2GMME31-3, AD2GMME31-4; 9 AD2GMME33-2, AD2GMME35-1; 10 AD2GMME39-1-1, AD2GMME39-2-1, AD2GMME39-3, AD2GMME39-4; 6 AD2GMME43"},
+    {u"GMMH", u"DAKHLA", 8, 11,
+     u"12 AD2GMMH15; 13 AD2GMMH17; 14 AD2GMMH19; 15 AD2GMMH21; 16 AD2GMMH25; 7 AD2GMMH29; 10 AD2GMMH39_1, AD2GMMH39_2, AD2GMMH41-1, AD2GMMH41-2; 6 AD2GMMH43"},
+    {u"GMMI", u"ESSAOUIRA/Mogador", 9, 13,
+     u"12 AD2GMMI15; 13 AD2GMMI17; 14 AD2GMMI19; 15 AD2GMMI21; 16 AD2GMMI25; 6 AD2GMMI43; 8 AD2GMMI31-1, AD2GMMI31-2; 9 AD2GMMI33-1, AD2GMMI33-2; 10 AD2GMMI39-1, AD2GMMI39-2, AD2GMMI39-3"},
+    {u"GMML", u"LAAYOUNE/Hassan 1er", 8, 10,
+     u"12 AD2GMML15; 13 AD2GMML17; 14 AD2GMML19; 15 AD2GMML21; 16 AD2GMML23; 6 AD2GMML43; 7 AD2GMML29; 10 AD2GMML39-1, AD2GMML39-2, AD2GMML41-1"},
+    {u"GMMN", u"CASABLANCA/Mohammed V", 11, 31,
+     u"12 AD2GMMN15; 13 AD2GMMN17; 14 AD2GMMN19; 15 AD2GMMN21, AD2GMMN23; 16 AD2GMMN25, AD2GMMN27; 7 AD2GMMN29; 8 AD2GMMN31.1-1, AD2GMMN31.2-1; 9 AD2GMMN33.1-1, AD2GMMN33.2-1; 10 AD2GMMN33.1-2, AD2GMMN33.2-2, AD2GMMN35.1-1, AD2GMMN35.1-2, AD2GMMN35.1-3, AD2GMMN35.1-4, AD2GMMN35.2-1, AD2GMMN35.2-2, AD2GMMN39.1-1, AD2GMMN39.2-2, AD2GMMN39.2-3, AD2GMMN39.2-4, AD2GMMN39.2-5, AD2GMMN39.2-6, AD2GMMN39-3, AD2GMMN39-4, AD2GMMN39-5; 6 AD2GMMN43; 17 AD2GMMN49"},
+    {u"GMMT", u"CASABLANCA/TIT MELLIL", 5, 5,
+     u"12 AD2GMMT15; 13 AD2GMMT17; 14 AD2GMMT19; 15 AD2GMMT21; 6 AD2GMMT43"},
+    {u"GMMW", u"NADOR/El Aroui", 10, 16,
+     u"12 AD2GMMW15; 13 AD2GMMW17; 14 AD2GMMW19; 15 AD2GMMW21; 16 AD2GMMW23; 6 AD2GMMW43; 7 AD2GMMW29; 8 AD2GMMW31-1, AD2GMMW31-2; 9 AD2GMMW33-1, AD2GMMW33-2; 10 AD2GMMW39.1, AD2GMMW39.2, AD2GMMW39-3, AD2GMMW41_1, AD2GMMW41_2"},
+    {u"GMMX", u"MARRAKECH/Ménara", 11, 20,
+     u"12 AD2GMMX15; 13 AD2GMMX17; 14 AD2GMMX19; 15 AD2GMMX21; 16 AD2GMMX25; 6 AD2GMMX43; 7 AD2GMMX29; 8 AD2GMMX31-1, AD2GMMX31-2; 9 AD2GMMX33-1, AD2GMMX33-2, AD2GMMX34-1, AD2GMMX34-2; 10 AD2GMMX39-1-1, AD2GMMX39-1-2, AD2GMMX39-2, AD2GMMX39-3, AD2GMMX41-1, AD2GMMX41-2; 17 AD2GMMX49"},
+    {u"GMMZ", u"OUARZAZATE", 9, 13,
+     u"12 AD2GMMZ15; 13 AD2GMMZ17; 14 AD2GMMZ19; 15 AD2GMMZ21; 16 AD2GMMZ25; 6 AD2GMMZ43; 7 AD2GMMZ29; 9 AD2GMMZ33, AD2GMMZ34_1, AD2GMMZ35_1; 10 AD2GMMZ37-3, AD2GMMZ39_1, AD2GMMZ41_1"},
+    {u"GMTA", u"AL HOCEIMA/Chérif El Idrissi", 7, 11,
+     u"12 AD2GMTA-15; 13 AD2GMTA-17; 14 AD2GMTA-19; 15 AD2GMTA-21; 16 AD2GMTA-25; 6 AD2GMTA-43; 10 AD2GMTA39-1, AD2GMTA39-2, AD2GMTA39-3, AD2GMTA39-4, AD2GMTA39-5"},
+    {u"GMTN", u"TETOUAN/Saniat R’mel", 6, 11,
+     u"12 AD2GMTN15; 13 AD2GMTN17; 14 AD2GMTN19; 15 AD2GMTN21; 6 AD2GMTN43; 10 AD2GMTN35-1, AD2GMTN37-2, AD2GMTN37-3, AD2GMTN37-4, AD2GMTN39_5, AD2GMTN39_6"},
+    {u"GMTT", u"TANGER/Ibn Batouta", 10, 15,
+     u"12 AD2GMTT15; 13 AD2GMTT17; 14 AD2GMTT19; 15 AD2GMTT21; 16 AD2GMTT25; 6 AD2GMTT43; 7 AD2GMTT29; 8 AD2GMTT31-1, AD2GMTT31-2; 9 AD2GMTT33-1, AD2GMTT35-1-1, AD2GMTT35-1-2, AD2GMTT35-2; 10 AD2GMTT39-1, AD2GMTT39-2"},
+};
+
+} // namespace
+
 class AerodromesTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
@@ -110,6 +193,39 @@ private slots:
         QCOMPARE(files, 297);
         // The table is made once and shared.
         QCOMPARE(&aerodromes(), &table);
+    }
+
+    // Row by row, in order: code, name, every category's title and every file's address.
+    void tableRows_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(kTable)); ++i)
+            QTest::newRow(QString::fromUtf16(kTable[i].icao).toUtf8()) << i;
+    }
+
+    void tableRows()
+    {
+        QFETCH(int, index);
+        const TableRow& expected = kTable[index];
+        QCOMPARE(aerodromes().size(), qsizetype(std::size(kTable)));
+        const Aerodrome& aerodrome = aerodromes().at(index);
+        QCOMPARE(aerodrome.icao, QString::fromUtf16(expected.icao));
+        QCOMPARE(aerodrome.name, QString::fromUtf16(expected.name));
+        const QStringList categories = QString::fromUtf16(expected.charts).split(u"; "_s);
+        QCOMPARE(categories.size(), expected.categories);
+        QCOMPARE(aerodrome.charts.size(), qsizetype(expected.categories));
+        int files = 0;
+        for (qsizetype c = 0; c < categories.size(); ++c) {
+            const qsizetype blank = categories.at(c).indexOf(u' ');
+            const AerodromeChart& chart = aerodrome.charts.at(c);
+            QCOMPARE(chart.title, kTitles.at(categories.at(c).left(blank).toInt() - 1));
+            QStringList urls;
+            for (const QString& file : categories.at(c).mid(blank + 1).split(u", "_s))
+                urls.append(repository() + u"documents/aerodromes/"_s + file + u".pdf"_s);
+            QCOMPARE(chart.urls, urls);
+            files += int(urls.size());
+        }
+        QCOMPARE(files, expected.files);
     }
 
     void tableKeepsItsOddities()

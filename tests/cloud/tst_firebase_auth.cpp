@@ -1,5 +1,9 @@
-// Accounts of the Firebase backend against the loopback fake: every call and its request, the
+// Accounts of the Firebase backend against the loopback fake, or against the Authentication
+// emulator when the environment names one (FIREBASE_AUTH_EMULATOR_HOST): every call, the
 // refusals, token renewal, the sign-in kept in the keyring, and no secret in any log line.
+// What only the fake can show (each request's form, scripted refusals, its clock) is checked
+// on the fake alone.
+#include "AuthEmulator.h"
 #include "AuthErrorCases.h"
 #include "AwaitTask.h"
 #include "cloud/firebase/FirebaseAuth.h"
@@ -12,6 +16,7 @@
 #include "TestMain.h"
 
 #include <QJsonDocument>
+#include <QSet>
 #include <QTcpServer>
 
 using namespace Qt::StringLiterals;
@@ -42,17 +47,49 @@ class FirebaseAuthTest : public QObject {
 
     struct World {
         FirebaseFake fake;
+        std::optional<AuthEmulator> emulator = AuthEmulator::fromEnvironment();
         std::shared_ptr<FakeSecureStorage> secrets = std::make_shared<FakeSecureStorage>();
         std::unique_ptr<FirebaseAuth> auth;
-        World() { auth = std::make_unique<FirebaseAuth>(fake.endpoints(), secrets); }
+        explicit World(bool enumerationProtection = false)
+        {
+            if (emulator)
+                emulator->reset(enumerationProtection);
+            fake.enumerationProtection = enumerationProtection;
+            auth = std::make_unique<FirebaseAuth>(endpoints(), secrets);
+        }
+        FirebaseEndpoints endpoints() const { return emulator ? emulator->endpoints(fake.endpoints()) : fake.endpoints(); }
         // A second run of the program on the same keyring.
         std::unique_ptr<FirebaseAuth> restart()
         {
-            auto next = std::make_unique<FirebaseAuth>(fake.endpoints(), secrets);
+            auto next = std::make_unique<FirebaseAuth>(endpoints(), secrets);
             awaitTask(next->restoreSession());
             return next;
         }
+        // The service's accounts, on whichever service runs.
+        QString addAccount(const QString& email, const QString& password, bool admin = false)
+        {
+            return emulator ? emulator->addAccount(email, password, admin) : fake.addAccount(email, password, admin);
+        }
+        std::optional<QString> uidOf(const QString& email) { return emulator ? emulator->uidOf(email) : fake.uidOf(email); }
+        bool hasAccount(const QString& uid) { return emulator ? emulator->hasAccount(uid) : fake.hasAccount(uid); }
+        void setDisabled(const QString& uid) { emulator ? emulator->setDisabled(uid, true) : fake.setDisabled(uid, true); }
+        void removeAccount(const QString& uid) { emulator ? emulator->removeAccount(uid) : fake.removeAccount(uid); }
+        void revokeRefreshTokens(const QString& uid)
+        {
+            emulator ? emulator->revokeRefreshTokens(uid) : fake.revokeRefreshTokens(uid);
+        }
+        QStringList resetEmails() { return emulator ? emulator->resetEmails() : fake.resetEmails(); }
+        // Signs in with these and says whether the service took them.
+        bool takes(const QString& email, const QString& password)
+        {
+            FirebaseAuth other(endpoints(), std::make_shared<FakeSecureStorage>());
+            return authRefusal([&] { awaitTask(other.signIn(email, password)); }).code() == u"ok"_s;
+        }
     };
+
+#define FAKE_ONLY(w)                                                                                \
+    if ((w).emulator)                                                                               \
+        QSKIP("the fake's scripted answers, clock or request log")
 
 private slots:
     void endpointsFromSettings_data()
@@ -111,13 +148,14 @@ private slots:
         connect(w.auth.get(), &CloudAuth::idTokenChanged, this, [&] { ++tokenChanges; });
 
         const CloudUser created = awaitTask(w.auth->createUser(u"alice@example.com"_s, u"secret1"_s));
-        QCOMPARE(created.uid, w.fake.uidOf(u"alice@example.com"_s).value());
+        QCOMPARE(created.uid, w.uidOf(u"alice@example.com"_s).value());
         QCOMPARE(created.email, u"alice@example.com"_s);
         QCOMPARE(created.providers, QStringList{u"password"_s});
         QCOMPARE(w.auth->currentUser()->uid, created.uid);
         QCOMPARE(stateChanges, 1);
         QCOMPARE(tokenChanges, 1);
 
+        if (!w.emulator) {
         const QList<Request> signUps = to(w.fake, u"/v1/accounts:signUp"_s);
         QCOMPARE(signUps.size(), 1);
         QCOMPARE(signUps[0].method, QByteArray("POST"));
@@ -129,6 +167,7 @@ private slots:
         const QList<Request> lookups = to(w.fake, u"/v1/accounts:lookup"_s);
         QCOMPARE(lookups.size(), 1);
         QCOMPARE(bodyOf(lookups[0]), (QJsonObject{{u"idToken"_s, w.fake.issuedIdTokens().last()}}));
+        }
 
         awaitTask(w.auth->signOut());
         QVERIFY(!w.auth->currentUser());
@@ -139,6 +178,10 @@ private slots:
 
         const CloudUser signedIn = awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         QCOMPARE(signedIn.uid, created.uid);
+        QCOMPARE(stateChanges, 3);
+        QCOMPARE(FirebaseRest::jwtPayload(awaitTask(w.auth->idToken(false)))->value(u"user_id"_s).toString(), created.uid);
+        if (w.emulator)
+            return;
         const QList<Request> signIns = to(w.fake, u"/v1/accounts:signInWithPassword"_s);
         QCOMPARE(signIns.size(), 1);
         QCOMPARE(signIns[0].query.queryItemValue(u"key"_s), key);
@@ -146,7 +189,6 @@ private slots:
                                                   {u"password"_s, u"secret1"_s},
                                                   {u"returnSecureToken"_s, true}}));
         QCOMPARE(awaitTask(w.auth->idToken(false)), w.fake.issuedIdTokens().last());
-        QCOMPARE(stateChanges, 3);
         QVERIFY(w.fake.violations().isEmpty());
     }
 
@@ -162,8 +204,13 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, code);
         World w;
-        w.fake.addAccount(u"bob@example.com"_s, u"secret2"_s);
-        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        // The emulator checks the form of an e-mail address less than the service does.
+        static const QSet<QString> formsTheEmulatorTakes{u"sign-up, no dot after the at sign"_s,
+                                                         u"sign-up, space inside"_s, u"reset, bad e-mail"_s};
+        if (w.emulator && formsTheEmulatorTakes.contains(QString::fromUtf8(QTest::currentDataTag())))
+            QSKIP("the emulator takes this e-mail form");
+        w.addAccount(u"bob@example.com"_s, u"secret2"_s);
+        w.addAccount(u"alice@example.com"_s, u"secret1"_s);
         if (!signedInAs.isEmpty())
             awaitTask(w.auth->signIn(signedInAs, u"secret1"_s));
         const std::optional<CloudUser> before = w.auth->currentUser();
@@ -175,7 +222,7 @@ private slots:
             QCOMPARE(w.auth->currentUser().has_value(), before.has_value());
             if (before)
                 QCOMPARE(w.auth->currentUser()->uid, before->uid);
-            QVERIFY(w.fake.resetEmails().isEmpty());
+            QVERIFY(w.resetEmails().isEmpty());
         }
         QVERIFY2(w.fake.violations().isEmpty(), qPrintable(w.fake.violations().join(u'\n')));
     }
@@ -215,6 +262,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, message);
         World w;
+        FAKE_ONLY(w);
         w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
         w.fake.failNext(reason);
         const AuthError e = authRefusal([&] { awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s)); });
@@ -241,6 +289,7 @@ private slots:
     void tokensAreRenewedBeforeTheyExpire()
     {
         World w;
+        FAKE_ONLY(w);
         w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         const QString first = awaitTask(w.auth->idToken(false));
@@ -273,24 +322,31 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("code");
-        QTest::newRow("revoked") << "revoke" << "user-token-expired";
-        QTest::newRow("account deleted") << "remove" << "user-not-found";
-        QTest::newRow("account disabled") << "disable" << "user-disabled";
+        QTest::addColumn<QString>("emulatorCode");  // the emulator's refusal of a deleted account's token
+        QTest::newRow("revoked") << "revoke" << "user-token-expired" << "";
+        QTest::newRow("account deleted") << "remove" << "user-not-found" << "user-token-expired";
+        QTest::newRow("account disabled") << "disable" << "user-disabled" << "user-disabled";
     }
     void aRefusedRefreshTokenSignsOut()
     {
         QFETCH(QString, what);
         QFETCH(QString, code);
+        QFETCH(QString, emulatorCode);
         World w;
-        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        if (w.emulator) {
+            if (emulatorCode.isEmpty())
+                QSKIP("the emulator's refresh tokens outlive a revocation");
+            code = emulatorCode;
+        }
+        const QString uid = w.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         QCOMPARE(w.secrets->secrets.size(), 1);
         if (what == u"revoke"_s)
-            w.fake.revokeRefreshTokens(uid);
+            w.revokeRefreshTokens(uid);
         else if (what == u"remove"_s)
-            w.fake.removeAccount(uid);
+            w.removeAccount(uid);
         else
-            w.fake.setDisabled(uid, true);
+            w.setDisabled(uid);
         int stateChanges = 0;
         connect(w.auth.get(), &CloudAuth::authStateChanged, this, [&] { ++stateChanges; });
         QCOMPARE(errorCode<AuthError>([&] { awaitTask(w.auth->idToken(true)); }), code);
@@ -302,6 +358,7 @@ private slots:
     void aPassingFailureKeepsTheUserSignedIn()
     {
         World w;
+        FAKE_ONLY(w);
         w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         w.fake.failNext(u"TOO_MANY_ATTEMPTS_TRY_LATER"_s);
@@ -314,14 +371,16 @@ private slots:
     void theSignInIsKeptInTheKeyring()
     {
         World w;
-        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        const QString uid = w.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         QCOMPARE(w.secrets->secrets.keys(), QStringList{w.auth->secretName()});
         const QJsonObject kept = QJsonDocument::fromJson(w.secrets->secrets.value(w.auth->secretName()).toUtf8()).object();
         QCOMPARE(kept.value(u"uid"_s).toString(), uid);
-        QCOMPARE(kept.value(u"refreshToken"_s).toString(), w.fake.issuedRefreshTokens().last());
+        QVERIFY(!kept.value(u"refreshToken"_s).toString().isEmpty());
         // Only the refresh token: an ID token dies within the hour.
-        QVERIFY(!w.secrets->secrets.value(w.auth->secretName()).contains(w.fake.issuedIdTokens().last()));
+        QVERIFY(!w.secrets->secrets.value(w.auth->secretName()).contains(awaitTask(w.auth->idToken(false))));
+        if (!w.emulator)
+            QCOMPARE(kept.value(u"refreshToken"_s).toString(), w.fake.issuedRefreshTokens().last());
 
         // The next run is signed in at once, with no request; its first token comes from the kept one.
         w.fake.server().clearRequests();
@@ -330,9 +389,11 @@ private slots:
         QCOMPARE(next->currentUser()->email, u"alice@example.com"_s);
         QVERIFY(w.fake.requests().isEmpty());
         const QString token = awaitTask(next->idToken(false));
-        QCOMPARE(token, w.fake.issuedIdTokens().last());
-        QCOMPARE(to(w.fake, u"/v1/token"_s).size(), 1);
         QCOMPARE(FirebaseRest::jwtPayload(token)->value(u"user_id"_s).toString(), uid);
+        if (!w.emulator) {
+            QCOMPARE(token, w.fake.issuedIdTokens().last());
+            QCOMPARE(to(w.fake, u"/v1/token"_s).size(), 1);
+        }
 
         // Signed out: the next run starts signed out.
         awaitTask(next->signOut());
@@ -344,7 +405,7 @@ private slots:
         LogCapture log;
         World w;
         w.secrets->keyring = false;
-        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        w.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         QVERIFY(w.auth->currentUser());  // the sign-in itself works
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
@@ -366,8 +427,8 @@ private slots:
     void reauthenticationChecksTheUser()
     {
         World w;
-        const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
-        w.fake.addAccount(u"bob@example.com"_s, u"secret2"_s);
+        const QString uid = w.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        w.addAccount(u"bob@example.com"_s, u"secret2"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         const QString before = awaitTask(w.auth->idToken(false));
         const AuthError mismatch = authRefusal([&] { awaitTask(w.auth->reauthenticate(u"bob@example.com"_s, u"secret2"_s)); });
@@ -377,13 +438,17 @@ private slots:
         QCOMPARE(awaitTask(w.auth->idToken(false)), before);
 
         awaitTask(w.auth->reauthenticate(u"alice@example.com"_s, u"secret1"_s));
-        QCOMPARE(awaitTask(w.auth->idToken(false)), w.fake.issuedIdTokens().last());
-        QVERIFY(before != w.fake.issuedIdTokens().last());
+        QCOMPARE(w.auth->currentUser()->uid, uid);
+        if (!w.emulator) {
+            QCOMPARE(awaitTask(w.auth->idToken(false)), w.fake.issuedIdTokens().last());
+            QVERIFY(before != w.fake.issuedIdTokens().last());
+        }
     }
 
     void passwordChangeNeedsARecentSignIn()
     {
         World w;
+        FAKE_ONLY(w);
         const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         w.fake.advance(6 * 60);
@@ -396,16 +461,65 @@ private slots:
         const Request update = to(w.fake, u"/v1/accounts:update"_s).last();
         QCOMPARE(bodyOf(update).value(u"password"_s).toString(), u"newsecret"_s);
         QCOMPARE(bodyOf(update).value(u"idToken"_s).toString(), w.fake.issuedIdTokens().at(w.fake.issuedIdTokens().size() - 2));
-        // The change ended the earlier tokens; the new ones are used and kept.
+        // The change gave new tokens; they are used and kept.
         QCOMPARE(awaitTask(w.auth->idToken(false)), w.fake.issuedIdTokens().last());
         QVERIFY(w.secrets->secrets.value(w.auth->secretName()).contains(w.fake.issuedRefreshTokens().last()));
         QCOMPARE(w.restart()->currentUser()->uid, uid);
         QVERIFY(w.fake.violations().isEmpty());
     }
 
+    // With e-mail enumeration protection (the default of new projects) a wrong password and an
+    // unknown e-mail give one refusal, whose sentence names neither.
+    void enumerationProtectionHidesWhatWasWrong()
+    {
+        World w(true);
+        w.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        const AuthError wrongPassword = authRefusal([&] { awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret2"_s)); });
+        const AuthError unknownEmail = authRefusal([&] { awaitTask(w.auth->signIn(u"nobody@example.com"_s, u"secret1"_s)); });
+        QCOMPARE(wrongPassword.code(), u"invalid-credential"_s);
+        QCOMPARE(unknownEmail.code(), wrongPassword.code());
+        QCOMPARE(unknownEmail.message(), wrongPassword.message());
+        for (const char* word : {"password", "e-mail", "email", "user"})
+            QVERIFY2(!wrongPassword.message().contains(QLatin1StringView(word), Qt::CaseInsensitive), word);
+        QVERIFY(!w.auth->currentUser());
+        // A reset for an unknown address is taken as for a known one.
+        QCOMPARE(authRefusal([&] { awaitTask(w.auth->sendPasswordResetEmail(u"nobody@example.com"_s)); }).code(), u"ok"_s);
+
+        // Signed in, a wrong password at re-authentication is refused the same way.
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        QCOMPARE(authRefusal([&] { awaitTask(w.auth->reauthenticate(u"alice@example.com"_s, u"secret2"_s)); }).code(),
+                 u"invalid-credential"_s);
+        QVERIFY(w.auth->currentUser());
+    }
+
+    // A new password: the session goes on with the tokens the change gave, the next run too,
+    // and only the new password signs in.
+    void aPasswordChangeKeepsTheSession()
+    {
+        World w;
+        const QString uid = w.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        const QString keptBefore = w.secrets->secrets.value(w.auth->secretName());
+        if (!w.emulator)
+            w.fake.advance(2);  // the change comes seconds after the sign-in
+        awaitTask(w.auth->updatePassword(u"newsecret"_s));
+        QCOMPARE(FirebaseRest::jwtPayload(awaitTask(w.auth->idToken(true)))->value(u"user_id"_s).toString(), uid);
+        QCOMPARE(w.restart()->currentUser()->uid, uid);
+        QVERIFY(!awaitTask(w.restart()->idToken(true)).isEmpty());
+        QVERIFY(w.takes(u"alice@example.com"_s, u"newsecret"_s));
+        QVERIFY(!w.takes(u"alice@example.com"_s, u"secret1"_s));
+
+        // The refresh token from before the change still renews.
+        w.secrets->secrets.insert(w.auth->secretName(), keptBefore);
+        std::unique_ptr<FirebaseAuth> older = w.restart();
+        QCOMPARE(older->currentUser()->uid, uid);
+        QCOMPARE(FirebaseRest::jwtPayload(awaitTask(older->idToken(true)))->value(u"user_id"_s).toString(), uid);
+    }
+
     void aRevokedIdTokenIsRenewedOnce()
     {
         World w;
+        FAKE_ONLY(w);
         const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         w.fake.expireIdTokens();  // refused before the client thinks they end
@@ -418,6 +532,7 @@ private slots:
     void deletion()
     {
         World w;
+        FAKE_ONLY(w);
         const QString uid = w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->signIn(u"alice@example.com"_s, u"secret1"_s));
         const QString token = awaitTask(w.auth->idToken(false));
@@ -441,9 +556,12 @@ private slots:
     void passwordReset()
     {
         World w;
-        w.fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
+        w.addAccount(u"alice@example.com"_s, u"secret1"_s);
         awaitTask(w.auth->sendPasswordResetEmail(u"alice@example.com"_s));
-        QCOMPARE(w.fake.resetEmails(), QStringList{u"alice@example.com"_s});
+        QCOMPARE(w.resetEmails(), QStringList{u"alice@example.com"_s});
+        QVERIFY(!w.auth->currentUser());
+        if (w.emulator)
+            return;
         const Request r = to(w.fake, u"/v1/accounts:sendOobCode"_s).last();
         QCOMPARE(bodyOf(r), (QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s}, {u"email"_s, u"alice@example.com"_s}}));
         QVERIFY(!w.auth->currentUser());
@@ -452,8 +570,8 @@ private slots:
     void claimsComeFromTheToken()
     {
         World w;
-        const QString uid = w.fake.addAccount(u"chief@example.com"_s, u"secret1"_s, true);
-        w.fake.addAccount(u"pilot@example.com"_s, u"secret2"_s);
+        const QString uid = w.addAccount(u"chief@example.com"_s, u"secret1"_s, true);
+        w.addAccount(u"pilot@example.com"_s, u"secret2"_s);
         awaitTask(w.auth->signIn(u"chief@example.com"_s, u"secret1"_s));
         const QJsonObject claims = awaitTask(w.auth->idTokenClaims());
         QCOMPARE(claims.value(u"user_id"_s).toString(), uid);
@@ -467,6 +585,7 @@ private slots:
     {
         LogCapture log;
         World w;
+        FAKE_ONLY(w);
         QStringList errors;
         const auto attempt = [&](const std::function<void()>& action) {
             try {

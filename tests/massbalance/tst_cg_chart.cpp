@@ -7,6 +7,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegularExpression>
 #include <cmath>
 
 using namespace MassBalance;
@@ -52,7 +55,86 @@ QString describe(const QColor& c)
     return c.name(QColor::HexArgb);
 }
 
+// A paint device that keeps the texts painted on it, each with where it starts.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Text {
+        QString text;
+        QPointF at;
+    };
+    explicit TextRecorder(QSize size) : m_size(size) {}
+    QList<Text> texts() const { return m_engine.texts; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            texts.append({item.text(), painter()->transform().map(p)});
+        }
+        Type type() const override { return User; }
+        QList<Text> texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// The numbers painted left of the plot and below it, left to right and top to bottom.
+struct TickLabels {
+    QStringList left;
+    QStringList bottom;
+};
+TickLabels tickLabelsOf(const CgChartData& data)
+{
+    TextRecorder device(kSize.toSize());
+    {
+        QPainter painter(&device);
+        CgChart::paint(painter, data, kSize);
+    }
+    const QRectF plot = CgChart::Layout(data, kSize).plot();
+    static const QRegularExpression number(u"^[0-9.]+$"_s);
+    QList<TextRecorder::Text> texts = device.texts();
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return a.at.x() != b.at.x() ? a.at.x() < b.at.x() : a.at.y() < b.at.y();
+    });
+    TickLabels labels;
+    for (const TextRecorder::Text& t : texts) {
+        if (!number.match(t.text).hasMatch())
+            continue;
+        if (t.at.y() > plot.bottom())
+            labels.bottom.append(t.text);
+        else if (t.at.x() < plot.left())
+            labels.left.append(t.text);
+    }
+    return labels;
+}
+
 } // namespace
+
 
 class CgChartTest : public QObject {
     Q_OBJECT
@@ -137,6 +219,36 @@ private slots:
         const CgChart::Layout da42(chartOf(da42Vi(), {2.36, 1456}, {2.36, 1456}), kSize);
         QCOMPARE(da42.horizontalLines()[1] - da42.horizontalLines()[0], 120.0);
         QVERIFY(std::abs(da42.verticalLines()[1] - da42.verticalLines()[0] - 0.0375) < 1e-12);
+    }
+
+    // CG labels at each vertical grid line with three decimals; on the left only the top mass.
+    void tickLabels_data()
+    {
+        QTest::addColumn<CgChartData>("data");
+        QTest::addColumn<QStringList>("bottom");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("DA40 NG") << workedExample()
+                                 << QStringList{u"2.400"_s, u"2.438"_s, u"2.475"_s, u"2.513"_s, u"2.550"_s}
+                                 << QStringList{u"1360"_s};
+        QTest::newRow("DA42 VI") << chartOf(da42Vi(), {2.36, 1456}, {2.36, 1456})
+                                 << QStringList{u"2.350"_s, u"2.388"_s, u"2.425"_s, u"2.463"_s, u"2.500"_s}
+                                 << QStringList{u"2050"_s};
+    }
+    void tickLabels()
+    {
+        QFETCH(CgChartData, data);
+        QFETCH(QStringList, bottom);
+        QFETCH(QStringList, left);
+        const TickLabels labels = tickLabelsOf(data);
+        QCOMPARE(labels.bottom.size(), bottom.size());
+        // The exact halves (2.4375 …) may round either way in binary: the ends and middle exactly.
+        for (int i : {0, 2, 4})
+            QCOMPARE(labels.bottom.at(i), bottom.at(i));
+        for (int i : {1, 3})
+            QVERIFY2(std::abs(labels.bottom.at(i).toDouble() - bottom.at(i).toDouble()) <= 0.001 &&
+                         labels.bottom.at(i).section(u'.', 1).size() == 3,
+                     qPrintable(labels.bottom.at(i)));
+        QCOMPARE(labels.left, left);
     }
 
     void markers()

@@ -89,8 +89,7 @@ private slots:
             << 2422.1796 << 1707.323642 << 2394.2418;
         QTest::newRow("DA42 VI QX-TKG, rear seats")
             << AircraftType::Da42Vi << 4 << QStringList{u"80"_s, {}, u"150"_s, {}, {}, {}, {}, {}} << 1746.5
-            << (1516.5 * 2410 + 80 * 2300 + 150 * 3250) / 1746.5 << 1746.5
-            << (1516.5 * 2410 + 80 * 2300 + 150 * 3250) / 1746.5;
+            << 2477.10564 << 1746.5 << 2477.10564;
     }
 
     void workedExamples()
@@ -110,6 +109,71 @@ private slots:
         QVERIFY2(near(c.landing.cg.value(), landingCg, 1e-3), qPrintable(QString::number(c.landing.cg.value(), 'f', 5)));
         QCOMPARE(c.takeoff.status, kWithinLimits);
         QCOMPARE(c.landing.status, kWithinLimits);
+    }
+
+    // Every row of both fleet tables, nothing loaded: the take-off and landing points are the
+    // row's empty mass and arm.
+    void fleetRows_data()
+    {
+        QTest::addColumn<AircraftType>("type");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("registration");
+        QTest::addColumn<double>("mass");
+        QTest::addColumn<double>("arm");
+        const struct {
+            AircraftType type;
+            const char* registration;
+            double mass;
+            double arm;
+        } rows[] = {
+            {AircraftType::Da40Ng, "CUSTOM", 0, 0},        {AircraftType::Da40Ng, "QX-TBK", 974.3, 2470},
+            {AircraftType::Da40Ng, "QX-TBM", 974.4, 2465}, {AircraftType::Da40Ng, "QX-TBR", 978.4, 2474},
+            {AircraftType::Da40Ng, "QX-TBS", 981, 2474},   {AircraftType::Da40Ng, "QX-TBW", 979.5, 2474},
+            {AircraftType::Da40Ng, "QX-TBZ", 977.52, 2471.4}, {AircraftType::Da40Ng, "QX-TDF", 936.8, 2410},
+            {AircraftType::Da40Ng, "QX-TDH", 944.4, 2410}, {AircraftType::Da40Ng, "QX-TDJ", 944.3, 2410},
+            {AircraftType::Da40Ng, "QX-TDM", 943.8, 2410}, {AircraftType::Da40Ng, "QX-TDO", 945, 2410},
+            {AircraftType::Da40Ng, "QX-TDU", 942.2, 2410}, {AircraftType::Da40Ng, "QX-TDX", 941.8, 2410},
+            {AircraftType::Da40Ng, "QX-TGA", 938.8, 2410}, {AircraftType::Da40Ng, "QX-TGE", 945, 2410},
+            {AircraftType::Da42Vi, "CUSTOM", 0, 0},        {AircraftType::Da42Vi, "QX-TKB", 1456, 2360},
+            {AircraftType::Da42Vi, "QX-TKC", 1450, 2360},  {AircraftType::Da42Vi, "QX-TKE", 1486.25, 2350},
+            {AircraftType::Da42Vi, "QX-TKG", 1516.5, 2410}, {AircraftType::Da42Vi, "QX-TKN", 1500, 2410},
+            {AircraftType::Da42Vi, "QX-TKR", 1486.25, 2410}, {AircraftType::Da42Vi, "QX-TKW", 1486.25, 2410},
+        };
+        int index = 0;
+        AircraftType last = AircraftType::Da40Ng;
+        for (const auto& r : rows) {
+            index = r.type == last ? index : 0;
+            last = r.type;
+            QTest::newRow(qPrintable(u"%1 %2"_s.arg(r.type == AircraftType::Da40Ng ? u"DA40 NG"_s : u"DA42 VI"_s,
+                                                    QLatin1StringView(r.registration))))
+                << r.type << index++ << QString::fromLatin1(r.registration) << r.mass << r.arm;
+        }
+        QTest::newRow("DA40 NG table size") << AircraftType::Da40Ng << 16 << QString() << 0.0 << 0.0;
+        QTest::newRow("DA42 VI table size") << AircraftType::Da42Vi << 8 << QString() << 0.0 << 0.0;
+    }
+
+    void fleetRows()
+    {
+        QFETCH(AircraftType, type);
+        QFETCH(int, row);
+        QFETCH(QString, registration);
+        QFETCH(double, mass);
+        QFETCH(double, arm);
+        const AircraftSpec& spec = specOf(type);
+        if (registration.isEmpty()) {
+            QCOMPARE(int(spec.fleet.size()), row);
+            return;
+        }
+        QVERIFY(row < int(spec.fleet.size()));
+        const Aircraft& aircraft = spec.fleet[row];
+        QCOMPARE(aircraft.registration, registration);
+        QCOMPARE(aircraft.emptyWeight.value(), mass);
+        QCOMPARE(aircraft.emptyArm.value(), arm);
+        const Computation c = compute(spec, aircraft, readForm(spec, {}).loading);
+        QCOMPARE(c.takeoff.mass.value(), mass);
+        QCOMPARE(c.landing.mass.value(), mass);
+        QVERIFY2(near(c.takeoff.cg.value(), arm, 1e-9), qPrintable(QString::number(c.takeoff.cg.value())));
+        QVERIFY2(near(c.landing.cg.value(), arm, 1e-9), qPrintable(QString::number(c.landing.cg.value())));
     }
 
     void fuelMassAndMoment()
@@ -464,6 +528,8 @@ private slots:
         QTest::newRow("a weight of a huge exponent")
             << da40 << u"F-ABCD"_s << u"1e99999999999999999999"_s << u"2.4"_s
             << QVariantMap{{u"emptyWeight"_s, u"Not a number"_s}} << QString() << 0.0 << 0.0;
+        QTest::newRow("no weight") << da42 << u"F-ABCD"_s << u""_s << u"2.4"_s << QVariantMap{{u"emptyWeight"_s, required}}
+                                   << QString() << 0.0 << 0.0;
         QTest::newRow("no CG") << da40 << u"F-ABCD"_s << u"900"_s << u""_s << QVariantMap{{u"emptyCg"_s, required}}
                                << QString() << 0.0 << 0.0;
         QTest::newRow("a weight that is not a number")

@@ -341,10 +341,12 @@ FirebaseFake::Response FirebaseFake::accounts(const QString& method, const Reque
             return identityError(400, u"MISSING_EMAIL"_s);
         if (!isEmail(email))
             return identityError(400, u"INVALID_EMAIL"_s);
+        const QJsonObject sent{{u"kind"_s, u"identitytoolkit#GetOobConfirmationCodeResponse"_s}, {u"email"_s, email}};
         if (!uidOf(email))
-            return identityError(400, u"EMAIL_NOT_FOUND"_s);
+            // With enumeration protection an unknown address is answered as a known one.
+            return enumerationProtection ? jsonResponse(200, sent) : identityError(400, u"EMAIL_NOT_FOUND"_s);
         m_resetEmails.append(email);
-        return jsonResponse(200, {{u"kind"_s, u"identitytoolkit#GetOobConfirmationCodeResponse"_s}, {u"email"_s, email}});
+        return jsonResponse(200, sent);
     }
 
     // The calls of a signed-in user.
@@ -376,8 +378,8 @@ FirebaseFake::Response FirebaseFake::accounts(const QString& method, const Reque
         if (!recent)
             return identityError(400, u"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"_s);
         account.password = password;
-        // A new password ends the earlier sessions; the answer carries a new one.
-        account.validSince = seconds();
+        // A new password ends the earlier ID tokens; the refresh tokens given before stay valid,
+        // as the Authentication emulator keeps them. The answer carries a new session.
         for (IdToken& t : m_idTokens)
             if (t.uid == account.uid)
                 t.expired = true;
@@ -458,9 +460,10 @@ FirebaseFake::Response FirebaseFake::storage(const Request& request)
         const std::optional<QStringList> segments = LocalPaths::segments(path);
         return caller && segments && LocalRules::canAccessFile(caller->uid, *segments);
     };
-    // No valid token: 401, as the service asks for credentials; a valid one without the right: 403.
+    // A token that is not valid: 401, as the service asks for credentials; none at all, or a
+    // valid one without the right: 403, the rules' refusal.
     const auto refusal = [&]() {
-        if (!caller)
+        if (!caller && withAuthorization)
             return storageError(401, u"Invalid authentication credentials."_s);
         return storageError(403, u"Permission denied."_s);
     };

@@ -1,4 +1,5 @@
 #pragma once
+// The program's standard output, redirected into a file while the capture lives.
 #include <QFile>
 #include <QString>
 #include <cstdio>

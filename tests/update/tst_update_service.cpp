@@ -22,6 +22,21 @@ Q_DECLARE_METATYPE(UpdateService::Decision::Outcome)
 class UpdateServiceTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir work;
+
+    // The check's console lines against the expected ones.
+    static void compareLog(StdoutCapture& console, const QStringList& expected)
+    {
+        const QStringList lines = console.text().split(u'\n', Qt::SkipEmptyParts).filter(u"[UpdateService]"_s);
+        QCOMPARE(lines.size(), expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (expected.at(i).endsWith(u'*'))
+                QVERIFY2(lines.at(i).startsWith(expected.at(i).chopped(1)), qPrintable(lines.at(i)));
+            else
+                QCOMPARE(lines.at(i), expected.at(i));
+        }
+    }
+
 private slots:
     void parsesReleaseNumbers_data()
     {
@@ -151,25 +166,49 @@ private slots:
             QCOMPARE(decision.latest.toString(), _parseVersion(latest, latestBuild).toString());
     }
 
-    // The running program is 7.0.0+14, as the build says.
+    // The running program is 7.0.0+14, as the build says. The console lines are compared in
+    // full; one ending in "*" only by what comes before it.
     void checkAgainstTheManifest_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("page");
+        QTest::addColumn<QStringList>("log");
+        const QString start = u"[UpdateService] Starting mandatory update check…"_s;
+        const QString current = u"[UpdateService] Current app version: 7.0.0 (+14, knownBuild=true)"_s;
         QTest::newRow("mandatory and newer") << 200 << QByteArray(R"({"latest_version":"7.1.0","latest_build":15,"mandatory":true,)"
-                                                               R"("notes":"- a\n- b","installer_url":"https:\/\/example.com/setup"})") << true;
-        QTest::newRow("not mandatory") << 200 << QByteArray(R"({"latest_version":"9.0.0","min_supported_build":99})") << false;
-        QTest::newRow("mandatory but current") << 200 << QByteArray(R"({"latest_version":"7.0.0+14","mandatory":true})") << false;
-        QTest::newRow("mandatory as text") << 200 << QByteArray(R"({"latest_version":"9.0.0","mandatory":"true"})") << false;
-        QTest::newRow("404") << 404 << QByteArray(R"({"latest_version":"9.0.0","mandatory":true})") << false;
-        QTest::newRow("500") << 500 << QByteArray(R"({"latest_version":"9.0.0","mandatory":true})") << false;
+                                                               R"("notes":"- a\n- b","installer_url":"https:\/\/example.com/setup"})") << true
+                                             << QStringList{start, current,
+                                                            u"[UpdateService] Remote latest: 7.1.0 (+15), mandatory: true, minSupportedBuild=n/a"_s,
+                                                            u"[UpdateService] Update required. Navigating to UpdateRequiredPage…"_s};
+        QTest::newRow("not mandatory") << 200 << QByteArray(R"({"latest_version":"9.0.0","min_supported_build":99})") << false
+                                       << QStringList{start, current,
+                                                      u"[UpdateService] Remote latest: 9.0.0 (+0), mandatory: false, minSupportedBuild=99"_s,
+                                                      u"[UpdateService] Not mandatory, skipping."_s};
+        QTest::newRow("mandatory but current") << 200 << QByteArray(R"({"latest_version":"7.0.0+14","mandatory":true})") << false
+                                               << QStringList{start, current,
+                                                              u"[UpdateService] Remote latest: 7.0.0+14 (+14), mandatory: true, minSupportedBuild=n/a"_s,
+                                                              u"[UpdateService] App is up to date (>= latest). current=7.0.0+14 latest=7.0.0+14"_s};
+        QTest::newRow("below the minimum") << 200 << QByteArray(R"({"latest_version":"7.0.0","latest_build":14,"mandatory":true,"min_supported_build":20})")
+                                           << true
+                                           << QStringList{start, current,
+                                                          u"[UpdateService] Remote latest: 7.0.0 (+14), mandatory: true, minSupportedBuild=20"_s,
+                                                          u"[UpdateService] Current build 14 < min supported 20 (build known): forcing update"_s,
+                                                          u"[UpdateService] Update required. Navigating to UpdateRequiredPage…"_s};
+        QTest::newRow("mandatory as text") << 200 << QByteArray(R"({"latest_version":"9.0.0","mandatory":"true"})") << false
+                                           << QStringList{start, current, u"[UpdateService] Unexpected error during update check: *"_s,
+                                                          u"[UpdateService] Stack: *"_s};
+        QTest::newRow("404") << 404 << QByteArray(R"({"latest_version":"9.0.0","mandatory":true})") << false
+                             << QStringList{start, current, u"[UpdateService] HTTP 404 from %1/update.json"_s};
+        QTest::newRow("500") << 500 << QByteArray(R"({"latest_version":"9.0.0","mandatory":true})") << false
+                             << QStringList{start, current, u"[UpdateService] HTTP 500 from %1/update.json"_s};
     }
     void checkAgainstTheManifest()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, page);
+        QFETCH(QStringList, log);
         HttpFixtureServer server;
         server.addRoute("GET", u"/update.json"_s, HttpFixtureServer::Response().withStatus(status).withBody(body));
         qputenv("SKYVANE_UPDATE_MANIFEST_HOST", server.url(u"/"_s).toString().toUtf8());
@@ -179,7 +218,11 @@ private slots:
         nav->push(Pages::url(Page::Upcoming), {{u"title"_s, u"A"_s}});
         nav->push(Pages::url(Page::Upcoming), {{u"title"_s, u"B"_s}});
         const int checks = checkCount();
-        awaitTask(checkForMandatoryUpdate());
+        {
+            StdoutCapture console(work.filePath(u"console.txt"_s));
+            awaitTask(checkForMandatoryUpdate());
+            compareLog(console, log.replaceInStrings(u"%1"_s, server.url(u"/"_s).toString().chopped(1)));
+        }
         QCOMPARE(checkCount(), checks + 1);
 
         QCOMPARE(server.requests().size(), 1);
@@ -195,9 +238,12 @@ private slots:
         // The page is the only route: there is nothing to go back to.
         QCOMPARE(nav->depth(), 1);
         QCOMPARE(urlOf(nav->top()->item()), Pages::url(Page::UpdateRequired));
+        QVERIFY(!nav->maybePop());
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+        if (QByteArrayView(QTest::currentDataTag()) != "mandatory and newer")
+            return;
         QCOMPARE(nav->top()->item()->property("latestVersion").toString(), u"7.1.0+15"_s);
         QCOMPARE(nav->top()->item()->property("installerUrl").toString(), u"https://example.com/setup"_s);
-        QVERIFY(!nav->maybePop());
         QTRY_VERIFY(findText(nav->top()->item(), u"Mise à jour requise — version minimale 7.1.0"_s));
         QVERIFY(findText(nav->top()->item(), u"Télécharger et installer"_s));
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
@@ -235,7 +281,13 @@ private slots:
         QmlHarness harness;
         RootNavigator* nav = harness.showNavigator();
         nav->push(Pages::url(Page::Upcoming), {{u"title"_s, u"A"_s}});
-        awaitTask(checkForMandatoryUpdate());
+        {
+            StdoutCapture console(work.filePath(u"console.txt"_s));
+            awaitTask(checkForMandatoryUpdate());
+            compareLog(console, {u"[UpdateService] Starting mandatory update check…"_s,
+                        u"[UpdateService] Current app version: 7.0.0 (+14, knownBuild=true)"_s,
+                        u"[UpdateService] HTTP error fetching http://example.com/update.json: *"_s});
+        }
         QCOMPARE(nav->depth(), 1);
         QCOMPARE(urlOf(nav->top()->item()), Pages::url(Page::Upcoming));
     }

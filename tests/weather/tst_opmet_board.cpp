@@ -5,6 +5,7 @@
 #include "HttpFixtureServer.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
+#include "platform/Http.h"
 #include "platform/PreferenceStore.h"
 #include "QmlHarness.h"
 #include "shell/HomeScreenState.h"
@@ -16,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -403,19 +406,42 @@ private slots:
     }
 
     // Answers that come after the station was removed, or after the board closed, are dropped.
+    // Answers that come after the station was removed, or after the board closed, are dropped:
+    // the card now in the removed station's row keeps what it had.
     void lateAnswersAreDropped()
     {
-        server->addRoute("GET", u"/api/metar/GMMN"_s, json(kGmmnMetar).withHeaderDelay(200));
-        server->addRoute("GET", u"/api/taf/GMMN"_s, json(kGmmnTaf).withHeaderDelay(200));
+        auto gate = std::make_shared<HttpGate>();
+        server->addRoute("GET", u"/api/metar/GMMN"_s, json(kGmmnMetar).heldBy(gate));
+        server->addRoute("GET", u"/api/taf/GMMN"_s, json(kGmmnTaf).heldBy(gate));
+        // GMMX's own answers wait till the end, so that its card shows its loading texts.
+        auto gmmx = std::make_shared<HttpGate>();
+        server->addRoute("GET", u"/api/metar/GMMX"_s, json(kGmmxMetar).heldBy(gmmx));
+        server->addRoute("GET", u"/api/taf/GMMX"_s, json("{}").heldBy(gmmx));
+        int gmmnAnswers = 0;
+        const auto counter = connect(&Http::manager(), &QNetworkAccessManager::finished, this,
+                                     [&gmmnAnswers](QNetworkReply* reply) {
+                                         gmmnAnswers += reply->url().path().endsWith(u"/GMMN"_s);
+                                     });
         auto b = board(prefs.get());
         b->add(u"GMMN"_s);
         b->removeStation(u"GMMN"_s);
         b->add(u"GMMX"_s);
         QVERIFY(server->waitForRequests(4));
-        QTest::qWait(400);
+        const QString gmmxMetar = text(*b, u"GMMX"_s, MetarStationCards::MetarRole);
+        const QString gmmxTaf = text(*b, u"GMMX"_s, MetarStationCards::TafRole);
+        gate->open();
+        QVERIFY(QTest::qWaitFor([&] { return gmmnAnswers == 2; }));
+        QCoreApplication::processEvents();
         QCOMPARE(b->stations(), QStringList{u"GMMX"_s});
         QCOMPARE(b->cards()->rowCount(), 1);
+        QCOMPARE(text(*b, u"GMMX"_s, MetarStationCards::MetarRole), gmmxMetar);
+        QCOMPARE(text(*b, u"GMMX"_s, MetarStationCards::TafRole), gmmxTaf);
+        QVERIFY(!role(*b, u"GMMX"_s, MetarStationCards::MetarShownRole).toBool());
 
+        gmmnAnswers = 0;
+        auto later = std::make_shared<HttpGate>();
+        server->addRoute("GET", u"/api/metar/GMMN"_s, json(kGmmnMetar).heldBy(later));
+        server->addRoute("GET", u"/api/taf/GMMN"_s, json(kGmmnTaf).heldBy(later));
         QFile::remove(dir.filePath(u"other.json"_s));
         PreferenceStore other(dir.filePath(u"other.json"_s));
         auto closing = board(&other);
@@ -423,7 +449,11 @@ private slots:
         closing->add(u"GMMN"_s);
         QVERIFY(server->waitForRequests(2));
         closing.reset();
-        QTest::qWait(400);  // the answers arrive to no board
+        later->open();
+        // The answers end (or were aborted) with no board to receive them.
+        QVERIFY(QTest::qWaitFor([&] { return gmmnAnswers == 2; }));
+        QCoreApplication::processEvents();
+        disconnect(counter);
     }
 
     void boardPageAsAUserDrivesIt()

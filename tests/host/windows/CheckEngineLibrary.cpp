@@ -27,8 +27,14 @@ void report(View& view)
         if (FILE* out = ::_wfopen(path, L"wb")) {
             wchar_t name[64] = {};
             ::GetClassNameW(root, name, 64);
-            std::fprintf(out, "visible %d\nclass %ls\nplugins %zu\n", ::IsWindowVisible(root) ? 1 : 0, name,
-                         view.child.plugins.size());
+            wchar_t title[64] = {};
+            ::GetWindowTextW(root, title, 64);
+            RECT rect{};
+            ::GetWindowRect(root, &rect);
+            std::fprintf(out, "visible %d\nclass %ls\ntitle %ls\nrect (%ld,%ld) %ldx%ld\n", ::IsWindowVisible(root) ? 1 : 0,
+                         name, title, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+            for (const std::string& plugin : view.child.plugins)
+                std::fprintf(out, "plugin %s\n", plugin.c_str());
             for (const std::string& argument : view.arguments)
                 std::fprintf(out, "argument [%s]\n", argument.c_str());
             std::fclose(out);

@@ -146,15 +146,32 @@ TEST_CASE(program, runs_the_library_engine_and_exits_with_zero_when_closed)
     ::SetEnvironmentVariableW(L"SKYVANE_CHECK_ENGINE_OUT", out.c_str());
 
     CHECK_EQ(runProgram(folder + L"Skyvane.exe", L"Skyvane.exe a \"b c\" \u00e9t\u00e9"), 0L);
-    const std::string expected = "visible 1\n"
-                                 "class SKYVANE_HOST_WINDOW\n"
-                                 "plugins 16\n"
-                                 "argument [a]\n"
-                                 "argument [b c]\n"
-                                 "argument [\xc3\xa9t\xc3\xa9]\n";
-    CHECK_EQ(readFile(out), expected);
+    // The window as created at 96 DPI, and every plugin in its fixed order.
+    const std::string window = "visible 1\n"
+                               "class SKYVANE_HOST_WINDOW\n"
+                               "title Skyvane\n"
+                               "rect (10,10) 1280x720\n"
+                               "plugin window_frame\n"
+                               "plugin cloud_documents\n"
+                               "plugin file_selector\n"
+                               "plugin cloud_auth\n"
+                               "plugin cloud_core\n"
+                               "plugin cloud_files\n"
+                               "plugin secure_storage\n"
+                               "plugin pdf_combiner\n"
+                               "plugin permission_handler\n"
+                               "plugin screen_retriever\n"
+                               "plugin share\n"
+                               "plugin sqlite\n"
+                               "plugin url_launcher\n"
+                               "plugin video_player\n"
+                               "plugin web_view\n"
+                               "plugin window_manager\n";
+    CHECK_EQ(readFile(out), window + "argument [a]\n"
+                                     "argument [b c]\n"
+                                     "argument [\xc3\xa9t\xc3\xa9]\n");
 
     ::DeleteFileW(out.c_str());
     CHECK_EQ_IN("no arguments", runProgram(folder + L"Skyvane.exe", L"Skyvane.exe"), 0L);
-    CHECK_EQ_IN("no arguments", readFile(out), std::string("visible 1\nclass SKYVANE_HOST_WINDOW\nplugins 16\n"));
+    CHECK_EQ_IN("no arguments", readFile(out), window);
 }

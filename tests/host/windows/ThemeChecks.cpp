@@ -51,3 +51,28 @@ TEST_CASE(theme, attribute_from_registry_value)
     CHECK_EQ(calls[0].size, DWORD(4));
     CHECK_EQ(calls[0].value, expected == "dark" ? TRUE : FALSE);
 }
+
+// The window takes the theme when it is created and again when the colours change.
+TEST_CASE(theme, applied_at_creation_and_on_colour_change)
+{
+    const std::string expected = expectedTheme();
+    std::vector<SetCall> calls;
+    SetWindowAttributeSetter([&](HWND target, DWORD attribute, const void* value, DWORD size) {
+        calls.push_back({target, attribute, size, size == sizeof(BOOL) ? *static_cast<const BOOL*>(value) : -1});
+        return S_OK;
+    });
+    const size_t each = expected == "unchanged" ? 0 : 1;
+    {
+        Win32Window window(nullptr);
+        CHECK(window.Create(L"theme", {10, 10}, {300, 200}));
+        CHECK_EQ_IN("created", calls.size(), each);
+        ::SendMessageW(window.GetHandle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+        CHECK_EQ_IN("colours changed", calls.size(), 2 * each);
+        for (const SetCall& call : calls) {
+            CHECK(call.window == window.GetHandle());
+            CHECK_EQ(call.attribute, DWORD(20));
+            CHECK_EQ(call.value, expected == "dark" ? TRUE : FALSE);
+        }
+    }
+    SetWindowAttributeSetter({});
+}

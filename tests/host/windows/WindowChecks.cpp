@@ -6,8 +6,6 @@
 #include "PlainChildEngine.h"
 #include "RunnerUtilities.h"
 
-#include "../../../host/PluginNames.h"
-
 #include <cstdio>
 #include <memory>
 
@@ -180,11 +178,32 @@ TEST_CASE(window, shown_on_the_first_frame_with_the_plugins_registered_in_order)
     ::SendMessageW(window.GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
     CHECK(::GetFocus() == view->window());
 
-    std::vector<std::string> expected(kPluginRegistrarNames.begin(), kPluginRegistrarNames.end());
+    const std::vector<std::string> expected{
+        "window_frame",       "cloud_documents",  "file_selector",  "cloud_auth",
+        "cloud_core",         "cloud_files",      "secure_storage", "pdf_combiner",
+        "permission_handler", "screen_retriever", "share",          "sqlite",
+        "url_launcher",       "video_player",     "web_view",       "window_manager",
+    };
     CHECK_EQ(view->plugins, expected);
 
     ::SendMessageW(window.GetHandle(), WM_FONTCHANGE, 0, 0);
     CHECK_EQ(view->fontReloads, 1);
+}
+
+TEST_CASE(window, dpi_change_takes_the_suggested_rectangle)
+{
+    PlainChildEngine engine;
+    HostWindow window(WindowsEngineProject::FromFolder(L"data"), engine);
+    CHECK(window.Create(L"Skyvane", {10, 10}, {1280, 720}));
+    RECT suggested{100, 120, 100 + 1600, 120 + 900};
+    CHECK_EQ(::SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested)),
+             LRESULT(0));
+    RECT rect{};
+    ::GetWindowRect(window.GetHandle(), &rect);
+    CHECK_EQ(text(rect), std::string("(100,120)-(1700,1020)"));
+    // The engine's view still covers the client area.
+    if (engine.lastView)
+        CHECK_EQ(text(childRectInParent(engine.lastView->window())), text(window.GetClientArea()));
 }
 
 TEST_CASE(window, destroy_ends_the_loop_with_zero_only_when_quit_on_close)
@@ -237,9 +256,21 @@ TEST_CASE(window, run_closes_with_zero)
 {
     PlainChildEngine engine;
     ShowRecorder recorder;
-    engine.onFrame = [](PlainChildView& view) { ::PostMessageW(::GetAncestor(view.window(), GA_ROOT), WM_CLOSE, 0, 0); };
+    std::wstring title;
+    RECT rect{};
+    engine.onFrame = [&](PlainChildView& view) {
+        const HWND root = ::GetAncestor(view.window(), GA_ROOT);
+        wchar_t buffer[32] = {};
+        ::GetWindowTextW(root, buffer, 32);
+        title = buffer;
+        ::GetWindowRect(root, &rect);
+        ::PostMessageW(root, WM_CLOSE, 0, 0);
+    };
     CHECK_EQ(RunHost(engine), 0);
     CHECK_EQ(recorder.shown(), 1);
+    // The window of the run: its title, origin and size at 96 DPI.
+    CHECK(title == L"Skyvane");
+    CHECK_EQ(text(rect), std::string("(10,10)-(1290,730)"));
     CHECK_EQ(engine.controllersAlive, 0);
     CHECK(!classRegistered());
     CHECK(::FindWindowW(kHostWindowClassName, nullptr) == nullptr);
@@ -250,6 +281,27 @@ TEST_CASE(window, run_closes_with_zero)
     CHECK(engine.lastProject.assetsPath.rfind(L"data\\", 0) == 0);
     CHECK(engine.lastProject.entrypoint.empty());
     CHECK_EQ(engine.lastProject.entryArguments, GetCommandLineArguments());
+}
+
+// A failing GetMessageW (it answers -1) ends the loop instead of dispatching what it did not get.
+TEST_CASE(window, run_ends_when_getting_a_message_fails)
+{
+    static int calls = 0;
+    calls = 0;
+    PlainChildEngine engine;
+    const int code = RunHost(engine, [](MSG* message, HWND, UINT, UINT) -> BOOL {
+        ++calls;
+        if (calls > 100) { // a loop that goes on gets the quit message at last
+            message->message = WM_QUIT;
+            return 0;
+        }
+        *message = MSG{};
+        return -1;
+    });
+    CHECK_EQ(calls, 1);
+    CHECK_EQ(code, 0);
+    CHECK_EQ(engine.controllersAlive, 0);
+    CHECK(::FindWindowW(kHostWindowClassName, nullptr) == nullptr);
 }
 
 TEST_CASE(window, creation_failure_gives_one_and_shows_no_window)
