@@ -3,6 +3,7 @@
 // Debian packages (a stand-in that keeps what it is given), and the program ends with 0.
 #include "HttpFixtureServer.h"
 #include "JourneyProgram.h"
+#include "TestFiles.h"
 #include "update/UpdateSignature.h"
 
 #include <QJsonDocument>
@@ -11,26 +12,6 @@
 
 using namespace Qt::StringLiterals;
 using Response = HttpFixtureServer::Response;
-
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return false;
-    file.close();
-    return !permissions || file.setPermissions(permissions);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class JourneyUpdate : public QObject {
     Q_OBJECT
