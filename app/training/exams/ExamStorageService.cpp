@@ -3,9 +3,14 @@
 #include "core/AppException.h"
 #include "core/Logging.h"
 #include "core/Timeout.h"
+#include "platform/AppDirectories.h"
+#include "platform/PreferenceStore.h"
+#include "platform/TickSource.h"
 #include "training/TrainingMerge.h"
 
 #include <QHash>
+#include <QJsonDocument>
+#include <functional>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +28,19 @@ bool preferred(const ExamRecord& candidate, const ExamRecord& kept)
     if (candidate.completed != kept.completed)
         return candidate.completed;
     return candidate.date > kept.date;
+}
+
+// A newer state of the same unfinished exam over the stored one.
+ExamRecord mergeUnfinished(const ExamRecord& stored, const ExamRecord& given)
+{
+    ExamRecord merged = given;
+    merged.date = given.date > stored.date ? given.date : stored.date;
+    merged.completed = false;
+    merged.remainingSeconds = given.remainingSeconds > 0 ? given.remainingSeconds
+                              : stored.remainingSeconds > 0 ? stored.remainingSeconds
+                                                            : given.remainingSeconds;
+    merged.currentIndex = std::max(given.currentIndex, stored.currentIndex);
+    return merged;
 }
 
 QJsonArray toArray(const QList<ExamRecord>& list)
@@ -54,7 +72,11 @@ QList<ExamRecord> readDocuments(TrainingMirror& mirror, const QList<DocumentSnap
 
 class ExamMirror : public TrainingMirror {
 public:
-    ExamMirror() : TrainingMirror(u"exams"_s, QString::fromLatin1(ExamStorageService::kKey)) {}
+    ExamMirror()
+        : TrainingMirror(u"exams"_s, QString::fromLatin1(ExamStorageService::kKey),
+                         ExamRecord::members() + QcmQuestion::members())
+    {
+    }
 
 protected:
     QCoro::Task<> pushLocal(QString uid) override
@@ -69,6 +91,42 @@ protected:
         }
     }
 
+public:
+    QList<ExamRecord> running() const
+    {
+        const QByteArray text = ExamStorageService::runningStore()
+                                    .getString(QString::fromLatin1(ExamStorageService::kRunningKey))
+                                    .value_or(QString())
+                                    .toUtf8();
+        QList<ExamRecord> out;
+        for (const QJsonValue& v : QJsonDocument::fromJson(text).array()) {
+            try {
+                out.append(ExamRecord::fromJson(v.toObject()));
+            } catch (const AppException& e) {
+                qCInfo(lcTraining).noquote() << "An unreadable running exam is dropped:" << e.message();
+            }
+        }
+        return out;
+    }
+    void writeRunning(const QList<ExamRecord>& list)
+    {
+        PreferenceStore& store = ExamStorageService::runningStore();
+        const QString key = QString::fromLatin1(ExamStorageService::kRunningKey);
+        if (list.isEmpty())
+            store.remove(key);
+        else
+            store.setString(key, QString::fromUtf8(encode(toArray(list))));
+    }
+    void dropRunning(const std::function<bool(const ExamRecord&)>& gone)
+    {
+        QList<ExamRecord> list = running();
+        if (list.removeIf(gone) > 0)
+            writeRunning(list);
+    }
+    // When each running exam's cloud copy was last sent.
+    QHash<QString, std::chrono::milliseconds> cloudSent;
+
+protected:
     void applySnapshot(const QList<DocumentSnapshot>& docs) override
     {
         // A finished record is never taken back to an unfinished one.
@@ -83,10 +141,23 @@ protected:
 
 } // namespace
 
-TrainingMirror& ExamStorageService::mirror()
+namespace {
+ExamMirror& examMirror()
 {
     static ExamMirror* s_mirror = new ExamMirror;
     return *s_mirror;
+}
+} // namespace
+
+TrainingMirror& ExamStorageService::mirror()
+{
+    return examMirror();
+}
+
+PreferenceStore& ExamStorageService::runningStore()
+{
+    static PreferenceStore store(AppDirectories::applicationSupport() + u"/exam_running.json"_s);
+    return store;
 }
 
 ExamStorageService::ExamStorageService()
@@ -122,6 +193,15 @@ QList<ExamRecord> ExamStorageService::records()
             changed = true;
         }
     }
+    for (const ExamRecord& r : examMirror().running()) {
+        const auto at = position.constFind(r.id);
+        if (at == position.cend()) {
+            position.insert(r.id, kept.size());
+            kept.append(r);
+        } else if (!kept[*at].completed) {
+            kept[*at] = mergeUnfinished(kept[*at], r);
+        }
+    }
     sortNewestFirst(kept);
     if (changed) {
         try {
@@ -152,22 +232,41 @@ QCoro::Task<> ExamStorageService::upsert(ExamRecord record)
         // A finished exam stays finished.
         send = false;
     } else if (!found->completed && !record.completed) {
-        ExamRecord merged = record;
-        merged.date = record.date > found->date ? record.date : found->date;
-        merged.completed = false;
-        merged.remainingSeconds = record.remainingSeconds > 0 ? record.remainingSeconds
-                                  : found->remainingSeconds > 0 ? found->remainingSeconds
-                                                                : record.remainingSeconds;
-        merged.currentIndex = std::max(record.currentIndex, found->currentIndex);
-        *found = merged;
+        *found = mergeUnfinished(*found, record);
     } else {
         *found = record;
     }
     if (send) {
         m.writeArray(toArray(list));
+        examMirror().dropRunning([&](const ExamRecord& r) { return r.id == record.id; });
+        examMirror().cloudSent.remove(record.id);
         emit m.changed();
         if (const std::optional<QString> uid = m.signedInUid())
             m.cloudSetLater(*uid, record.id, record.toJson());
+    }
+    co_return;
+}
+
+QCoro::Task<> ExamStorageService::saveRunning(ExamRecord record)
+{
+    if (!TrainingMirror::isValidId(record.id))
+        throw AppException(u"Not an exam id: \""_s + record.id + u"\""_s);
+    ExamMirror& m = examMirror();
+    QList<ExamRecord> list = m.running();
+    const auto found = std::find_if(list.begin(), list.end(), [&](const ExamRecord& r) { return r.id == record.id; });
+    if (found == list.end())
+        list.append(record);
+    else
+        *found = mergeUnfinished(*found, record);
+    m.writeRunning(list);
+    emit m.changed();
+    if (const std::optional<QString> uid = m.signedInUid()) {
+        const std::chrono::milliseconds now = Ticks::steadyNow();
+        const auto sent = m.cloudSent.constFind(record.id);
+        if (sent == m.cloudSent.cend() || now - *sent >= kCloudInterval) {
+            m.cloudSent.insert(record.id, now);
+            m.cloudSetLater(*uid, record.id, record.toJson());
+        }
     }
     co_return;
 }
@@ -178,6 +277,7 @@ QCoro::Task<> ExamStorageService::deleteById(QString id)
     QList<ExamRecord> list = records();
     list.removeIf([&](const ExamRecord& r) { return r.id == id; });
     m.writeArray(toArray(list));
+    examMirror().dropRunning([&](const ExamRecord& r) { return r.id == id; });
     emit m.changed();
     if (const std::optional<QString> uid = m.signedInUid(); uid && TrainingMirror::isValidId(id))
         m.cloudRemoveLater(*uid, id);
@@ -189,6 +289,7 @@ QCoro::Task<> ExamStorageService::clearAll()
     TrainingMirror& m = mirror();
     const QList<ExamRecord> list = records();
     m.removeList();
+    examMirror().writeRunning({});
     emit m.changed();
     if (const std::optional<QString> uid = m.signedInUid()) {
         for (const ExamRecord& r : list)

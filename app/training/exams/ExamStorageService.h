@@ -3,6 +3,9 @@
 #include "ExamRecord.h"
 
 #include <QCoroTask>
+#include <chrono>
+
+class PreferenceStore;
 
 class TrainingMirror;
 
@@ -19,6 +22,12 @@ public:
     QCoro::Task<QList<ExamRecord>> getAll();
     // Throws AppException when the preferences cannot be written or the id is not one.
     QCoro::Task<> upsert(ExamRecord record);
+    // The running exam's state of the moment, written on its own (the history is not rewritten):
+    // it merges with the stored unfinished record of its id as upsert does, and it is folded
+    // into the history by the next upsert, deletion or clearing of that id. Its cloud copy is
+    // sent at most once every kCloudInterval.
+    QCoro::Task<> saveRunning(ExamRecord record);
+    static constexpr std::chrono::seconds kCloudInterval{15};
     QCoro::Task<> deleteById(QString id);
     QCoro::Task<> clearAll();
     QCoro::Task<> syncFromCloud() override;
@@ -29,4 +38,8 @@ public:
 
     // The list as stored, synchronously.
     static QList<ExamRecord> records();
+
+    // Where the running exams' states are kept, apart from the history.
+    static PreferenceStore& runningStore();
+    static constexpr const char* kRunningKey = "exam_running_v1";
 };

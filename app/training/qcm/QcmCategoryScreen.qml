@@ -61,8 +61,8 @@ BackgroundContainer {
                     onClicked: choice.back()
                 }
 
-                ColumnLayout {
-                    Layout.fillWidth: true
+                FillColumn {
+                    objectName: "titleBlock"
                     Layout.row: content.narrow ? 1 : 0
                     Layout.column: content.narrow ? 0 : 1
                     Layout.columnSpan: content.narrow ? 3 : 1
@@ -116,8 +116,7 @@ BackgroundContainer {
                 Layout.fillWidth: true
                 columns: content.narrow ? 1 : 2
 
-                ColumnLayout {
-                    Layout.fillWidth: true
+                FillColumn {
                     spacing: 2
 
                     Text {
@@ -143,6 +142,7 @@ BackgroundContainer {
                 }
 
                 Row {
+                    objectName: "titleBarButtons"
                     Layout.alignment: content.narrow ? Qt.AlignHCenter : Qt.AlignRight
                     spacing: 4
 

@@ -109,7 +109,8 @@ private:
     QCoro::Task<> _toggleBookmarkForCurrent();
     QCoro::Task<> _editNoteForCurrent();
     QCoro::Task<> _openBookmarks();
-    QCoro::Task<> _persistInProgress();
+    // The per-second kind writes the running state only; the other rewrites the history.
+    QCoro::Task<> _persistInProgress(bool running = false);
     QCoro::Task<> _confirmSubmit();
     QCoro::Task<bool> _handleLeave();
     QCoro::Task<> _finishExam();
@@ -147,6 +148,9 @@ private:
     std::optional<QString> m_currentNote;
     std::unique_ptr<TickSource> m_ticks;
     int m_remainingSeconds = 0;
+    // Time left while the clock stands; while it runs, the deadline on the steady clock.
+    std::chrono::milliseconds m_left{0};
+    std::chrono::milliseconds m_deadline{0};
     QString m_examId;
     QDateTime m_examStartDate;
     bool m_finished = false;
