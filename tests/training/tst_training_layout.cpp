@@ -71,6 +71,12 @@ class TrainingLayout : public QObject, TrainingCloud {
             QTest::qWait(50);  // the layouts settle
         return found ? item : nullptr;
     }
+    static QQuickItem* scrollerOf(QQuickItem* item)
+    {
+        while (item && !item->inherits("QQuickFlickable"))
+            item = item->parentItem();
+        return item;
+    }
     void compareNear(qreal actual, qreal expected, const char* what)
     {
         QVERIFY2(std::abs(actual - expected) <= 1.5,
@@ -154,7 +160,10 @@ private slots:
         QList<QcmQuestion> questions;
         for (int i = 0; i < 3; ++i)
             questions.append({u"Navigation"_s,
-                              u"Quelle est la route magnétique à suivre pour rejoindre le terrain de dégagement ?"_s,
+                              u"En croisière au FL 85, la variation magnétique locale étant de 2° Ouest et la déviation "
+                              u"du compas de 3° Est, le vent soufflant du 240° pour 25 kt, quelle est la route magnétique "
+                              u"à suivre pour rejoindre le terrain de dégagement situé au 095° vrai à 42 NM, compte tenu "
+                              u"de la dérive calculée au départ ?"_s,
                               {u"La route vraie corrigée de la déclinaison"_s, u"La route vraie"_s,
                                u"Le cap compas"_s, u"Le cap magnétique corrigé de la dérive"_s},
                               0});
@@ -165,7 +174,8 @@ private slots:
         for (const QString& text : {u"Réinitialiser"_s, u"Suivant"_s}) {
             QQuickItem* button = laidOut(text);
             QVERIFY2(button, qPrintable(text));
-            QVERIFY2(box(button).bottom() <= harness->view.height() - 16, qPrintable(text));
+            const QRectF shown = box(button).intersected(box(scrollerOf(button)));
+            QVERIFY2(shown.height() == box(button).height(), qPrintable(text));
         }
     }
 
@@ -175,7 +185,10 @@ private slots:
         open(Page::QcmResults, {{u"score"_s, 1}, {u"total"_s, 3}, {u"record"_s, record.toVariant()}});
         QQuickItem* chips = laidOut(u"statChips"_s);
         QVERIFY(chips);
-        compareNear(box(chips).center().x(), centre(), "chips");
+        QRectF line;
+        for (QQuickItem* chip : chips->childItems())
+            line = line.united(box(chip));
+        compareNear(line.center().x(), centre(), "chips");
         QQuickItem* percent = laidOut(u"percent"_s);
         compareNear(box(percent).center().x(), centre(), "percentage");
         for (const QString& text : {u"Try Again"_s, u"Re-test mistakes"_s, u"Review this exam"_s}) {
