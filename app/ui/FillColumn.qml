@@ -6,5 +6,5 @@ import QtQuick.Layouts
 // pushed to the right by it) would stay at its left.
 ColumnLayout {
     Layout.fillWidth: true
-    Layout.maximumWidth: Number.POSITIVE_INFINITY
+    Layout.maximumWidth: Infinity
 }
