@@ -1,7 +1,8 @@
 // Exam clock benchmark: the cost of one second of a running 40-question exam (the clock's beat
 // and the snapshot it writes) with 0, 100 and 1,000 exams of 40 questions already in the
-// history. Beside it, for reference, one write of the same snapshot into the history itself
-// (the finished record's way). A measurement only: it prints the numbers and exits 0.
+// history, and of the snapshot's write alone. Beside them, for reference, one write of the same
+// snapshot into the history itself (the finished record's way); the ratio is one second's cost
+// to that write's. A measurement only: it prints the numbers and exits 0.
 #include "FakeTicks.h"
 #include "training/TrainingMirror.h"
 #include "training/exams/ExamStorageService.h"
@@ -94,6 +95,19 @@ int main(int argc, char** argv)
             clock.pass(1);
             seconds.append(t.nsecsElapsed() / 1e6);
         }
+        ExamStorageService::waitForRunningWrites();
+        // The snapshot's write alone (on this thread; the disk's part is the worker's).
+        QList<double> writes;
+        ExamRecord running = storedExam(stored + 2);
+        running.completed = false;
+        running.remainingSeconds = 1000;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            ExamStorageService().saveRunning(running);
+            writes.append(t.nsecsElapsed() / 1e6);
+        }
+        ExamStorageService::waitForRunningWrites();
         // The reference: the same snapshot written into the history.
         QList<double> rewrites;
         ExamRecord snapshot = storedExam(stored + 1);
@@ -107,14 +121,14 @@ int main(int argc, char** argv)
         }
         const double second = median(seconds);
         const double rewrite = median(rewrites);
-        table << QString::asprintf("%10d %14.3f %14.3f %10.3f", stored, second, rewrite,
+        table << QString::asprintf("%10d %14.3f %14.3f %14.3f %10.3f", stored, second, median(writes), rewrite,
                                    rewrite > 0 ? second / rewrite : 0.0);
         if (stored == 1000)
             met = second <= kGoalMs;
         ExamStorageService().clearAll();
     }
     std::printf("\nOne second of a running exam of 40 questions (median of %d)\n", runs);
-    std::printf("%10s %14s %14s %10s\n", "history", "second (ms)", "history (ms)", "ratio");
+    std::printf("%10s %14s %14s %14s %10s\n", "history", "second (ms)", "snapshot (ms)", "history (ms)", "ratio");
     for (const QString& line : table)
         std::printf("%s\n", qPrintable(line));
     std::printf("Goal: one second at most %.1f ms with 1,000 stored exams: %s\n", kGoalMs, met ? "met" : "NOT met");

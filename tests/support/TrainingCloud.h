@@ -36,7 +36,7 @@ protected:
         for (const char* key : {"exam_records_v1", "bookmarks_v1"})
             for (const char* suffix : {"", "_owner", "_unreadable", "_removals"})
                 PreferenceStore::instance().remove(QString::fromLatin1(key) + QString::fromLatin1(suffix));
-        ExamStorageService::runningStore().remove(QString::fromLatin1(ExamStorageService::kRunningKey));
+        ExamStorageService::clearRunning();
     }
 
     void stopCloud()

@@ -257,7 +257,7 @@ private slots:
         // Closed, the exam goes into the history itself.
         run.reset();
         QVERIFY(PreferenceStore::instance().getString(u"exam_records_v1"_s)->contains(id));
-        QVERIFY(!ExamStorageService::runningStore().getString(QString::fromLatin1(ExamStorageService::kRunningKey)));
+        QVERIFY(ExamStorageService::runningExams().isEmpty());
         QCOMPARE(storedExam(id).remainingSeconds, 1794);
     }
 

@@ -4,11 +4,17 @@
 #include "core/Logging.h"
 #include "core/Timeout.h"
 #include "platform/AppDirectories.h"
-#include "platform/PreferenceStore.h"
 #include "platform/TickSource.h"
 #include "training/TrainingMerge.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
 #include <QHash>
+#include <QMutex>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QJsonDocument>
 #include <functional>
 #include <algorithm>
@@ -70,6 +76,87 @@ QList<ExamRecord> readDocuments(TrainingMirror& mirror, const QList<DocumentSnap
     return out;
 }
 
+// The running exams' states: held here, written by a worker thread, the newest text first.
+class RunningFile {
+public:
+    QList<ExamRecord> list()
+    {
+        load();
+        return m_list;
+    }
+    void set(QList<ExamRecord> list, QByteArray text)
+    {
+        load();
+        m_list = std::move(list);
+        QMutexLocker lock(&m_mutex);
+        m_pending = std::move(text);
+        if (m_busy)
+            return;
+        m_busy = true;
+        m_done = QtConcurrent::run([this, file = path()] { drain(file); });
+    }
+    void wait()
+    {
+        QFuture<void> done;
+        {
+            QMutexLocker lock(&m_mutex);
+            done = m_done;
+        }
+        done.waitForFinished();
+    }
+
+private:
+    static QString path() { return AppDirectories::applicationSupport() + u"/exam_running.json"_s; }
+    void load()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array()) {
+            try {
+                m_list.append(ExamRecord::fromJson(v.toObject()));
+            } catch (const AppException& e) {
+                qCInfo(lcTraining).noquote() << "An unreadable running exam is dropped:" << e.message();
+            }
+        }
+    }
+    // On the worker thread.
+    void drain(const QString& file)
+    {
+        for (;;) {
+            QByteArray text;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (!m_pending) {
+                    m_busy = false;
+                    return;
+                }
+                text = *std::exchange(m_pending, std::nullopt);
+            }
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0 || !out.commit())
+                qCWarning(lcTraining).noquote() << "The running exam could not be written to" << file << out.errorString();
+        }
+    }
+
+    bool m_loaded = false;
+    QList<ExamRecord> m_list;
+    QMutex m_mutex;
+    std::optional<QByteArray> m_pending;
+    bool m_busy = false;
+    QFuture<void> m_done;
+};
+
+RunningFile& runningFile()
+{
+    static RunningFile* s_file = new RunningFile;
+    return *s_file;
+}
+
 class ExamMirror : public TrainingMirror {
 public:
     ExamMirror()
@@ -92,31 +179,8 @@ protected:
     }
 
 public:
-    QList<ExamRecord> running() const
-    {
-        const QByteArray text = ExamStorageService::runningStore()
-                                    .getString(QString::fromLatin1(ExamStorageService::kRunningKey))
-                                    .value_or(QString())
-                                    .toUtf8();
-        QList<ExamRecord> out;
-        for (const QJsonValue& v : QJsonDocument::fromJson(text).array()) {
-            try {
-                out.append(ExamRecord::fromJson(v.toObject()));
-            } catch (const AppException& e) {
-                qCInfo(lcTraining).noquote() << "An unreadable running exam is dropped:" << e.message();
-            }
-        }
-        return out;
-    }
-    void writeRunning(const QList<ExamRecord>& list)
-    {
-        PreferenceStore& store = ExamStorageService::runningStore();
-        const QString key = QString::fromLatin1(ExamStorageService::kRunningKey);
-        if (list.isEmpty())
-            store.remove(key);
-        else
-            store.setString(key, QString::fromUtf8(encode(toArray(list))));
-    }
+    QList<ExamRecord> running() { return runningFile().list(); }
+    void writeRunning(const QList<ExamRecord>& list) { runningFile().set(list, encode(toArray(list))); }
     void dropRunning(const std::function<bool(const ExamRecord&)>& gone)
     {
         QList<ExamRecord> list = running();
@@ -154,10 +218,20 @@ TrainingMirror& ExamStorageService::mirror()
     return examMirror();
 }
 
-PreferenceStore& ExamStorageService::runningStore()
+QList<ExamRecord> ExamStorageService::runningExams()
 {
-    static PreferenceStore store(AppDirectories::applicationSupport() + u"/exam_running.json"_s);
-    return store;
+    return runningFile().list();
+}
+
+void ExamStorageService::clearRunning()
+{
+    examMirror().writeRunning({});
+    waitForRunningWrites();
+}
+
+void ExamStorageService::waitForRunningWrites()
+{
+    runningFile().wait();
 }
 
 ExamStorageService::ExamStorageService()

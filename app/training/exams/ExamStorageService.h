@@ -5,8 +5,6 @@
 #include <QCoroTask>
 #include <chrono>
 
-class PreferenceStore;
-
 class TrainingMirror;
 
 // The exam history: the local list under "exam_records_v1", mirrored to users/<uid>/exams/<id>.
@@ -39,7 +37,10 @@ public:
     // The list as stored, synchronously.
     static QList<ExamRecord> records();
 
-    // Where the running exams' states are kept, apart from the history.
-    static PreferenceStore& runningStore();
-    static constexpr const char* kRunningKey = "exam_running_v1";
+    // The running exams' states, kept apart from the history in a file of their own that a
+    // worker thread writes (the newest state wins): a second of an exam never waits for the disk.
+    static QList<ExamRecord> runningExams();
+    static void clearRunning();
+    // Returns once the states handed to the worker are on disk.
+    static void waitForRunningWrites();
 };
