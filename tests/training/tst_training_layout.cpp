@@ -239,6 +239,32 @@ private slots:
         QVERIFY2(box(chip).right() <= right() - 14 + 0.5, qPrintable(QString::number(box(chip).right())));
     }
 
+    void qrSelectionTitlePanel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("one row") << 1280;
+        QTest::newRow("stacked") << 560;
+    }
+    void qrSelectionTitlePanel()
+    {
+        QFETCH(int, width);
+        harness->view.resize(width, 720);
+        open(Page::Qr);
+        QQuickItem* title = laidOut(u"panelTitle"_s);
+        QQuickItem* selectAll = laidOut(u"selectAll"_s);
+        QVERIFY(title && selectAll);
+        QQuickItem* panel = title->parentItem()->parentItem();
+        if (width >= 600 + 32) {
+            compareNear(box(title).left(), box(panel).left() + 16, "title");
+            compareNear(box(selectAll).right(), box(panel).right() - 16, "Tout sélectionner");
+            compareNear(box(selectAll).center().y(), box(panel).center().y(), "buttons in the row");
+        } else {
+            compareNear(box(title).center().x(), box(panel).center().x(), "title");
+            compareNear(box(selectAll).center().x(), box(panel).center().x(), "Tout sélectionner");
+            QVERIFY(box(selectAll).top() > box(title).bottom());
+        }
+    }
+
     void qrFinalDialogIsOnePanel()
     {
         QuizScreenState::setSlideDurationMs(1);
