@@ -84,10 +84,20 @@ public:
         load();
         return m_list;
     }
-    void set(QList<ExamRecord> list, QByteArray text)
+    void set(QList<ExamRecord> list, QByteArray text, bool inBackground)
     {
         load();
         m_list = std::move(list);
+        if (!inBackground) {
+            // What the worker still holds is older: it is dropped, or lands before this.
+            {
+                QMutexLocker lock(&m_mutex);
+                m_pending.reset();
+            }
+            wait();
+            write(path(), text);
+            return;
+        }
         QMutexLocker lock(&m_mutex);
         m_pending = std::move(text);
         if (m_busy)
@@ -136,11 +146,15 @@ private:
                 }
                 text = *std::exchange(m_pending, std::nullopt);
             }
-            QDir().mkpath(QFileInfo(file).absolutePath());
-            QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0 || !out.commit())
-                qCWarning(lcTraining).noquote() << "The running exam could not be written to" << file << out.errorString();
+            write(file, text);
         }
+    }
+    static void write(const QString& file, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0 || !out.commit())
+            qCWarning(lcTraining).noquote() << "The running exam could not be written to" << file << out.errorString();
     }
 
     bool m_loaded = false;
@@ -180,7 +194,10 @@ protected:
 
 public:
     QList<ExamRecord> running() { return runningFile().list(); }
-    void writeRunning(const QList<ExamRecord>& list) { runningFile().set(list, encode(toArray(list))); }
+    void writeRunning(const QList<ExamRecord>& list, bool inBackground = false)
+    {
+        runningFile().set(list, encode(toArray(list)), inBackground);
+    }
     void dropRunning(const std::function<bool(const ExamRecord&)>& gone)
     {
         QList<ExamRecord> list = running();
@@ -321,7 +338,7 @@ QCoro::Task<> ExamStorageService::upsert(ExamRecord record)
     co_return;
 }
 
-QCoro::Task<> ExamStorageService::saveRunning(ExamRecord record)
+QCoro::Task<> ExamStorageService::saveRunning(ExamRecord record, bool inBackground)
 {
     if (!TrainingMirror::isValidId(record.id))
         throw AppException(u"Not an exam id: \""_s + record.id + u"\""_s);
@@ -332,7 +349,7 @@ QCoro::Task<> ExamStorageService::saveRunning(ExamRecord record)
         list.append(record);
     else
         *found = mergeUnfinished(*found, record);
-    m.writeRunning(list);
+    m.writeRunning(list, inBackground);
     emit m.changed();
     if (const std::optional<QString> uid = m.signedInUid()) {
         const std::chrono::milliseconds now = Ticks::steadyNow();

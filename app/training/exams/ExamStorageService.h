@@ -24,7 +24,8 @@ public:
     // it merges with the stored unfinished record of its id as upsert does, and it is folded
     // into the history by the next upsert, deletion or clearing of that id. Its cloud copy is
     // sent at most once every kCloudInterval.
-    QCoro::Task<> saveRunning(ExamRecord record);
+    // `inBackground`: the disk's part is left to the worker (else it is done before this returns).
+    QCoro::Task<> saveRunning(ExamRecord record, bool inBackground = false);
     static constexpr std::chrono::seconds kCloudInterval{15};
     QCoro::Task<> deleteById(QString id);
     QCoro::Task<> clearAll();

@@ -434,7 +434,7 @@ void QcmQuizScreenState::onTick()
         _finishExam();
         return;
     }
-    snapshotLater();
+    snapshotLater(Persist::Background);
 }
 
 ExamRecord QcmQuizScreenState::buildRecord(bool finished) const
@@ -454,12 +454,12 @@ ExamRecord QcmQuizScreenState::buildRecord(bool finished) const
     return r;
 }
 
-void QcmQuizScreenState::snapshotLater()
+void QcmQuizScreenState::snapshotLater(Persist how)
 {
-    unawaited(_persistInProgress(true));
+    unawaited(_persistInProgress(how));
 }
 
-QCoro::Task<> QcmQuizScreenState::_persistInProgress(bool running)
+QCoro::Task<> QcmQuizScreenState::_persistInProgress(Persist how)
 {
     // Nothing is written over the finished record.
     if (!examMode() || m_finished || m_examId.isEmpty())
@@ -467,8 +467,8 @@ QCoro::Task<> QcmQuizScreenState::_persistInProgress(bool running)
     say(u"[QCM] Persist in-progress id="_s + m_examId + u" rem="_s + QString::number(m_remainingSeconds) + u"s idx="_s
         + QString::number(m_currentIndex) + u" score="_s + QString::number(m_score) + u'/'
         + QString::number(m_questions.size()));
-    if (running)
-        co_await ExamStorageService().saveRunning(buildRecord(false));
+    if (how != Persist::History)
+        co_await ExamStorageService().saveRunning(buildRecord(false), how == Persist::Background);
     else
         co_await ExamStorageService().upsert(buildRecord(false));
 }

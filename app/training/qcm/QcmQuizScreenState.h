@@ -109,8 +109,10 @@ private:
     QCoro::Task<> _toggleBookmarkForCurrent();
     QCoro::Task<> _editNoteForCurrent();
     QCoro::Task<> _openBookmarks();
-    // The per-second kind writes the running state only; the other rewrites the history.
-    QCoro::Task<> _persistInProgress(bool running = false);
+    // Where a snapshot goes: into the history, or as the running state (at once, or handed to
+    // the writer in the background: the per-second kind).
+    enum class Persist { History, Running, Background };
+    QCoro::Task<> _persistInProgress(Persist how = Persist::History);
     QCoro::Task<> _confirmSubmit();
     QCoro::Task<bool> _handleLeave();
     QCoro::Task<> _finishExam();
@@ -121,7 +123,7 @@ private:
     void onTick();
     void startClock();
     void stopClock();
-    void snapshotLater();
+    void snapshotLater(Persist how = Persist::Running);
     ExamRecord buildRecord(bool finished) const;
     void recount();
     void updateOptions();
