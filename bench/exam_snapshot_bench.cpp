@@ -1,6 +1,6 @@
 // Exam clock benchmark: the cost of one second of a running 40-question exam (the clock's beat
 // and the snapshot it writes) with 0, 100 and 1,000 exams of 40 questions already in the
-// history, and of the snapshot's write alone. Beside them, for reference, one write of the same
+// history, and of an answer's snapshot (written to disk at once). Beside them, for reference, one write of the same
 // snapshot into the history itself (the finished record's way); the ratio is one second's cost
 // to that write's. A measurement only: it prints the numbers and exits 0.
 #include "FakeTicks.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
             seconds.append(t.nsecsElapsed() / 1e6);
         }
         ExamStorageService::waitForRunningWrites();
-        // The snapshot's write alone (on this thread; the disk's part is the worker's).
+        // The snapshot of an answer, written to disk before it returns.
         QList<double> writes;
         ExamRecord running = storedExam(stored + 2);
         running.completed = false;
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         ExamStorageService().clearAll();
     }
     std::printf("\nOne second of a running exam of 40 questions (median of %d)\n", runs);
-    std::printf("%10s %14s %14s %14s %10s\n", "history", "second (ms)", "snapshot (ms)", "history (ms)", "ratio");
+    std::printf("%10s %14s %14s %14s %10s\n", "history", "second (ms)", "answer (ms)", "history (ms)", "ratio");
     for (const QString& line : table)
         std::printf("%s\n", qPrintable(line));
     std::printf("Goal: one second at most %.1f ms with 1,000 stored exams: %s\n", kGoalMs, met ? "met" : "NOT met");
