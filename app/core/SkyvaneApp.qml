@@ -2,8 +2,8 @@ import QtQuick
 import Skyvane
 
 // The root of the application's view: the one navigator and the "Init error" page. The
-// controls' dark Material theme comes from qtquickcontrols2.conf.
-Item {
+// controls' dark Material theme comes from qtquickcontrols2.conf, their font from ViewRoot.
+ViewRoot {
     id: root
 
     Rectangle {

@@ -9,6 +9,8 @@ import Skyvane
 // sheet has taken the aircraft.
 Dialog {
     id: dialog
+    // A popup takes its font from the window, not from the view's root: its buttons as written.
+    font.capitalization: Font.MixedCase
 
     required property AircraftLoadSheet sheet
     property var refused: ({})
@@ -42,7 +44,8 @@ Dialog {
             objectName: "registrationField"
             Layout.fillWidth: true
             placeholderText: "Registration (Immatriculation)"
-            font.capitalization: Font.AllUppercase
+            // What is typed in capitals; the placeholder as written.
+            font.capitalization: text.length > 0 ? Font.AllUppercase : Font.MixedCase
             inputMethodHints: Qt.ImhUppercaseOnly
         }
 

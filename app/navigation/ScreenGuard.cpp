@@ -38,6 +38,14 @@ bool ScreenGuard::alive() const
     return true;
 }
 
+Route* ScreenGuard::routeOf(const QObject* state)
+{
+    for (QQuickItem* page = nearestItem(state); page; page = page->parentItem())
+        if (auto* nav = qobject_cast<RootNavigator*>(page->parentItem()))
+            return nav->routeOf(page);
+    return nullptr;
+}
+
 RootNavigator* ScreenGuard::navigatorOf(const QObject* state)
 {
     for (QQuickItem* item = nearestItem(state); item; item = item->parentItem())

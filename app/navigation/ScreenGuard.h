@@ -2,6 +2,7 @@
 #include <QPointer>
 
 class RootNavigator;
+class Route;
 
 // Taken by a screen's state before it awaits: afterwards, whether it may still touch its screen.
 // That is so while the state exists, the view still holds it (a Loader or a route lets go of its
@@ -17,6 +18,8 @@ public:
     // The navigator whose page holds `state`, else the application window's: the one way states
     // reach the navigator.
     static RootNavigator* navigatorOf(const QObject* state);
+    // The route whose page holds `state`, if any.
+    static Route* routeOf(const QObject* state);
 
 private:
     QPointer<QObject> m_state;

@@ -8,6 +8,8 @@ import Skyvane
 // "Valider". It opens and closes as the step's state says.
 Dialog {
     id: dialog
+    // A popup takes its font from the window, not from the view's root: its buttons as written.
+    font.capitalization: Font.MixedCase
 
     required property NavLogScreenState step
 

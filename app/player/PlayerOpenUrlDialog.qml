@@ -5,6 +5,8 @@ import Skyvane
 // "Open from URL": the address of a video (pre-filled with a sample) and a quality label.
 Dialog {
     id: dialog
+    // A popup takes its font from the window, not from the view's root: its buttons as written.
+    font.capitalization: Font.MixedCase
 
     property string sampleAddress
     signal openRequested(string address, string qualityLabel)

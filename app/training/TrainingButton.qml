@@ -9,6 +9,8 @@ Rectangle {
     property string text
     property color tint: "white"
     property bool filled: false
+    // Filled with the full tint and labelled in black.
+    property bool solid: false
     signal clicked
 
     implicitWidth: row.implicitWidth + 32
@@ -18,7 +20,8 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: button.text
     Accessible.onPressAction: if (button.enabled) button.clicked()
-    color: filled ? Qt.rgba(tint.r, tint.g, tint.b, area.pressed ? 0.55 : area.containsMouse ? 0.45 : 0.35)
+    color: solid ? (area.pressed ? Qt.darker(tint, 1.2) : area.containsMouse ? Qt.lighter(tint, 1.1) : tint)
+         : filled ? Qt.rgba(tint.r, tint.g, tint.b, area.pressed ? 0.55 : area.containsMouse ? 0.45 : 0.35)
                   : (area.pressed ? Tokens.pressedTint : area.containsMouse ? Tokens.hoverTint : "transparent")
     border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.7)
 
@@ -31,7 +34,7 @@ Rectangle {
             visible: button.glyph.length > 0
             anchors.verticalCenter: parent.verticalCenter
             text: button.glyph
-            color: button.tint
+            color: button.solid ? "black" : button.tint
             font.pixelSize: 15
         }
 
@@ -39,7 +42,7 @@ Rectangle {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
-            color: "white"
+            color: button.solid ? "black" : "white"
             font.family: Tokens.titleFont
             font.pixelSize: Tokens.bodySize
             font.weight: Font.DemiBold

@@ -7,13 +7,50 @@
 
 #include <QCoroSignal>
 #include <QJsonDocument>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
 std::chrono::milliseconds s_limit = 10s;
+
+using Json = nlohmann::ordered_json;
+
+Json ordered(const QJsonValue& value, const QStringList& order)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        const qint64 i = value.toInteger();
+        return double(i) == d ? Json(i) : Json(d);
+    }
+    case QJsonValue::String:
+        return value.toString().toStdString();
+    case QJsonValue::Array: {
+        Json out = Json::array();
+        for (const QJsonValue& v : value.toArray())
+            out.push_back(ordered(v, order));
+        return out;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        Json out = Json::object();
+        for (const QString& key : order)
+            if (const auto it = object.constFind(key); it != object.constEnd())
+                out[key.toStdString()] = ordered(*it, order);
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            if (!order.contains(it.key()))
+                out[it.key().toStdString()] = ordered(*it, order);
+        return out;
+    }
+    default:
+        return nullptr;
+    }
 }
+} // namespace
 
 struct TrainingMirror::Operation {
     QString uid;
@@ -26,8 +63,9 @@ struct TrainingMirror::Operation {
     Completion completion;
 };
 
-TrainingMirror::TrainingMirror(QString collection, QString preferenceKey)
-    : m_collection(std::move(collection)), m_key(std::move(preferenceKey)), m_idle(std::make_unique<Completion>())
+TrainingMirror::TrainingMirror(QString collection, QString preferenceKey, QStringList memberOrder)
+    : m_collection(std::move(collection)), m_key(std::move(preferenceKey)), m_memberOrder(std::move(memberOrder)),
+      m_idle(std::make_unique<Completion>())
 {
 }
 
@@ -116,7 +154,12 @@ void TrainingMirror::writeArray(const QJsonArray& array)
     readArray(&readable);
     if (!readable)
         keepAside(*readText());
-    PreferenceStore::instance().setString(m_key, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    PreferenceStore::instance().setString(m_key, QString::fromUtf8(encode(array)));
+}
+
+QByteArray TrainingMirror::encode(const QJsonArray& array) const
+{
+    return QByteArray::fromStdString(ordered(array, m_memberOrder).dump());
 }
 
 void TrainingMirror::removeList()
@@ -153,6 +196,47 @@ void TrainingMirror::claim(const QString& uid)
 
 // ---------------------------------------------------------------- the cloud queue
 
+void TrainingMirror::keepRemoval(const QString& uid, const QString& id, bool pending)
+{
+    PreferenceStore& prefs = PreferenceStore::instance();
+    const QString key = m_key + u"_removals"_s;
+    const QJsonArray kept = QJsonDocument::fromJson(prefs.getString(key).value_or(QString()).toUtf8()).array();
+    const QJsonObject entry{{u"uid"_s, uid}, {u"id"_s, id}};
+    if (kept.contains(entry) == pending)
+        return;
+    QJsonArray next;
+    for (const QJsonValue& v : kept)
+        if (v != entry)
+            next.append(v);
+    if (pending)
+        next.append(entry);
+    try {
+        if (next.isEmpty())
+            prefs.remove(key);
+        else
+            prefs.setString(key, QString::fromUtf8(QJsonDocument(next).toJson(QJsonDocument::Compact)));
+    } catch (const std::exception& e) {
+        qCWarning(lcTraining).noquote() << "A pending cloud removal could not be kept:" << e.what();
+    }
+}
+
+void TrainingMirror::resumeRemovals(const QString& uid)
+{
+    const QString key = m_key + u"_removals"_s;
+    const QJsonArray kept =
+        QJsonDocument::fromJson(PreferenceStore::instance().getString(key).value_or(QString()).toUtf8()).array();
+    for (const QJsonValue& v : kept) {
+        const QJsonObject entry = v.toObject();
+        if (entry.value(u"uid"_s).toString() != uid)
+            continue;
+        const QString id = entry.value(u"id"_s).toString();
+        if (id.isEmpty())
+            cloudClearLater(uid);
+        else if (isValidId(id))
+            cloudRemoveLater(uid, id);
+    }
+}
+
 std::shared_ptr<TrainingMirror::Operation> TrainingMirror::enqueue(const QString& uid, const QString& id,
                                                                    std::optional<QJsonObject> data, bool clear)
 {
@@ -163,6 +247,7 @@ std::shared_ptr<TrainingMirror::Operation> TrainingMirror::enqueue(const QString
         else
             m_removals.insert(id);
     }
+    keepRemoval(uid, id, !data);
     // A write of the same document still waiting takes the newer content.
     if (data && !m_queue.empty()) {
         const std::shared_ptr<Operation>& last = m_queue.back();
@@ -211,6 +296,8 @@ QCoro::Task<> TrainingMirror::drain()
             m_unsent.remove(op->id);
             m_removals.remove(op->id);
         }
+        if (!op->error && !op->data && !newerQueued)
+            keepRemoval(op->uid, op->id, false);
         op->done = true;
         emit op->completion.done();
     }
@@ -316,6 +403,7 @@ QCoro::Task<> TrainingMirror::onAuthChanged()
     const std::optional<QString> uid = signedInUid();
     if (!uid)
         co_return;
+    resumeRemovals(*uid);
     try {
         co_await pushLocal(*uid);
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -29,7 +30,9 @@ class Completion;
 class TrainingMirror : public QObject {
     Q_OBJECT
 public:
-    TrainingMirror(QString collection, QString preferenceKey);
+    // `memberOrder`: the order in which the members of the stored objects are written, at every
+    // depth (members it does not name come after, in name order).
+    TrainingMirror(QString collection, QString preferenceKey, QStringList memberOrder);
     ~TrainingMirror() override;
 
     const QString& preferenceKey() const { return m_key; }
@@ -43,6 +46,8 @@ public:
     QJsonArray readArray(bool* readable = nullptr) const;
     std::optional<QString> readText() const;
     void writeArray(const QJsonArray& array);
+    // The array as compact JSON text, members in the store's order.
+    QByteArray encode(const QJsonArray& array) const;
     void removeList();
     // Keeps `value` (an element or text that could not be read) under "<key>_unreadable".
     void keepAside(const QJsonValue& value);
@@ -93,10 +98,15 @@ private:
                                        bool clear = false);
     QCoro::Task<> wait(std::shared_ptr<Operation> op);
     void claim(const QString& uid);
+    // Cloud removals not done yet, kept under "<key>_removals" so that a restart takes them up
+    // again (an empty id: the whole collection).
+    void keepRemoval(const QString& uid, const QString& id, bool pending);
+    void resumeRemovals(const QString& uid);
     QString documentPath(const QString& uid, const QString& id) const;
 
     QString m_collection;
     QString m_key;
+    QStringList m_memberOrder;
     QPointer<CloudAuth> m_auth;
     std::unique_ptr<CollectionListener> m_listener;
     quint64 m_authGeneration = 0;

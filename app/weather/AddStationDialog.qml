@@ -64,7 +64,8 @@ FocusScope {
                 Accessible.name: placeholderText
                 color: "white"
                 focus: true
-                font.capitalization: Font.AllUppercase
+                // What is typed in capitals; the placeholder as written.
+                font.capitalization: text.length > 0 ? Font.AllUppercase : Font.MixedCase
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 onAccepted: dialogState.submit(text)
             }

@@ -94,7 +94,9 @@ QQuickItem* QmlHarness::setContent(const QByteArray& qml, const QVariantMap& pro
 
 RootNavigator* QmlHarness::showNavigator()
 {
-    return qobject_cast<RootNavigator*>(setContent("import QtQuick\nimport Skyvane\nRootNavigator {}\n"));
+    // Under the view's root, as in the program.
+    QQuickItem* root = setContent("import QtQuick\nimport Skyvane\nViewRoot { RootNavigator { anchors.fill: parent } }\n");
+    return root ? root->findChild<RootNavigator*>() : nullptr;
 }
 
 QQuickItem* QmlHarness::load(const QUrl& url, const QVariantMap& properties)

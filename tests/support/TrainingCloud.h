@@ -34,8 +34,9 @@ protected:
         CloudApp::install(std::move(cloud));
         TrainingMirror::setTimeLimit(std::chrono::milliseconds(400));
         for (const char* key : {"exam_records_v1", "bookmarks_v1"})
-            for (const char* suffix : {"", "_owner", "_unreadable"})
+            for (const char* suffix : {"", "_owner", "_unreadable", "_removals"})
                 PreferenceStore::instance().remove(QString::fromLatin1(key) + QString::fromLatin1(suffix));
+        ExamStorageService::clearRunning();
     }
 
     void stopCloud()

@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +117,18 @@ private slots:
         awaitTask(store().toggleBookmark(qcm()));
         QCOMPARE(all().size(), 1);
         QVERIFY(kept().contains(u"5"_s));
+    }
+
+    void storedMembersKeepTheirOrder()
+    {
+        awaitTask(BookmarksService().toggleBookmark(qcm(), u"une note"_s));
+        const std::string text = PreferenceStore::instance().getString(u"bookmarks_v1"_s).value_or(QString()).toStdString();
+        const nlohmann::ordered_json list = nlohmann::ordered_json::parse(text);
+        QStringList names;
+        for (const auto& [key, value] : list.at(0).items())
+            names << QString::fromStdString(key);
+        QCOMPARE(names, (QStringList{u"id"_s, u"category"_s, u"question"_s, u"options"_s, u"dateAdded"_s, u"note"_s,
+                                     u"correctIndex"_s, u"type"_s, u"answerText"_s}));
     }
 
     void togglesAndNotes()

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +53,14 @@ void store(const QList<ExamRecord>& list)
 QString stored()
 {
     return PreferenceStore::instance().getString(u"exam_records_v1"_s).value_or(QString());
+}
+
+QStringList memberNames(const nlohmann::ordered_json& object)
+{
+    QStringList out;
+    for (const auto& [key, value] : object.items())
+        out << QString::fromStdString(key);
+    return out;
 }
 
 QStringList ids(const QList<ExamRecord>& list)
@@ -150,6 +159,20 @@ private slots:
         const QByteArray text = QJsonDocument(record(u"exam_1"_s, kTen).toJson()).toJson(QJsonDocument::Compact);
         QVERIFY(text.contains("\"date\":\"2024-03-05T10:00:00.000000\""));
         QCOMPARE(record(u"exam_1"_s, kTen).toJson().size(), 11);
+    }
+
+    void storedMembersKeepTheirOrder()
+    {
+        awaitTask(exams().upsert(record(u"exam_1"_s, kTen)));
+        const nlohmann::ordered_json list = nlohmann::ordered_json::parse(stored().toStdString());
+        QCOMPARE(memberNames(list.at(0)),
+                 (QStringList{u"id"_s, u"date"_s, u"durationMinutes"_s, u"score"_s, u"total"_s, u"categories"_s,
+                              u"questions"_s, u"userAnswers"_s, u"completed"_s, u"remainingSeconds"_s,
+                              u"currentIndex"_s}));
+        QCOMPARE(memberNames(list.at(0).at("questions").at(0)),
+                 (QStringList{u"category"_s, u"question"_s, u"options"_s, u"correctOptionIndex"_s}));
+        // The stored text still reads back whole.
+        QCOMPARE(all().at(0).questions.at(1).correctOptionIndex, 2);
     }
 
     void getAllReadsAndReduces()

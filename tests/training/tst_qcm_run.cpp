@@ -1,5 +1,6 @@
 // The QCM run: study answers, feedback and bookmarks; the timed exam's clock, snapshots,
 // dialogs, continuation and finished record, on a fake clock.
+#include "AwaitTask.h"
 #include "FakeTicks.h"
 #include "TestMain.h"
 #include "TrainingCloud.h"
@@ -208,6 +209,79 @@ private slots:
         run->applicationStateChanged(Qt::ApplicationInactive);
         run.reset();
         QVERIFY(storedExam(id).completed);
+    }
+
+    void clockCountsRealTimeOnABusyThread()
+    {
+        FakeExamClock clock;
+        auto run = exam(3, 30);
+        clock.pass(1);
+        QCOMPARE(run->timeText(), u"29:59"_s);
+        // Twenty seconds go by on a thread too busy for more than one late beat.
+        clock.clock.jump(std::chrono::seconds(20));
+        clock.clock.beatLate();
+        QCOMPARE(run->timeText(), u"29:39"_s);
+        QCOMPARE(storedExam(run->examId()).remainingSeconds, 1779);
+        // Held by a dialog 600 ms into a second, the clock goes on from there.
+        clock.clock.advance(std::chrono::milliseconds(600));
+        nextAnswer = QVariant(false);
+        run->submit();
+        QTRY_VERIFY(run->clockRunning());
+        clock.clock.advance(std::chrono::milliseconds(400));
+        QCOMPARE(run->timeText(), u"29:39"_s);
+        clock.clock.advance(std::chrono::milliseconds(600));
+        QCOMPARE(run->timeText(), u"29:38"_s);
+    }
+
+    void secondsLeaveTheHistoryAlone()
+    {
+        ExamRecord old;
+        old.id = u"exam_1"_s;
+        old.date = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
+        old.questions = questions(2);
+        old.userAnswers = {0, 1};
+        old.total = 2;
+        awaitTask(ExamStorageService().upsert(old));
+        const QString history = PreferenceStore::instance().getString(u"exam_records_v1"_s).value_or(QString());
+        FakeExamClock clock;
+        auto run = exam(3, 30);
+        const QString id = run->examId();
+        clock.pass(5);
+        run->answer(0);
+        clock.pass(1);
+        QCOMPARE(PreferenceStore::instance().getString(u"exam_records_v1"_s).value_or(QString()), history);
+        const ExamRecord saved = storedExam(id);
+        QCOMPARE(saved.remainingSeconds, 1794);
+        QCOMPARE(saved.userAnswers.at(0), std::optional<int>(0));
+        QCOMPARE(ExamStorageService::records().size(), 2);
+        // Closed, the exam goes into the history itself.
+        run.reset();
+        QVERIFY(PreferenceStore::instance().getString(u"exam_records_v1"_s)->contains(id));
+        QVERIFY(ExamStorageService::runningExams().isEmpty());
+        QCOMPARE(storedExam(id).remainingSeconds, 1794);
+    }
+
+    void cloudCopyOfTheRunningExamIsCoalesced()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        FakeExamClock clock;
+        auto run = exam(3, 30);
+        const QString id = run->examId();
+        const auto cloudSeconds = [&] {
+            awaitTask(ExamStorageService::mirror().idle());
+            for (const DocumentSnapshot& doc : cloudDocs(uid, u"exams"_s))
+                if (doc.id == id)
+                    return doc.data.value(u"remainingSeconds"_s).toInt();
+            return -1;
+        };
+        clock.pass(10);
+        QCOMPARE(cloudSeconds(), 1799);
+        clock.pass(10);
+        QCOMPARE(cloudSeconds(), 1784);
+        QCOMPARE(storedExam(id).remainingSeconds, 1780);
+        // What the exam ends with always goes.
+        run.reset();
+        QCOMPARE(cloudSeconds(), 1780);
     }
 
     void examAnswersAdvanceAndTheLastEnds()

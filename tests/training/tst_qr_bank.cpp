@@ -63,6 +63,8 @@ private slots:
                                                         << u"REGLEMENTATION|Q?|A"_s;
         QTest::newRow("non-breaking spaces") << u"\u00A0AEROMEDECINE\u00A0\n1.\u00A0Q ?\u00A0\n\u00A0A\u00A0"_s
                                              << u"AEROMEDECINE|Q ?|A"_s;
+        QTest::newRow("Unicode white space inside the prefix")
+            << u"1. Q?\n2\u00A0. R ?\n3.\u2003S?\n4\u3000-\u202FT?"_s << u"|Q?| ; |R ?| ; |S?| ; |T?|"_s;
         QTest::newRow("CR LF") << u"NAVIGATION\r\n1. Q?\r\nA\r\n\r\nB\r\n"_s << u"NAVIGATION|Q?|A/B"_s;
         QTest::newRow("image marker kept as text") << u"1. Q?\nIMG:::assets/qcm/haltere.png\nA"_s
                                                    << u"|Q?|IMG:::assets/qcm/haltere.png/A"_s;

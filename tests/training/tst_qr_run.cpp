@@ -158,6 +158,28 @@ private slots:
         QCOMPARE(run.score(), 1);
     }
 
+    void knownOnTheLastCardWhileGoingBackEnds()
+    {
+        QuizScreenState::setSlideDurationMs(200);
+        QuizScreenState run;
+        run.setCards(cards(2));
+        QSignalSpy finished(&run, &QuizScreenState::finished);
+        run.reveal();
+        run.next(false);
+        QTRY_COMPARE(run.currentIndex(), 1);
+        QTRY_VERIFY(!run.sliding());
+        run.reveal();
+        run.previous();
+        QVERIFY(run.sliding());
+        run.next(true);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), 1);
+        QVERIFY(!run.sliding());
+        QTest::qWait(300);
+        QCOMPARE(run.currentIndex(), 1);
+        QuizScreenState::setSlideDurationMs(1);
+    }
+
     void lastCardFinishes_data()
     {
         QTest::addColumn<bool>("knew");

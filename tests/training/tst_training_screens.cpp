@@ -12,6 +12,9 @@
 #include "training/qcm/QcmCategoryScreenState.h"
 #include "ui/MessageBar.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -439,6 +442,63 @@ private slots:
         QVERIFY(empty.empty());
         awaitTask(empty._deleteAll());
         QCOMPARE(MessageBar::instance()->text(), u"Tous les examens ont été supprimés"_s);
+    }
+
+    void historyDeletesAllSaysWhenTheCloudKeepsThem()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        ExamStorageService store;
+        awaitTask(store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s)));
+        awaitTask(store.upsert(exam(u"exam_2"_s, {u"A"_s}, u"w"_s)));
+        awaitTask(ExamStorageService::mirror().idle());
+        const QString path = u"users/"_s + uid + u"/exams/exam_2"_s;
+        scripted->scriptedDocuments.failingRemoves.insert(path);
+        MyExamsScreenState history;
+        awaitTask(history._loadExams());
+        awaitTask(history._deleteAll());
+        QVERIFY(history.empty());
+        QCOMPARE(MessageBar::instance()->text(),
+                 u"Tous les examens ont été supprimés sur cet appareil, mais pas dans le cloud"_s);
+        QCOMPARE(cloudDocs(uid, u"exams"_s).size(), 1);
+
+        // The removal is taken up again at the next sign-in, and the exam never comes back.
+        scripted->scriptedDocuments.failingRemoves.clear();
+        signOut();
+        signIn(u"a@example.org"_s);
+        QTRY_VERIFY(cloudDocs(uid, u"exams"_s).isEmpty());
+        awaitTask(ExamStorageService::mirror().idle());
+        QTest::qWait(50);
+        QVERIFY(ExamStorageService::records().isEmpty());
+        QVERIFY(!PreferenceStore::instance().getString(u"exam_records_v1_removals"_s));
+    }
+
+    void deletionThatCannotBeWrittenKeepsItsCard_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("one") << false;
+        QTest::newRow("all") << true;
+    }
+    void deletionThatCannotBeWrittenKeepsItsCard()
+    {
+        QFETCH(bool, all);
+        ExamStorageService store;
+        awaitTask(store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s)));
+        awaitTask(store.upsert(exam(u"exam_2"_s, {u"A"_s}, u"w"_s)));
+        MyExamsScreenState history;
+        awaitTask(history._loadExams());
+        // The preferences file cannot be replaced: a folder stands in its place.
+        const QString file = PreferenceStore::instance().filePath();
+        QVERIFY(QFile::rename(file, file + u".kept"_s));
+        QVERIFY(QDir().mkdir(file));
+        if (all)
+            awaitTask(history._deleteAll());
+        else
+            awaitTask(history._deleteOne(history.exams().at(0)));
+        QVERIFY(QDir().rmdir(file));
+        QVERIFY(QFile::rename(file + u".kept"_s, file));
+        QCOMPARE(history.exams().size(), 2);
+        QVERIFY(MessageBar::instance()->text().startsWith(u"La suppression n'a pas pu être enregistrée : "_s));
+        QCOMPARE(ExamStorageService::records().size(), 2);
     }
 
     void historyDeletesAllRecords()

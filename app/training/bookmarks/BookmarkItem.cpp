@@ -64,6 +64,13 @@ int extractCorrectIndex(const QJsonObject& o)
 
 } // namespace
 
+const QStringList& BookmarkItem::members()
+{
+    static const QStringList names{u"id"_s,   u"category"_s,     u"question"_s, u"options"_s,   u"dateAdded"_s,
+                                   u"note"_s, u"correctIndex"_s, u"type"_s,     u"answerText"_s};
+    return names;
+}
+
 QJsonObject BookmarkItem::toJson() const
 {
     QJsonObject out;

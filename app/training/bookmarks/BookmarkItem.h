@@ -19,6 +19,7 @@ struct BookmarkItem {
 
     // id, category, question, options, dateAdded, note, correctIndex, type, answerText.
     QJsonObject toJson() const;
+    static const QStringList& members();
     // Reads tolerantly; throws AppException when a text member holds another kind of value.
     static BookmarkItem fromJson(const QJsonObject& object);
 

@@ -78,7 +78,10 @@ void removeLater(TrainingMirror& m, const QString& uid, const QString& id)
 
 class BookmarkMirror : public TrainingMirror {
 public:
-    BookmarkMirror() : TrainingMirror(u"bookmarks"_s, QString::fromLatin1(BookmarksService::kKey)) {}
+    BookmarkMirror()
+        : TrainingMirror(u"bookmarks"_s, QString::fromLatin1(BookmarksService::kKey), BookmarkItem::members())
+    {
+    }
 
 protected:
     QCoro::Task<> pushLocal(QString uid) override

@@ -26,8 +26,7 @@ BackgroundContainer {
                 onClicked: Navigation.maybePopRoute()
             }
 
-            ColumnLayout {
-                Layout.fillWidth: true
+            FillColumn {
                 spacing: 2
 
                 Text {
@@ -64,7 +63,8 @@ BackgroundContainer {
             Flow {
                 id: tiles
                 anchors.centerIn: parent
-                width: Math.min(area.width, 1200, 2 * area.tileWidth + 28)
+                // As wide as the tiles of one line, so that a wrapped tile stands centred too.
+                width: area.width >= 2 * area.tileWidth + 28 ? Math.min(1200, 2 * area.tileWidth + 28) : area.tileWidth
                 spacing: 28
 
                 GlassNavTile {

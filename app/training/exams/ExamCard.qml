@@ -34,8 +34,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
 
-            ColumnLayout {
-                Layout.fillWidth: true
+            FillColumn {
                 spacing: 2
 
                 Text {
@@ -56,6 +55,7 @@ Rectangle {
             }
 
             Rectangle {
+                objectName: "statusPill"
                 implicitWidth: status.implicitWidth + 20
                 implicitHeight: 26
                 radius: 13

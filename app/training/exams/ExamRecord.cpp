@@ -43,6 +43,14 @@ int integer(const QJsonObject& o, const QString& key, std::optional<int> fallbac
 
 } // namespace
 
+const QStringList& ExamRecord::members()
+{
+    static const QStringList names{u"id"_s,        u"date"_s,      u"durationMinutes"_s, u"score"_s,
+                                   u"total"_s,     u"categories"_s, u"questions"_s,      u"userAnswers"_s,
+                                   u"completed"_s, u"remainingSeconds"_s, u"currentIndex"_s};
+    return names;
+}
+
 QJsonObject ExamRecord::toJson() const
 {
     QJsonArray qs;

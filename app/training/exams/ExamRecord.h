@@ -26,6 +26,8 @@ struct ExamRecord {
 
     // The eleven members in this order; the date in local time with microseconds.
     QJsonObject toJson() const;
+    // The members' names in the order they are written.
+    static const QStringList& members();
     // Throws AppException when a member is missing, null where it may not be, of the wrong type
     // or out of its bounds, or when the id cannot name a document. The answers are padded to
     // one per question.

@@ -61,8 +61,7 @@ BackgroundContainer {
                 RowLayout {
                     Layout.fillWidth: true
 
-                    ColumnLayout {
-                        Layout.fillWidth: true
+                    FillColumn {
                         spacing: 2
 
                         Text {
@@ -82,6 +81,7 @@ BackgroundContainer {
                     }
 
                     Rectangle {
+                        objectName: "scoreBadge"
                         implicitWidth: badge.implicitWidth + 20
                         implicitHeight: 28
                         radius: 14
@@ -100,11 +100,12 @@ BackgroundContainer {
                 }
 
                 Flow {
+                    id: chips
                     Layout.fillWidth: true
                     spacing: 8
 
                     ExamChip { glyph: "\uf2f2"; text: review.durationText }
-                    ExamChip { visible: review.categoriesText.length > 0; glyph: "\uf02b"; text: review.categoriesText }
+                    ExamChip { objectName: "categoriesChip"; visible: review.categoriesText.length > 0; glyph: "\uf02b"; text: review.categoriesText; maxWidth: chips.width }
                 }
 
                 GridLayout {

@@ -3,9 +3,20 @@
 #include "core/AppException.h"
 #include "core/Logging.h"
 #include "core/Timeout.h"
+#include "platform/AppDirectories.h"
+#include "platform/TickSource.h"
 #include "training/TrainingMerge.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
 #include <QHash>
+#include <QMutex>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QJsonDocument>
+#include <functional>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +34,19 @@ bool preferred(const ExamRecord& candidate, const ExamRecord& kept)
     if (candidate.completed != kept.completed)
         return candidate.completed;
     return candidate.date > kept.date;
+}
+
+// A newer state of the same unfinished exam over the stored one.
+ExamRecord mergeUnfinished(const ExamRecord& stored, const ExamRecord& given)
+{
+    ExamRecord merged = given;
+    merged.date = given.date > stored.date ? given.date : stored.date;
+    merged.completed = false;
+    merged.remainingSeconds = given.remainingSeconds > 0 ? given.remainingSeconds
+                              : stored.remainingSeconds > 0 ? stored.remainingSeconds
+                                                            : given.remainingSeconds;
+    merged.currentIndex = std::max(given.currentIndex, stored.currentIndex);
+    return merged;
 }
 
 QJsonArray toArray(const QList<ExamRecord>& list)
@@ -54,9 +78,108 @@ QList<ExamRecord> readDocuments(TrainingMirror& mirror, const QList<DocumentSnap
     return out;
 }
 
+// The running exams' states: held here, written by a worker thread, the newest text first.
+class RunningFile {
+public:
+    QList<ExamRecord> list()
+    {
+        load();
+        return m_list;
+    }
+    void set(QList<ExamRecord> list, QByteArray text, bool inBackground)
+    {
+        load();
+        m_list = std::move(list);
+        if (!inBackground) {
+            // What the worker still holds is older: it is dropped, or lands before this.
+            {
+                QMutexLocker lock(&m_mutex);
+                m_pending.reset();
+            }
+            wait();
+            write(path(), text);
+            return;
+        }
+        QMutexLocker lock(&m_mutex);
+        m_pending = std::move(text);
+        if (m_busy)
+            return;
+        m_busy = true;
+        m_done = QtConcurrent::run([this, file = path()] { drain(file); });
+    }
+    void wait()
+    {
+        QFuture<void> done;
+        {
+            QMutexLocker lock(&m_mutex);
+            done = m_done;
+        }
+        done.waitForFinished();
+    }
+
+private:
+    static QString path() { return AppDirectories::applicationSupport() + u"/exam_running.json"_s; }
+    void load()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array()) {
+            try {
+                m_list.append(ExamRecord::fromJson(v.toObject()));
+            } catch (const AppException& e) {
+                qCInfo(lcTraining).noquote() << "An unreadable running exam is dropped:" << e.message();
+            }
+        }
+    }
+    // On the worker thread.
+    void drain(const QString& file)
+    {
+        for (;;) {
+            QByteArray text;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (!m_pending) {
+                    m_busy = false;
+                    return;
+                }
+                text = *std::exchange(m_pending, std::nullopt);
+            }
+            write(file, text);
+        }
+    }
+    static void write(const QString& file, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0 || !out.commit())
+            qCWarning(lcTraining).noquote() << "The running exam could not be written to" << file << out.errorString();
+    }
+
+    bool m_loaded = false;
+    QList<ExamRecord> m_list;
+    QMutex m_mutex;
+    std::optional<QByteArray> m_pending;
+    bool m_busy = false;
+    QFuture<void> m_done;
+};
+
+RunningFile& runningFile()
+{
+    static RunningFile* s_file = new RunningFile;
+    return *s_file;
+}
+
 class ExamMirror : public TrainingMirror {
 public:
-    ExamMirror() : TrainingMirror(u"exams"_s, QString::fromLatin1(ExamStorageService::kKey)) {}
+    ExamMirror()
+        : TrainingMirror(u"exams"_s, QString::fromLatin1(ExamStorageService::kKey),
+                         ExamRecord::members() + QcmQuestion::members())
+    {
+    }
 
 protected:
     QCoro::Task<> pushLocal(QString uid) override
@@ -71,6 +194,22 @@ protected:
         }
     }
 
+public:
+    QList<ExamRecord> running() { return runningFile().list(); }
+    void writeRunning(const QList<ExamRecord>& list, bool inBackground = false)
+    {
+        runningFile().set(list, encode(toArray(list)), inBackground);
+    }
+    void dropRunning(const std::function<bool(const ExamRecord&)>& gone)
+    {
+        QList<ExamRecord> list = running();
+        if (list.removeIf(gone) > 0)
+            writeRunning(list);
+    }
+    // When each running exam's cloud copy was last sent.
+    QHash<QString, std::chrono::milliseconds> cloudSent;
+
+protected:
     void applySnapshot(const QList<DocumentSnapshot>& docs) override
     {
         // A finished record is never taken back to an unfinished one.
@@ -85,10 +224,33 @@ protected:
 
 } // namespace
 
-TrainingMirror& ExamStorageService::mirror()
+namespace {
+ExamMirror& examMirror()
 {
     static ExamMirror* s_mirror = new ExamMirror;
     return *s_mirror;
+}
+} // namespace
+
+TrainingMirror& ExamStorageService::mirror()
+{
+    return examMirror();
+}
+
+QList<ExamRecord> ExamStorageService::runningExams()
+{
+    return runningFile().list();
+}
+
+void ExamStorageService::clearRunning()
+{
+    examMirror().writeRunning({});
+    waitForRunningWrites();
+}
+
+void ExamStorageService::waitForRunningWrites()
+{
+    runningFile().wait();
 }
 
 ExamStorageService::ExamStorageService()
@@ -124,6 +286,15 @@ QList<ExamRecord> ExamStorageService::records()
             changed = true;
         }
     }
+    for (const ExamRecord& r : examMirror().running()) {
+        const auto at = position.constFind(r.id);
+        if (at == position.cend()) {
+            position.insert(r.id, kept.size());
+            kept.append(r);
+        } else if (!kept[*at].completed) {
+            kept[*at] = mergeUnfinished(kept[*at], r);
+        }
+    }
     sortNewestFirst(kept);
     if (changed) {
         try {
@@ -154,22 +325,41 @@ QCoro::Task<> ExamStorageService::upsert(ExamRecord record)
         // A finished exam stays finished.
         send = false;
     } else if (!found->completed && !record.completed) {
-        ExamRecord merged = record;
-        merged.date = record.date > found->date ? record.date : found->date;
-        merged.completed = false;
-        merged.remainingSeconds = record.remainingSeconds > 0 ? record.remainingSeconds
-                                  : found->remainingSeconds > 0 ? found->remainingSeconds
-                                                                : record.remainingSeconds;
-        merged.currentIndex = std::max(record.currentIndex, found->currentIndex);
-        *found = merged;
+        *found = mergeUnfinished(*found, record);
     } else {
         *found = record;
     }
     if (send) {
         m.writeArray(toArray(list));
+        examMirror().dropRunning([&](const ExamRecord& r) { return r.id == record.id; });
+        examMirror().cloudSent.remove(record.id);
         emit m.changed();
         if (const std::optional<QString> uid = m.signedInUid())
             m.cloudSetLater(*uid, record.id, record.toJson());
+    }
+    co_return;
+}
+
+QCoro::Task<> ExamStorageService::saveRunning(ExamRecord record, bool inBackground)
+{
+    if (!TrainingMirror::isValidId(record.id))
+        throw AppException(u"Not an exam id: \""_s + record.id + u"\""_s);
+    ExamMirror& m = examMirror();
+    QList<ExamRecord> list = m.running();
+    const auto found = std::find_if(list.begin(), list.end(), [&](const ExamRecord& r) { return r.id == record.id; });
+    if (found == list.end())
+        list.append(record);
+    else
+        *found = mergeUnfinished(*found, record);
+    m.writeRunning(list, inBackground);
+    emit m.changed();
+    if (const std::optional<QString> uid = m.signedInUid()) {
+        const std::chrono::milliseconds now = Ticks::steadyNow();
+        const auto sent = m.cloudSent.constFind(record.id);
+        if (sent == m.cloudSent.cend() || now - *sent >= kCloudInterval) {
+            m.cloudSent.insert(record.id, now);
+            m.cloudSetLater(*uid, record.id, record.toJson());
+        }
     }
     co_return;
 }
@@ -180,6 +370,7 @@ QCoro::Task<> ExamStorageService::deleteById(QString id)
     QList<ExamRecord> list = records();
     list.removeIf([&](const ExamRecord& r) { return r.id == id; });
     m.writeArray(toArray(list));
+    examMirror().dropRunning([&](const ExamRecord& r) { return r.id == id; });
     emit m.changed();
     if (const std::optional<QString> uid = m.signedInUid(); uid && TrainingMirror::isValidId(id))
         m.cloudRemoveLater(*uid, id);
@@ -191,6 +382,7 @@ QCoro::Task<> ExamStorageService::clearAll()
     TrainingMirror& m = mirror();
     const QList<ExamRecord> list = records();
     m.removeList();
+    examMirror().writeRunning({});
     emit m.changed();
     if (const std::optional<QString> uid = m.signedInUid()) {
         for (const ExamRecord& r : list)

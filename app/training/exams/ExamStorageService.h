@@ -3,6 +3,7 @@
 #include "ExamRecord.h"
 
 #include <QCoroTask>
+#include <chrono>
 
 class TrainingMirror;
 
@@ -19,6 +20,13 @@ public:
     QCoro::Task<QList<ExamRecord>> getAll();
     // Throws AppException when the preferences cannot be written or the id is not one.
     QCoro::Task<> upsert(ExamRecord record);
+    // The running exam's state of the moment, written on its own (the history is not rewritten):
+    // it merges with the stored unfinished record of its id as upsert does, and it is folded
+    // into the history by the next upsert, deletion or clearing of that id. Its cloud copy is
+    // sent at most once every kCloudInterval.
+    // `inBackground`: the disk's part is left to the worker (else it is done before this returns).
+    QCoro::Task<> saveRunning(ExamRecord record, bool inBackground = false);
+    static constexpr std::chrono::seconds kCloudInterval{15};
     QCoro::Task<> deleteById(QString id);
     QCoro::Task<> clearAll();
     QCoro::Task<> syncFromCloud() override;
@@ -29,4 +37,11 @@ public:
 
     // The list as stored, synchronously.
     static QList<ExamRecord> records();
+
+    // The running exams' states, kept apart from the history in a file of their own that a
+    // worker thread writes (the newest state wins): a second of an exam never waits for the disk.
+    static QList<ExamRecord> runningExams();
+    static void clearRunning();
+    // Returns once the states handed to the worker are on disk.
+    static void waitForRunningWrites();
 };

@@ -2,6 +2,8 @@
 
 #include "ExamRetest.h"
 #include "ExamStorageService.h"
+#include "core/AppException.h"
+#include "core/Logging.h"
 #include "core/Timeout.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
@@ -15,6 +17,7 @@
 
 #include <QCoroSignal>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -210,29 +213,53 @@ QCoro::Task<> MyExamsScreenState::_deleteOne(ExamRecord record)
     const QVariant answer = co_await TrainingDialogs::show(this, u"GlassConfirmDialog"_s, dialog);
     if (!alive || answer.typeId() != QMetaType::Bool || !answer.toBool())
         co_return;
+    const QList<ExamRecord> before = m_exams;
     QList<ExamRecord> shown = m_exams;
     shown.removeIf([&](const ExamRecord& r) { return r.id == record.id; });
     _setExamsImmediate(std::move(shown));
-    ExamStorageService store;
     const bool signedIn = ExamStorageService::mirror().signedInUid().has_value();
-    co_await store.deleteById(record.id);
-    // The cloud part: a removal that did not reach it is said so, since the record would
-    // come back from there.
+    const bool written = co_await _written(ExamStorageService().deleteById(record.id), before);
+    if (!written)
+        co_return;
     bool cloudFailed = false;
-    if (signedIn) {
-        TrainingMirror& mirror = ExamStorageService::mirror();
-        try {
-            co_await withTimeout(mirror.idle(), TrainingMirror::timeLimit() * 2);
-        } catch (...) {
-            // the time is up: what is left is judged below
-        }
-        cloudFailed = mirror.isUnsent(record.id);
-    }
+    if (signedIn)
+        cloudFailed = co_await _cloudFailed(QStringList(record.id));
     if (!alive)
         co_return;
     const QString done =
         cloudFailed ? u"Examen supprimé sur cet appareil, mais pas dans le cloud"_s : u"Examen supprimé"_s;
     MessageBar::instance()->show(done, kRed);
+}
+
+QCoro::Task<bool> MyExamsScreenState::_written(QCoro::Task<> deletion, QList<ExamRecord> before)
+{
+    const ScreenGuard alive = ScreenGuard::of(this);
+    QString error;
+    try {
+        co_await std::move(deletion);
+        co_return true;
+    } catch (const AppException& e) {
+        error = e.message();
+    }
+    qCWarning(lcTraining).noquote() << "An exam deletion could not be written:" << error;
+    // Nothing was deleted: the cards come back.
+    if (alive) {
+        _setExamsImmediate(std::move(before));
+        MessageBar::instance()->show(u"La suppression n'a pas pu être enregistrée : "_s + error, kRed);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> MyExamsScreenState::_cloudFailed(QStringList ids)
+{
+    // A removal that did not reach the cloud is said so: it is tried again at the next start.
+    TrainingMirror& mirror = ExamStorageService::mirror();
+    try {
+        co_await withTimeout(mirror.idle(), TrainingMirror::timeLimit() * 2);
+    } catch (...) {
+        // the time is up: what is left is judged below
+    }
+    co_return std::any_of(ids.begin(), ids.end(), [&](const QString& id) { return mirror.isRemovalPending(id); });
 }
 
 void MyExamsScreenState::deleteAll()
@@ -251,8 +278,21 @@ QCoro::Task<> MyExamsScreenState::_deleteAll()
     const QVariant answer = co_await TrainingDialogs::show(this, u"GlassConfirmDialog"_s, dialog);
     if (!alive || answer.typeId() != QMetaType::Bool || !answer.toBool())
         co_return;
+    const QList<ExamRecord> before = m_exams;
     _setExamsImmediate({});
-    co_await ExamStorageService().clearAll();
-    if (alive)
-        MessageBar::instance()->show(u"Tous les examens ont été supprimés"_s, kRed);
+    const bool signedIn = ExamStorageService::mirror().signedInUid().has_value();
+    QStringList ids;
+    for (const ExamRecord& r : ExamStorageService::records())
+        ids << r.id;
+    const bool written = co_await _written(ExamStorageService().clearAll(), before);
+    if (!written)
+        co_return;
+    bool cloudFailed = false;
+    if (signedIn)
+        cloudFailed = co_await _cloudFailed(ids);
+    if (!alive)
+        co_return;
+    MessageBar::instance()->show(cloudFailed ? u"Tous les examens ont été supprimés sur cet appareil, mais pas dans le cloud"_s
+                                             : u"Tous les examens ont été supprimés"_s,
+                                 kRed);
 }

@@ -76,6 +76,10 @@ public:
     QCoro::Task<> _continue(ExamRecord record);
     QCoro::Task<> _deleteOne(ExamRecord record);
     QCoro::Task<> _deleteAll();
+    // Whether the deletion was written; if not, the cards come back and the page says why.
+    QCoro::Task<bool> _written(QCoro::Task<> deletion, QList<ExamRecord> before);
+    // Whether a removal of these ids has not reached the cloud.
+    QCoro::Task<bool> _cloudFailed(QStringList ids);
 
 signals:
     void changed();

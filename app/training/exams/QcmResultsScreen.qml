@@ -77,15 +77,18 @@ BackgroundContainer {
                     font.pixelSize: 20
                 }
 
+                // As wide as its chips on one line (or the whole width when they wrap), centred.
                 Flow {
-                    Layout.fillWidth: true
+                    objectName: "statChips"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Math.min(content.width, c1.width + c2.width + c3.width + c4.width + 3 * spacing)
                     Layout.preferredHeight: childrenRect.height
                     spacing: 10
 
-                    ResultStatChip { glyph: "\uf058"; value: String(results.score); label: "Correct"; tint: "#66BB6A" }
-                    ResultStatChip { glyph: "\uf057"; value: String(results.incorrect); label: "Incorrect"; tint: "#EF5350" }
-                    ResultStatChip { glyph: "\uf2f2"; value: results.durationText; label: "Duration"; tint: "#26C6DA" }
-                    ResultStatChip { glyph: "\uf073"; value: results.dateText; label: "Date"; tint: "#AB47BC" }
+                    ResultStatChip { id: c1; glyph: "\uf058"; value: String(results.score); label: "Correct"; tint: "#66BB6A" }
+                    ResultStatChip { id: c2; glyph: "\uf057"; value: String(results.incorrect); label: "Incorrect"; tint: "#EF5350" }
+                    ResultStatChip { id: c3; glyph: "\uf2f2"; value: results.durationText; label: "Duration"; tint: "#26C6DA" }
+                    ResultStatChip { id: c4; glyph: "\uf073"; value: results.dateText; label: "Date"; tint: "#AB47BC" }
                 }
 
                 GridLayout {
@@ -97,7 +100,7 @@ BackgroundContainer {
                     TrainingButton {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        filled: true
+                        solid: true
                         tint: "#26C6DA"
                         glyph: "\uf2f9"
                         text: "Try Again"
@@ -108,7 +111,7 @@ BackgroundContainer {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         objectName: "retestButton"
-                        filled: true
+                        solid: true
                         tint: "#FFB300"
                         glyph: "\uf01e"
                         text: "Re-test mistakes"
@@ -118,7 +121,7 @@ BackgroundContainer {
                     TrainingButton {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        filled: true
+                        solid: true
                         glyph: "\uf06e"
                         text: "Review this exam"
                         onClicked: results.review()

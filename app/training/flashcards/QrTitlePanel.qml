@@ -58,7 +58,8 @@ GlassPanel {
         id: buttons
         readonly property bool fits: selectAllButton.implicitWidth + clearButton.implicitWidth + spacing <= panel.inner
         visible: panel.anyButton
-        columns: fits ? 2 : 1
+        // One column for one button: an empty second one would keep a spacing at the right.
+        columns: fits && panel.showSelectAll && panel.showClear ? 2 : 1
         spacing: 8
         horizontalItemAlignment: Grid.AlignHCenter
         x: panel.wide ? panel.width - 16 - implicitWidth : (panel.width - implicitWidth) / 2

@@ -39,7 +39,8 @@ const QStringList& QuestionService::headers()
 
 QuestionList QuestionService::parse(const QString& text)
 {
-    static const QRegularExpression prefix(u"^[0-9]+\\s*[.-]\\s*"_s);
+    // White space in the Unicode sense, as the trimming has it; the digits stay ASCII.
+    static const QRegularExpression prefix(u"^[0-9]+\\s*[.-]\\s*"_s, QRegularExpression::UseUnicodePropertiesOption);
     QuestionList cards;
     QString category;
     QString question;

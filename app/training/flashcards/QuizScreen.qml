@@ -381,6 +381,18 @@ BackgroundContainer {
             radius: 16
             color: "#E61A2B3A"
         }
+        // The title on the dialog's own panel (the style's header brings a panel of its own).
+        header: Text {
+            objectName: "finalTitle"
+            text: finalDialog.title
+            textFormat: Text.PlainText
+            color: "white"
+            padding: 24
+            bottomPadding: 0
+            font.family: Tokens.titleFont
+            font.pixelSize: Tokens.bodyLargeSize
+            font.bold: true
+        }
         contentItem: Text {
             textFormat: Text.PlainText
             text: finalDialog.text

@@ -140,10 +140,17 @@ void QuizScreenState::next(bool knew)
             ++m_score;
         emit changed();
     }
-    if (m_index < total() - 1)
+    if (m_index < total() - 1) {
         slideThen(+1);
-    else if (!m_slide.isActive())
-        emit finished(m_score, total());
+        return;
+    }
+    // The last request wins: a move back still on its way is dropped and the run ends.
+    if (m_slide.isActive()) {
+        m_slide.stop();
+        m_pendingStep = 0;
+        emit slidingChanged();
+    }
+    emit finished(m_score, total());
 }
 
 void QuizScreenState::previous()

@@ -62,8 +62,8 @@ BackgroundContainer {
                     onClicked: choice.back()
                 }
 
-                ColumnLayout {
-                    Layout.fillWidth: true
+                FillColumn {
+                    objectName: "titleBlock"
                     Layout.row: content.narrow ? 1 : 0
                     Layout.column: content.narrow ? 0 : 1
                     Layout.columnSpan: content.narrow ? 3 : 1
@@ -117,8 +117,7 @@ BackgroundContainer {
                 Layout.fillWidth: true
                 columns: content.narrow ? 1 : 2
 
-                ColumnLayout {
-                    Layout.fillWidth: true
+                FillColumn {
                     spacing: 2
 
                     Text {
@@ -144,6 +143,7 @@ BackgroundContainer {
                 }
 
                 Row {
+                    objectName: "titleBarButtons"
                     Layout.alignment: content.narrow ? Qt.AlignHCenter : Qt.AlignRight
                     spacing: 4
 

@@ -12,6 +12,12 @@ namespace {
 const QString kMarker = u"IMG:::"_s;
 }
 
+const QStringList& QcmQuestion::members()
+{
+    static const QStringList names{u"category"_s, u"question"_s, u"options"_s, u"correctOptionIndex"_s};
+    return names;
+}
+
 QJsonObject QcmQuestion::toJson() const
 {
     QJsonObject out;

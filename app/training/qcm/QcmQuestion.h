@@ -15,6 +15,8 @@ struct QcmQuestion {
 
     // {"category", "question", "options", "correctOptionIndex"}, in this order.
     QJsonObject toJson() const;
+    // The members' names in the order they are written.
+    static const QStringList& members();
     // Throws AppException when a member is missing or of the wrong type.
     static QcmQuestion fromJson(const QJsonObject& object);
 

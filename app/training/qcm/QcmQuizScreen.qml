@@ -50,8 +50,7 @@ BackgroundContainer {
                 onClicked: run.close()
             }
 
-            ColumnLayout {
-                Layout.fillWidth: true
+            FillColumn {
                 spacing: 2
 
                 Text {
@@ -129,6 +128,8 @@ BackgroundContainer {
             clip: true
             contentHeight: body.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
+            // The feedback and the controls that come with an answer are brought into view.
+            onContentHeightChanged: contentY = run.answered && !run.examMode ? Math.max(0, contentHeight - height) : 0
 
             ColumnLayout {
                 id: body
@@ -170,8 +171,9 @@ BackgroundContainer {
                     }
                 }
 
+                // The gap of 30 under the question, spacing included.
                 Item {
-                    implicitHeight: 18
+                    implicitHeight: 6
                 }
 
                 Repeater {

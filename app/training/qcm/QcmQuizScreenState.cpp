@@ -382,6 +382,7 @@ void QcmQuizScreenState::setUpExam()
         newId();
         say(u"[QCM] New exam session id="_s + m_examId + u" remaining="_s + QString::number(m_remainingSeconds) + u's');
     }
+    m_left = std::chrono::seconds(m_remainingSeconds);
     if (m_remainingSeconds > 0)
         startClock();
     // Stopped in the pause after an answer: the answer shows, final, and the exam goes on.
@@ -392,6 +393,14 @@ void QcmQuizScreenState::setUpExam()
     }
 }
 
+namespace {
+// Whole seconds shown for a time left: 29:59 until the full 1799 s are gone.
+int shownSeconds(std::chrono::milliseconds left)
+{
+    return left.count() <= 0 ? 0 : int((left.count() + 999) / 1000);
+}
+} // namespace
+
 void QcmQuizScreenState::startClock()
 {
     if (m_finished)
@@ -400,27 +409,32 @@ void QcmQuizScreenState::startClock()
         m_ticks = ExamClock::makeTicks();
         connect(m_ticks.get(), &TickSource::tick, this, &QcmQuizScreenState::onTick);
     }
+    m_deadline = Ticks::steadyNow() + m_left;
     m_ticks->start();
 }
 
 void QcmQuizScreenState::stopClock()
 {
-    if (m_ticks)
-        m_ticks->stop();
+    if (!m_ticks || !m_ticks->isRunning())
+        return;
+    m_ticks->stop();
+    m_left = std::max(m_deadline - Ticks::steadyNow(), std::chrono::milliseconds(0));
+    m_remainingSeconds = shownSeconds(m_left);
 }
 
 void QcmQuizScreenState::onTick()
 {
     if (!ScreenGuard::of(this) || m_finished)
         return;
-    --m_remainingSeconds;
+    m_left = m_deadline - Ticks::steadyNow();
+    m_remainingSeconds = shownSeconds(m_left);
     emit changed();
     if (m_remainingSeconds <= 0) {
         stopClock();
         _finishExam();
         return;
     }
-    snapshotLater();
+    snapshotLater(Persist::Background);
 }
 
 ExamRecord QcmQuizScreenState::buildRecord(bool finished) const
@@ -440,12 +454,12 @@ ExamRecord QcmQuizScreenState::buildRecord(bool finished) const
     return r;
 }
 
-void QcmQuizScreenState::snapshotLater()
+void QcmQuizScreenState::snapshotLater(Persist how)
 {
-    unawaited(_persistInProgress());
+    unawaited(_persistInProgress(how));
 }
 
-QCoro::Task<> QcmQuizScreenState::_persistInProgress()
+QCoro::Task<> QcmQuizScreenState::_persistInProgress(Persist how)
 {
     // Nothing is written over the finished record.
     if (!examMode() || m_finished || m_examId.isEmpty())
@@ -453,7 +467,10 @@ QCoro::Task<> QcmQuizScreenState::_persistInProgress()
     say(u"[QCM] Persist in-progress id="_s + m_examId + u" rem="_s + QString::number(m_remainingSeconds) + u"s idx="_s
         + QString::number(m_currentIndex) + u" score="_s + QString::number(m_score) + u'/'
         + QString::number(m_questions.size()));
-    co_await ExamStorageService().upsert(buildRecord(false));
+    if (how != Persist::History)
+        co_await ExamStorageService().saveRunning(buildRecord(false), how == Persist::Background);
+    else
+        co_await ExamStorageService().upsert(buildRecord(false));
 }
 
 void QcmQuizScreenState::submit()
@@ -565,7 +582,13 @@ QCoro::Task<> QcmQuizScreenState::_finishExam()
         const auto [url, properties] = HomeScreenState::screen(
             u"QcmResultsScreen"_s, u"Résultats"_s,
             {{u"score"_s, m_score}, {u"total"_s, int(m_questions.size())}, {u"record"_s, record.toVariant()}});
-        nav->replace(url, properties);
+        // The results take the run's own place: a dialog of the run still open goes with it.
+        const qsizetype mine = nav->routes().indexOf(ScreenGuard::routeOf(this));
+        if (mine < 0)
+            nav->replace(url, properties);
+        else
+            nav->pushAndRemoveUntil(url, properties,
+                                    [nav, mine](const Route& r) { return nav->routes().indexOf(const_cast<Route*>(&r)) < mine; });
     }
 }
 

@@ -109,7 +109,10 @@ private:
     QCoro::Task<> _toggleBookmarkForCurrent();
     QCoro::Task<> _editNoteForCurrent();
     QCoro::Task<> _openBookmarks();
-    QCoro::Task<> _persistInProgress();
+    // Where a snapshot goes: into the history, or as the running state (at once, or handed to
+    // the writer in the background: the per-second kind).
+    enum class Persist { History, Running, Background };
+    QCoro::Task<> _persistInProgress(Persist how = Persist::History);
     QCoro::Task<> _confirmSubmit();
     QCoro::Task<bool> _handleLeave();
     QCoro::Task<> _finishExam();
@@ -120,7 +123,7 @@ private:
     void onTick();
     void startClock();
     void stopClock();
-    void snapshotLater();
+    void snapshotLater(Persist how = Persist::Running);
     ExamRecord buildRecord(bool finished) const;
     void recount();
     void updateOptions();
@@ -147,6 +150,9 @@ private:
     std::optional<QString> m_currentNote;
     std::unique_ptr<TickSource> m_ticks;
     int m_remainingSeconds = 0;
+    // Time left while the clock stands; while it runs, the deadline on the steady clock.
+    std::chrono::milliseconds m_left{0};
+    std::chrono::milliseconds m_deadline{0};
     QString m_examId;
     QDateTime m_examStartDate;
     bool m_finished = false;
