@@ -9,8 +9,6 @@
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <algorithm>
-#include <memory>
-#include <utility>
 
 namespace {
 // After a frame, the picture is taken again this soon; each unchanged picture doubles the wait
@@ -22,60 +20,6 @@ bool inside(const QQuickItem* item, const QQuickItem* ancestor)
 {
     return item == ancestor || ancestor->isAncestorOf(item);
 }
-
-// Tells, for each frame of one window, whether it was drawn only for the blurs' own grabs: a
-// grab draws a frame, and letting the grabbed item go marks it dirty, which draws one more.
-// Such a frame shows nothing new, so it is no reason to grab again; else the blurs would keep
-// the window drawing each other's grabs for ever.
-class GrabFrames : public QObject {
-public:
-    static GrabFrames* of(QQuickWindow* window)
-    {
-        GrabFrames*& frames = all()[window];
-        if (!frames)
-            frames = new GrabFrames(window);
-        return frames;
-    }
-    ~GrabFrames() override { all().remove(m_window); }
-
-    // Whether the frame being drawn came only from grabs.
-    bool quiet() const { return m_quiet; }
-
-    void watch(QQuickItemGrabResult* grab)
-    {
-        ++m_pending;
-        auto done = std::make_shared<bool>(false);
-        const auto finish = [this, done] {
-            if (std::exchange(*done, true))
-                return;
-            --m_pending;
-            m_after = 1;
-        };
-        connect(grab, &QQuickItemGrabResult::ready, this, finish);
-        connect(grab, &QObject::destroyed, this, finish);
-    }
-
-private:
-    explicit GrabFrames(QQuickWindow* window) : QObject(window), m_window(window)
-    {
-        // Connected before any blur of the window, so it sorts the frame out first.
-        connect(window, &QQuickWindow::afterAnimating, this, [this] {
-            m_quiet = m_pending > 0 || m_after > 0;
-            if (m_pending == 0 && m_after > 0)
-                --m_after;
-        });
-    }
-    static QHash<const QQuickWindow*, GrabFrames*>& all()
-    {
-        static QHash<const QQuickWindow*, GrabFrames*> frames;
-        return frames;
-    }
-
-    const QQuickWindow* m_window;
-    int m_pending = 0;
-    int m_after = 0;
-    bool m_quiet = false;
-};
 } // namespace
 
 LiveBlur::LiveBlur(QQuickItem* parent) : QQuickPaintedItem(parent)
@@ -156,13 +100,11 @@ void LiveBlur::itemChange(ItemChange change, const ItemChangeData& data)
     QQuickPaintedItem::itemChange(change, data);
     if (change == ItemSceneChange) {
         disconnect(m_windowFrames);
-        if (data.window) {
-            GrabFrames* frames = GrabFrames::of(data.window);
-            m_windowFrames = connect(data.window, &QQuickWindow::afterAnimating, this, [this, frames] {
-                if (!frames->quiet() && !m_timer.isActive() && !m_grab)
+        if (data.window)
+            m_windowFrames = connect(data.window, &QQuickWindow::afterAnimating, this, [this] {
+                if (!m_timer.isActive() && !m_grab)
                     m_timer.start(m_interval);
             });
-        }
         refreshSoon();
     } else if (change == ItemVisibleHasChanged || change == ItemParentHasChanged) {
         refreshSoon();
@@ -220,7 +162,6 @@ void LiveBlur::refresh()
     m_grab = item->grabToImage(size);
     if (!m_grab)
         return;
-    GrabFrames::of(view)->watch(m_grab.data());
     QQuickItemGrabResult* pending = m_grab.data();
     connect(pending, &QQuickItemGrabResult::ready, this, [this, pending, scale] {
         if (m_grab.data() != pending)
