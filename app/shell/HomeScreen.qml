@@ -19,6 +19,8 @@ BackgroundContainer {
 
     SequentialAnimation on pulse {
         loops: Animation.Infinite
+        // Rests while a page covers the hub.
+        paused: !page.visible
         NumberAnimation {
             from: 1.0
             to: 1.15

@@ -30,6 +30,7 @@ Item {
             to: progress.width
             duration: 1500
             loops: Animation.Infinite
+            running: progress.visible
             easing.type: Easing.InOutCubic
         }
     }

@@ -40,6 +40,8 @@ public:
     // Closes it with SIGTERM and waits; the exit code, or -1 when it crashed.
     int stop();
     bool isRunning() const;
+    // The process id of the running program, or 0.
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
     // Waits for the program to end by itself; its exit code, or -1 when it crashed or stayed.
     int waitExit(int timeoutMs = 60000);
     // Clicks the named control that ends the program and waits for its exit code.
