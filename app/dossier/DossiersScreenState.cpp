@@ -4,6 +4,7 @@
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
 #include "core/Logging.h"
+#include "core/UserMessage.h"
 #include "core/Zone.h"
 #include "navigation/Navigation.h"
 #include "navigation/Pages.h"
@@ -171,7 +172,7 @@ QCoro::Task<> DossiersScreenState::_loadDossiers(bool skipCloud)
         qCWarning(lcDossier).noquote() << u"[Dossiers] Error: "_s + text;
         qCWarning(lcDossier).noquote() << u"[Dossiers] Stack: unavailable"_s;
         if (alive)
-            MessageBar::instance()->show(u"Erreur de chargement des dossiers: "_s + text, kRed);
+            MessageBar::instance()->show(u"Erreur de chargement des dossiers: "_s + UserMessage::of(std::current_exception()), kRed);
     }
     if (alive)
         emit loaded();
@@ -214,7 +215,7 @@ QCoro::Task<> DossiersScreenState::_shareDossier(DossierInfo info)
             MessageBar::instance()->show(said);
     } catch (...) {
         if (alive)
-            MessageBar::instance()->show(u"Erreur lors du partage: "_s + errorText(std::current_exception()), kRed);
+            MessageBar::instance()->show(u"Erreur lors du partage: "_s + UserMessage::of(std::current_exception()), kRed);
     }
 }
 
@@ -276,7 +277,7 @@ QCoro::Task<> DossiersScreenState::_deleteDossier(DossierInfo info)
         co_await m_service.deleteDossier(info);
     } catch (...) {
         if (alive)
-            MessageBar::instance()->show(u"Erreur lors de la suppression: "_s + errorText(std::current_exception()), kRed);
+            MessageBar::instance()->show(u"Erreur lors de la suppression: "_s + UserMessage::of(std::current_exception()), kRed);
         co_return;
     }
     bool cloudFailed = false;
