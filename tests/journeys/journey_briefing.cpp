@@ -238,13 +238,7 @@ private slots:
 
         // --- The flight plan: the pilot's own PDF, through the file dialog.
         JOURNEY(program, program.click(u"Import My Own Flight Plan"_s));
-        JourneySteps::waitForFileDialog(program);
-        if (QTest::currentTestFailed())
-            return;
-        JourneySteps::openFolders(program, program.home(), {u"Documents"_s, u"Plans de vol"_s});
-        if (QTest::currentTestFailed())
-            return;
-        JourneySteps::chooseFile(program, u"plan-GMMB-GMFF.pdf"_s);
+        JourneySteps::openThroughDialog(program, program.home(), {u"Documents"_s, u"Plans de vol"_s}, u"plan-GMMB-GMFF.pdf"_s);
         if (QTest::currentTestFailed())
             return;
         JOURNEY(program, program.waitFor(u"Clear Selection"_s));

@@ -195,13 +195,7 @@ private slots:
             return;
         QVERIFY(program.has(u"Import a PDF to preview it here."_s));
         JOURNEY(program, program.click(u"Import PDF for Preview"_s));
-        JourneySteps::waitForFileDialog(program);
-        if (QTest::currentTestFailed())
-            return;
-        JourneySteps::openFolders(program, home, {u"Documents"_s, u"LOGs"_s});
-        if (QTest::currentTestFailed())
-            return;
-        JourneySteps::chooseFile(program, u"log-GMMB-GMFF.pdf"_s);
+        JourneySteps::openThroughDialog(program, home, {u"Documents"_s, u"LOGs"_s}, u"log-GMMB-GMFF.pdf"_s);
         if (QTest::currentTestFailed())
             return;
         JOURNEY(program, program.waitGone(u"Import a PDF to preview it here."_s));
@@ -222,13 +216,7 @@ private slots:
             return;
         QCOMPARE(program.names(), planShown);
         JOURNEY(program, program.click(u"Import My Own Flight Plan"_s));
-        JourneySteps::waitForFileDialog(program);
-        if (QTest::currentTestFailed())
-            return;
-        JourneySteps::openFolders(program, home, {u"Documents"_s, u"Plans de vol"_s});
-        if (QTest::currentTestFailed())
-            return;
-        JourneySteps::chooseFile(program, u"plan-GMMB-GMFF.pdf"_s);
+        JourneySteps::openThroughDialog(program, home, {u"Documents"_s, u"Plans de vol"_s}, u"plan-GMMB-GMFF.pdf"_s);
         if (QTest::currentTestFailed())
             return;
         JOURNEY(program, program.waitFor(u"Clear Selection"_s));

@@ -81,6 +81,18 @@ inline void chooseFile(JourneyProgram& program, const QString& file, const QStri
     waitForFileDialogGone(program);
 }
 
+// The file dialog opens; through the folders `path` below `home`, `file` is opened.
+inline void openThroughDialog(JourneyProgram& program, const QString& home, const QStringList& path, const QString& file)
+{
+    waitForFileDialog(program);
+    if (QTest::currentTestFailed())
+        return;
+    openFolders(program, home, path);
+    if (QTest::currentTestFailed())
+        return;
+    chooseFile(program, file);
+}
+
 inline void cancelFileDialog(JourneyProgram& program)
 {
     using namespace Qt::StringLiterals;
