@@ -154,6 +154,7 @@ private slots:
         if (!CloudApp::auth().currentUser())
             awaitTask(CloudApp::auth().signIn(u"pilot@example.test"_s, u"secret-pass-1"_s));
         cloud->scriptedDocuments.failingRemoves.clear();
+        cloud->scriptedDocuments.unreachableQueries = false;
         for (const QString& id : awaitTask(CloudDossierService().cloudIds(uid)))
             awaitTask(CloudDossierService().deleteFromCloud(id, uid));
         QDir(DossierService::dossiersFolder()).removeRecursively();
@@ -505,6 +506,18 @@ private slots:
         QTest::qWait(200);
         QVERIFY(names(state).isEmpty());
         QVERIFY(cloudHas(info.id));
+    }
+
+    // A cloud that cannot be reached is told in a sentence; its address stays in the log.
+    void anUnreachableCloudIsToldInASentence()
+    {
+        stored(u"u"_s, u"GMMN - GMME"_s, 2);
+        cloud->scriptedDocuments.unreachableQueries = true;
+        DossiersScreenState* state = openArchive(false);
+        QTRY_VERIFY(!state->loading());
+        cloud->scriptedDocuments.unreachableQueries = false;
+        QCOMPARE(MessageBar::instance()->text(),
+                 u"Erreur de chargement des dossiers: Le service est injoignable. Vérifiez votre connexion."_s);
     }
 
     void refusedDeleteChangesNothing()

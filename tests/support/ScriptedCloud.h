@@ -2,6 +2,7 @@
 // Wrappers over a real cloud backend that make chosen calls fail, hang or report other
 // sign-in providers, for the paths a healthy local cloud never takes.
 #include "cloud/CloudApp.h"
+#include "platform/Http.h"
 
 #include <QCoroSignal>
 #include <QSet>
@@ -88,6 +89,7 @@ public:
     bool hangAllSets = false;      // every set is made, but its answer never comes
     QSet<QString> hangingRemoves;  // paths whose remove never answers
     QSet<QString> failingRemoves;  // paths whose remove fails, removing nothing
+    bool unreachableQueries = false;  // every query fails as a refused connection does
 
     QCoro::Task<DocumentSnapshot> get(QString path) override { co_return co_await m_inner->get(path); }
     QCoro::Task<> set(QString path, QJsonObject data, bool merge, QStringList serverTimeFields = {}) override
@@ -118,6 +120,9 @@ public:
     }
     QCoro::Task<QList<DocumentSnapshot>> query(QString collection, CollectionQuery q) override
     {
+        if (unreachableQueries)
+            throw Http::Error(Http::Error::Kind::Network,
+                              QStringLiteral("Network error (ConnectionRefusedError) for http://10.9.8.7:8080/v1/") + collection);
         co_return co_await m_inner->query(collection, q);
     }
     std::unique_ptr<DocumentListener> listenDocument(QString path) override { return m_inner->listenDocument(path); }
