@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include "PatientWaits.h"
 
 using namespace Qt::StringLiterals;
 using Response = HttpFixtureServer::Response;

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "PatientWaits.h"
 
 // Every test runs in a home of its own, so no test touches the user's files.
 inline void useTemporaryHome(const QTemporaryDir& home)
