@@ -289,6 +289,18 @@ private slots:
         QCOMPARE(readAll(DossierService::indexPath()), QByteArray("[]"));
     }
 
+    // The index left by "delete all" is empty: a record kept aside as unreadable goes too.
+    void deleteAllLeavesAnEmptyIndex()
+    {
+        const DossierInfo good = record(u"good"_s, base, pdf(u"good.pdf"_s));
+        const QJsonArray array{good.toJson(), QJsonObject{{u"id"_s, 7}}};
+        writeFile(DossierService::indexPath(), QJsonDocument(array).toJson(QJsonDocument::Compact));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Error reading dossiers.json: skipped a record"_s));
+        awaitTask(service.deleteAllDossiers());
+        QVERIFY(!QFile::exists(good.filePath));
+        QCOMPARE(readAll(DossierService::indexPath()), QByteArray("[]"));
+    }
+
     // A record naming a file outside the dossiers folder loses its record, never that file.
     void filesOutsideTheFolderAreNeverTouched()
     {

@@ -79,6 +79,8 @@ private slots:
         QTest::newRow("http loopback v6") << u"http://[::1]:9/x"_s << true;
         QTest::newRow("http elsewhere") << u"http://example.org/x"_s << false;
         QTest::newRow("http lookalike") << u"http://127.0.0.1.example.org/x"_s << false;
+        QTest::newRow("http to an address elsewhere") << u"http://93.184.216.34/x"_s << false;
+        QTest::newRow("http to a v6 address elsewhere") << u"http://[2001:db8::1]/x"_s << false;
         QTest::newRow("ftp") << u"ftp://127.0.0.1/x"_s << false;
         QTest::newRow("file") << u"file:///etc/passwd"_s << false;
         QTest::newRow("no host") << u"https:///x"_s << false;
@@ -214,6 +216,69 @@ private slots:
         const Outcome out = fetch(server->url(u"/b"_s), options);
         QVERIFY2(out.response, qPrintable(out.message));
         QCOMPARE(out.response->body, body);
+    }
+
+    // The cap is the largest answer taken, as sent or inflated: one byte more is too large.
+    void theCapIsTheLargestAnswer_data()
+    {
+        QTest::addColumn<HttpFixtureServer::Response>("answer");
+        QTest::addColumn<bool>("delivered");
+        const QByteArray cap(1000, 'c');
+        const QByteArray over(1001, 'c');
+        const HttpFixtureServer::Response plain;
+        const HttpFixtureServer::Response zipped = plain.withHeader("Content-Encoding", "gzip");
+        QTest::newRow("the cap, its length announced") << plain.withBody(cap) << true;
+        QTest::newRow("the cap, no length") << plain.withBody(cap).withoutLength() << true;
+        QTest::newRow("inflating to the cap") << zipped.withBody(gzip(cap)) << true;
+        QTest::newRow("a byte over, its length announced") << plain.withBody(over) << false;
+        QTest::newRow("a byte over, no length") << plain.withBody(over).withoutLength() << false;
+        QTest::newRow("inflating to a byte over") << zipped.withBody(gzip(over)) << false;
+    }
+    void theCapIsTheLargestAnswer()
+    {
+        QFETCH(HttpFixtureServer::Response, answer);
+        QFETCH(bool, delivered);
+        server->addRoute("GET", u"/cap"_s, answer);
+        Http::Options options;
+        options.maxBytes = 1000;
+        const Outcome out = fetch(server->url(u"/cap"_s), options);
+        if (delivered) {
+            QVERIFY2(out.response, qPrintable(out.message));
+            QCOMPARE(out.response->body, QByteArray(1000, 'c'));
+        } else {
+            QCOMPARE(out.error, std::optional<Http::Error::Kind>(Http::Error::Kind::TooLarge));
+        }
+    }
+
+    // A 303 is fetched with GET and without the body, as HTTP asks.
+    void seeOtherFetchesWithoutTheBody()
+    {
+        server->addRoute("POST", u"/form"_s, HttpFixtureServer::Response{}.withStatus(303).withHeader("Location", "/result"));
+        server->addRoute("GET", u"/result"_s, HttpFixtureServer::Response{}.withBody("done"));
+        QNetworkRequest request(server->url(u"/form"_s));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        Outcome out;
+        run(Http::send("POST", request, "{\"a\":1}"), &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 10000);
+        QVERIFY2(out.response, qPrintable(out.message));
+        QCOMPARE(out.response->body, QByteArray("done"));
+        const HttpFixtureServer::Request& last = server->requests().last();
+        QCOMPARE(last.method, QByteArray("GET"));
+        QCOMPARE(last.path, u"/result"_s);
+        QVERIFY(last.body.isEmpty());
+    }
+
+    // The time limit is the whole exchange's, redirects included: two hops of 250 ms each
+    // overrun a limit of 400 ms that each of them alone keeps.
+    void theTimeLimitCoversEveryRedirect()
+    {
+        server->addRoute("GET", u"/slow"_s, HttpFixtureServer::Response{}.withStatus(302).withHeader("Location", "/slower")
+                                               .withHeaderDelay(250));
+        server->addRoute("GET", u"/slower"_s, HttpFixtureServer::Response{}.withBody("late").withHeaderDelay(250));
+        Http::Options options;
+        options.timeout = std::chrono::milliseconds(400);
+        const Outcome out = fetch(server->url(u"/slow"_s), options);
+        QCOMPARE(out.error, std::optional<Http::Error::Kind>(Http::Error::Kind::Timeout));
     }
 
     // More timed-out exchanges than Qt keeps connections to one host: each must free its own.

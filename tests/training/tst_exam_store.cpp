@@ -109,6 +109,7 @@ private slots:
         QTest::newRow("negative time left") << u"remainingSeconds=-60"_s << false;
         QTest::newRow("every answer right") << u"score=2"_s << true;
         QTest::newRow("score over the total") << u"score=99"_s << false;
+        QTest::newRow("score one over the total") << u"score=3"_s << false;
         QTest::newRow("negative score") << u"score=-1"_s << false;
         QTest::newRow("total not the questions") << u"total=3"_s << false;
         QTest::newRow("at the last question") << u"currentIndex=1"_s << true;

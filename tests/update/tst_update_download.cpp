@@ -114,6 +114,18 @@ class UpdateDownloadTest : public QObject {
         state->setStallLimit(std::chrono::milliseconds(2000));
         return state;
     }
+    // A download from a server that honours ranges, paused after its first bytes (none when
+    // no byte came).
+    std::unique_ptr<UpdateRequiredPageState> pausedDownload()
+    {
+        serveInstaller(Ranges::Honoured);
+        auto state = page(installerUrl());
+        state->downloadAndRunInstaller();
+        if (!QTest::qWaitFor([&] { return state->received() > 0; }, 5000))
+            return nullptr;
+        state->pauseDownload();
+        return state;
+    }
     // Runs until the page has ended the program.
     bool ended() { return QTest::qWaitFor([this] { return !process.exits.isEmpty(); }, 20000); }
 
@@ -353,11 +365,8 @@ private slots:
 
     void resumeThatCannotReconnect()
     {
-        serveInstaller(Ranges::Honoured);
-        auto state = page(installerUrl());
-        state->downloadAndRunInstaller();
-        QTRY_VERIFY(state->received() > 0);
-        state->pauseDownload();
+        auto state = pausedDownload();
+        QVERIFY(state);
         server.reset();  // the server is gone: the reconnection is refused
         state->resumeDownload();
         QTRY_VERIFY(!state->downloading());
@@ -368,16 +377,36 @@ private slots:
 
     void resumeAnsweredWithAnError()
     {
-        serveInstaller(Ranges::Honoured);
-        auto state = page(installerUrl());
-        state->downloadAndRunInstaller();
-        QTRY_VERIFY(state->received() > 0);
-        state->pauseDownload();
+        auto state = pausedDownload();
+        QVERIFY(state);
         server->addRoute("GET", installerPath(), Response().withStatus(416).withBody("range not satisfiable"));
         state->resumeDownload();
         QTRY_VERIFY(!state->downloading());
         QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
         QVERIFY(!fileBytes(state->filePath()).contains("range not satisfiable"));
+    }
+
+    // A resume answered with another part of the file than the one asked: none of it is
+    // written after what is there, and no installer is checked or started.
+    void resumeAnsweredWithAnotherRange()
+    {
+        auto state = pausedDownload();
+        QVERIFY(state);
+        const qint64 kept = state->received();
+        server->addRoute("GET", installerPath(),
+                         Response()
+                             .withStatus(206)
+                             .withHeader("Content-Range", "bytes 0-" + QByteArray::number(payload.size() - 1) + '/'
+                                                              + QByteArray::number(payload.size()))
+                             .withBody(payload));
+        state->resumeDownload();
+        QTRY_VERIFY(!state->downloading());
+        QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
+        QCOMPARE(fileBytes(state->filePath()), payload.left(kept));
+        for (const Request& request : server->requests())
+            QVERIFY(request.path != installerPath() + u".sig"_s);
+        QVERIFY(opener.opened.isEmpty());
+        QVERIFY(process.exits.isEmpty());
     }
 
     void cancelRemovesTheFile()
