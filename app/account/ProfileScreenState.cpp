@@ -9,6 +9,7 @@
 #include "navigation/ScreenGuard.h"
 #include "platform/Settings.h"
 #include "ui/MessageBar.h"
+#include "core/Logging.h"
 #include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
@@ -100,7 +101,7 @@ QCoro::Task<> ProfileScreenState::_signOut()
         co_await auth->signOut();
     } catch (...) {
         if (alive) {
-            MessageBar::instance()->show(u"Échec de la déconnexion: "_s + UserMessage::of(std::current_exception()));
+            MessageBar::instance()->show(u"Échec de la déconnexion: "_s + UserMessage::of(std::current_exception(), lcAccount()));
             setSigningOut(false);
         }
         co_return;

@@ -5,6 +5,7 @@
 #include "core/AppException.h"
 #include "core/Zone.h"
 #include "navigation/ScreenGuard.h"
+#include "core/Logging.h"
 #include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,6 @@ QCoro::Task<> AdminGateState::_loadClaims()
             settle(roles.toObject().value(u"admin"_s) == QJsonValue(true));
     } catch (...) {
         if (alive)
-            settle(false, UserMessage::of(std::current_exception()));
+            settle(false, UserMessage::of(std::current_exception(), lcAccount()));
     }
 }

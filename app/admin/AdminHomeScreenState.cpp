@@ -8,6 +8,7 @@
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
 #include "ui/MessageBar.h"
+#include "core/Logging.h"
 #include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
@@ -32,7 +33,7 @@ QCoro::Task<> AdminHomeScreenState::_grantSelfAdmin()
         co_await CallableHelper::callAdminSetUserAdminRole(uid, true);
     } catch (...) {
         if (alive)
-            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception()), QColor(Qt::red));
+            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception(), lcAccount()), QColor(Qt::red));
         co_return;
     }
     if (alive)

@@ -8,6 +8,7 @@
 #include "navigation/Navigation.h"
 #include "navigation/ScreenGuard.h"
 #include "ui/MessageBar.h"
+#include "core/Logging.h"
 #include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
@@ -58,7 +59,7 @@ QCoro::Task<> AdminUsersScreenState::_queryUsers()
         documents = co_await CloudApp::documents().query(u"users"_s, query);
     } catch (...) {
         if (alive && generation == m_generation) {
-            m_error = UserMessage::of(std::current_exception());
+            m_error = UserMessage::of(std::current_exception(), lcAccount());
             m_loading = false;
             m_users.setRows({});
             emit changed();
@@ -119,7 +120,7 @@ QCoro::Task<> AdminUsersScreenState::_toggleAdmin(QString uid, bool value)
         co_await CallableHelper::callAdminSetUserAdminRole(uid, value);
     } catch (...) {
         if (alive)
-            showError(UserMessage::of(std::current_exception()));
+            showError(UserMessage::of(std::current_exception(), lcAccount()));
         co_return;
     }
     if (!alive)
@@ -150,7 +151,7 @@ QCoro::Task<> AdminUsersScreenState::_confirmDeleteUser(QString uid, QString ema
         co_await CallableHelper::callFunction(u"adminDeleteUser"_s, arguments);
     } catch (...) {
         if (alive)
-            showError(UserMessage::of(std::current_exception()));
+            showError(UserMessage::of(std::current_exception(), lcAccount()));
         co_return;
     }
     if (!alive)

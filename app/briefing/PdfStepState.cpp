@@ -2,6 +2,8 @@
 
 #include "charts/ChartStep.h"
 #include "core/AppException.h"
+#include "core/Logging.h"
+#include "core/UserMessage.h"
 #include "NavigationService.h"
 #include "platform/FileDialogs.h"
 #include "platform/LocalFile.h"
@@ -98,4 +100,9 @@ void PdfStepState::tellFailure(const QString& text)
 void PdfStepState::tellError(const QString& message)
 {
     MessageBar::instance()->showError(message);
+}
+
+QString PdfStepState::shownFailure()
+{
+    return UserMessage::of(std::current_exception(), lcBriefing(), UserMessage::Language::English);
 }

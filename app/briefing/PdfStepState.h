@@ -71,6 +71,8 @@ protected:
     static void tell(const QString& text);
     static void tellFailure(const QString& text);
     static void tellError(const QString& message);
+    // The failure being handled, in a sentence of these English pages; its details go to the log.
+    static QString shownFailure();
 
     // A new load takes a ticket; a load may set the PDF only while its ticket is the latest, so
     // the load started last wins however the loads end.

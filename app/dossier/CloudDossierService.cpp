@@ -204,6 +204,20 @@ QCoro::Task<QStringList> CloudDossierService::pull(QString uid)
             const std::optional<CloudRecord> record = readRecord(uid, document);
             if (!record)
                 continue;
+            // A PDF listed again from its file alone is this dossier: it takes the cloud's record
+            // (airports, options) and no second copy comes.
+            const auto rebuilt = std::find_if(local.begin(), local.end(), [&](const DossierInfo& info) {
+                return DossierService::isRebuilt(info) && QFileInfo(info.filePath).fileName() == record->fileName;
+            });
+            if (rebuilt != local.end()) {
+                DossierInfo info = record->info;
+                info.filePath = rebuilt->filePath;
+                local.erase(rebuilt);
+                co_await m_dossiers.saveDossierInfo(info);
+                known.insert(id);
+                qCInfo(lcDossier).noquote() << u"[Dossiers] listed-again PDF matched to its cloud record: "_s + id;
+                continue;
+            }
             // Over the limit by its stated size, or by what came.
             if (data.value(u"size"_s).toDouble() > double(kMaxDownloadBytes)) {
                 tooLarge.append(record->info.name);

@@ -70,11 +70,13 @@ void keepAside(const QString& path, const QString& reason)
                    + QFileInfo(aside).fileName() + u", et les dossiers présents dans le dossier ont été listés à nouveau."_s;
 }
 
+const QString kRebuiltPrefix = u"local-"_s;
+
 // A record for a PDF of the folder that no record names, from its file name and date.
 DossierInfo rebuiltRecord(const QFileInfo& file)
 {
     DossierInfo info;
-    info.id = u"local-"_s + file.completeBaseName();
+    info.id = kRebuiltPrefix + file.completeBaseName();
     info.productionDate = file.lastModified();
     info.name = file.completeBaseName();
     info.category = u"NATIONAL"_s;
@@ -302,11 +304,16 @@ bool DossierService::isArchivedPdf(const QString& path)
     return QFileInfo(file.canonicalPath()).canonicalFilePath() == QFileInfo(dossiersFolder()).canonicalFilePath();
 }
 
+bool DossierService::isRebuilt(const DossierInfo& info)
+{
+    return info.id.startsWith(kRebuiltPrefix);
+}
+
 QCoro::Task<> DossierService::saveDossierInfo(DossierInfo info)
 {
     const std::function<bool(Index&)> work = [info](Index& index) {
         index.records.removeIf([&](const DossierInfo& other) {
-            return other.id == info.id || (other.id.startsWith(u"local-"_s) && sameFile(other.filePath, info.filePath));
+            return other.id == info.id || (isRebuilt(other) && sameFile(other.filePath, info.filePath));
         });
         index.records.append(info);
         return true;

@@ -33,6 +33,8 @@ public:
     // A regular PDF file right inside the dossiers folder: the only files the archive opens,
     // renames or deletes, whatever path a record names.
     static bool isArchivedPdf(const QString& path);
+    // A record rebuilt from a PDF that no record named (its name and date only).
+    static bool isRebuilt(const DossierInfo& info);
 
     // The index as stored: the records that could be read, and the elements that could not
     // (kept as they are in every later write).

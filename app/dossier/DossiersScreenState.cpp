@@ -172,7 +172,7 @@ QCoro::Task<> DossiersScreenState::_loadDossiers(bool skipCloud)
         qCWarning(lcDossier).noquote() << u"[Dossiers] Error: "_s + text;
         qCWarning(lcDossier).noquote() << u"[Dossiers] Stack: unavailable"_s;
         if (alive)
-            MessageBar::instance()->show(u"Erreur de chargement des dossiers: "_s + UserMessage::of(std::current_exception()), kRed);
+            MessageBar::instance()->show(u"Erreur de chargement des dossiers: "_s + UserMessage::of(std::current_exception(), lcDossier()), kRed);
     }
     if (alive)
         emit loaded();
@@ -215,7 +215,7 @@ QCoro::Task<> DossiersScreenState::_shareDossier(DossierInfo info)
             MessageBar::instance()->show(said);
     } catch (...) {
         if (alive)
-            MessageBar::instance()->show(u"Erreur lors du partage: "_s + UserMessage::of(std::current_exception()), kRed);
+            MessageBar::instance()->show(u"Erreur lors du partage: "_s + UserMessage::of(std::current_exception(), lcDossier()), kRed);
     }
 }
 
@@ -277,7 +277,7 @@ QCoro::Task<> DossiersScreenState::_deleteDossier(DossierInfo info)
         co_await m_service.deleteDossier(info);
     } catch (...) {
         if (alive)
-            MessageBar::instance()->show(u"Erreur lors de la suppression: "_s + UserMessage::of(std::current_exception()), kRed);
+            MessageBar::instance()->show(u"Erreur lors de la suppression: "_s + UserMessage::of(std::current_exception(), lcDossier()), kRed);
         co_return;
     }
     bool cloudFailed = false;
@@ -350,10 +350,11 @@ QCoro::Task<> DossiersScreenState::_deleteAllDossiers()
         const QList<DossierInfo> after = co_await m_service.listDossiers();
         logDeleteAll(u"local count after delete="_s + QString::number(after.size()));
     } catch (...) {
-        const QString text = errorText(std::current_exception());
-        logDeleteAll(u"error="_s + text);
+        logDeleteAll(u"error="_s + errorText(std::current_exception()));
         if (alive)
-            MessageBar::instance()->show(u"Erreur lors de la suppression de tous les dossiers: "_s + text, kRed);
+            MessageBar::instance()->show(u"Erreur lors de la suppression de tous les dossiers: "_s
+                                             + UserMessage::of(std::current_exception(), lcDossier()),
+                                         kRed);
         co_return;
     }
     if (!alive)

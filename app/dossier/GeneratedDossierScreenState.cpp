@@ -5,6 +5,7 @@
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
 #include "core/Logging.h"
+#include "core/UserMessage.h"
 #include "core/Zone.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
@@ -91,7 +92,7 @@ QCoro::Task<> GeneratedDossierScreenState::_initPdfGeneration()
         qCWarning(lcDossier).noquote() << u"[Gen] Stack trace: unavailable"_s;
         if (alive) {
             leaveFor(false);
-            MessageBar::instance()->showError(text);
+            MessageBar::instance()->showError(UserMessage::of(error, lcDossier()));
         }
         Zone::report(error);
     }

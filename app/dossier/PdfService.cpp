@@ -5,6 +5,7 @@
 #include "PdfFlow.h"
 #include "core/AppException.h"
 #include "core/Logging.h"
+#include "core/UserMessage.h"
 #include "platform/Http.h"
 #include "platform/Settings.h"
 
@@ -365,6 +366,9 @@ QCoro::Task<std::pair<Http::Response, QString>> getQuietly(QNetworkRequest reque
     std::pair<Http::Response, QString> answer;
     try {
         answer.first = co_await Http::get(request, options);
+    } catch (const Http::Error&) {
+        // The page reads a sentence; the address goes to the log.
+        answer.second = UserMessage::of(std::current_exception(), lcDossier(), UserMessage::Language::English);
     } catch (const std::exception& e) {
         answer.second = QString::fromUtf8(e.what());
     }

@@ -42,7 +42,7 @@ QCoro::Task<> FlightPlanScreenState::_pickFlightPlanFile()
             tellError(e.message());
     } catch (...) {
         if (alive)
-            tellFailure(u"Error importing flight plan: "_s + errorText(std::current_exception()));
+            tellFailure(u"Error importing flight plan: "_s + shownFailure());
     }
 }
 

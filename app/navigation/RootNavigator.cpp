@@ -2,6 +2,7 @@
 
 #include "core/AppException.h"
 #include "core/ErrorLog.h"
+#include "core/Logging.h"
 
 #include <QCoroSignal>
 #include <QEasingCurve>
@@ -81,7 +82,9 @@ Route* RootNavigator::create(const QUrl& page, const QVariantMap& properties, Op
         delete object;
         for (const QQmlError& error : component.errors())
             ErrorLog::_logError(error.description(), error.url().toString(), u"ViewError"_s);
-        throw AppException(u"Cannot open "_s + page.toString() + u": "_s + component.errorString());
+        // The page's own errors are for the log; the user reads a sentence.
+        qCWarning(lcApp).noquote() << u"Cannot open "_s + page.toString() + u": "_s + component.errorString();
+        throw AppException(u"La page ne peut pas s'ouvrir."_s);
     }
     auto* route = new Route;
     route->setParent(this);

@@ -65,7 +65,7 @@ QCoro::Task<> NavLogScreenState::_downloadLog()
             tellError(e.message());
     } catch (...) {
         if (alive)
-            tellFailure(u"Error downloading log: "_s + errorText(std::current_exception()));
+            tellFailure(u"Error downloading log: "_s + shownFailure());
     }
 }
 
@@ -90,7 +90,7 @@ QCoro::Task<> NavLogScreenState::_importLog()
             tellError(e.message());
     } catch (...) {
         if (alive)
-            tellFailure(u"Error importing log: "_s + errorText(std::current_exception()));
+            tellFailure(u"Error importing log: "_s + shownFailure());
     }
 }
 

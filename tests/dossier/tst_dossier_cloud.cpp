@@ -176,6 +176,31 @@ private slots:
         QCOMPARE(QDir(folder).entryList({u"*.pdf"_s}, QDir::Files), QStringList{u"Mon vol.pdf"_s});
     }
 
+    // A lost index lists the PDF again from its file alone; the pull then gives it back its
+    // record instead of fetching a second copy.
+    void aListedAgainDossierTakesItsCloudRecord()
+    {
+        const DossierInfo info = generated(u"29035-GMMN,GMME-3"_s, u"Dossier_GMMN,GMME_20260301_090500.pdf"_s);
+        awaitTask(CloudDossierService().uploadDossier(info.filePath, info, uid));
+        QVERIFY(QFile::remove(DossierService::indexPath()));
+        const QList<DossierInfo> rebuilt = listed();
+        QCOMPARE(rebuilt.size(), 1);
+        QVERIFY(rebuilt.first().departAirportCodes.isEmpty());
+
+        awaitTask(CloudDossierService().syncFromCloud(uid));
+        const QList<DossierInfo> all = listed();
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().id, info.id);
+        QCOMPARE(all.first().departAirportCodes, info.departAirportCodes);
+        QCOMPARE(all.first().arriveeAirportCodes, info.arriveeAirportCodes);
+        QCOMPARE(all.first().selectedOptions, info.selectedOptions);
+        QCOMPARE(all.first().filePath, info.filePath);
+        QCOMPARE(QDir(folder).entryList({u"*.pdf"_s}, QDir::Files), QStringList{u"Dossier_GMMN,GMME_20260301_090500.pdf"_s});
+        // A later pull has nothing more to add.
+        awaitTask(CloudDossierService().syncFromCloud(uid));
+        QCOMPARE(listed().size(), 1);
+    }
+
     void missingFieldsTakeTheirDefaults()
     {
         putInCloud(u"doc-only"_s, {{u"storagePath"_s, u"users/"_s + uid + u"/dossiers/doc-only.pdf"_s},

@@ -3,6 +3,7 @@
 #include "AwaitTask.h"
 #include "HttpFixtureServer.h"
 #include "ImageBytes.h"
+#include "LogCapture.h"
 #include "PdfFixture.h"
 #include "PdfText.h"
 #include "TestMain.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTcpServer>
 
 using namespace Qt::StringLiterals;
 using Response = HttpFixtureServer::Response;
@@ -108,7 +110,7 @@ private slots:
         QTest::newRow("TAF fails alone") << Response().withBody(report("METAR GMFF")) << Response().withStatus(401)
                                          << QStringList{u"TAF for GMFF: 401"_s} << true;
         QTest::newRow("stall past the limit") << Response().hanging() << Response().withBody(report("TAF"))
-                                              << QStringList{u"OPMET GMFF error: "_s} << false;
+                                              << QStringList{u"OPMET GMFF error: The service did not answer in time."_s} << false;
     }
     void opmetFailures()
     {
@@ -127,6 +129,36 @@ private slots:
             QVERIFY2(got.at(i).startsWith(failures.at(i)), qPrintable(got.at(i)));
         QCOMPARE(result.data.value(u"GMFF"_s).contains(u"METAR"_s), hasMetar);
         QCOMPARE(bool(result.error), !hasMetar && !failures.isEmpty());
+    }
+
+    // The failure page reads a sentence for a service that cannot be reached or does not
+    // answer; its address stays in the log.
+    void unreachableOpmetIsASentence_data()
+    {
+        QTest::addColumn<bool>("closed");  // no server at the address; else one that never answers
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("connection refused") << true << u"OPMET GMFF error: The service cannot be reached. Check your connection."_s;
+        QTest::newRow("time-out") << false << u"OPMET GMFF error: The service did not answer in time."_s;
+    }
+    void unreachableOpmetIsASentence()
+    {
+        QFETCH(bool, closed);
+        QFETCH(QString, failure);
+        QString base = checkwx.url(u"/"_s).toString();
+        if (closed) {
+            QTcpServer unused;
+            QVERIFY(unused.listen(QHostAddress::LocalHost));
+            base = u"http://127.0.0.1:%1/"_s.arg(unused.serverPort());
+        } else {
+            checkwx.addRoute("GET", u"/metar/GMFF/decoded"_s, Response().hanging());
+            checkwx.addRoute("GET", u"/taf/GMFF/decoded"_s, Response().hanging());
+        }
+        PdfService pdf(key, base);
+        pdf.setLimits(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        LogCapture log;
+        const OpmetResult result = awaitTask(pdf.fetchOpmetsForDebug({u"GMFF"_s}));
+        QCOMPARE(result.error, std::optional<QString>(failure));
+        QVERIFY2(log.lines().join(u'\n').contains(u"127.0.0.1"_s), qPrintable(log.lines().join(u'\n')));
     }
 
     void normalizedCodes_data()

@@ -252,8 +252,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("missing") << u"gone.pdf"_s << u"Error importing flight plan: Exception: Cannot open file"_s;
-        QTest::newRow("not a PDF") << u"notes.pdf"_s << u"Error importing flight plan: Exception: Not a PDF file"_s;
+        QTest::newRow("missing") << u"gone.pdf"_s << u"Error importing flight plan: Cannot open file"_s;
+        QTest::newRow("not a PDF") << u"notes.pdf"_s << u"Error importing flight plan: Not a PDF file"_s;
     }
 
     void failedImportKeepsThePlanShown()

@@ -2,6 +2,7 @@
 #include "core/AppException.h"
 #include "navigation/Navigation.h"
 #include "navigation/RootNavigator.h"
+#include "LogCapture.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
 
@@ -160,8 +161,17 @@ private slots:
     void unknownPageLeavesTheStackAlone()
     {
         push(u"a"_s);
-        QVERIFY_THROWS_EXCEPTION(AppException, nav->push(QUrl::fromLocalFile(dir.filePath(u"Missing.qml"_s))));
+        LogCapture log;
+        QString said;
+        try {
+            nav->push(QUrl::fromLocalFile(dir.filePath(u"Missing.qml"_s)));
+        } catch (const AppException& e) {
+            said = e.message();
+        }
         QCOMPARE(names(), QStringList{u"a"_s});
+        // The user reads a sentence; the page's address and errors are for the log.
+        QCOMPARE(said, u"La page ne peut pas s'ouvrir."_s);
+        QVERIFY2(log.lines().join(u'\n').contains(u"skyvane.app: Cannot open file://"_s), qPrintable(log.lines().join(u'\n')));
         harness->warnings.clear();
     }
 

@@ -457,11 +457,11 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("expected");  // the message, up to its first details
         QTest::newRow("template missing") << u"template missing"_s
-                                          << u"Error downloading log: Exception: Unable to load asset: "_s;
+                                          << u"Error downloading log: Unable to load asset: "_s;
         QTest::newRow("save cancelled") << u"save cancelled"_s << u"Download canceled."_s;
-        QTest::newRow("save fails") << u"save fails"_s << u"Error downloading log: Exception: Cannot write file"_s;
-        QTest::newRow("import missing") << u"import missing"_s << u"Error importing log: Exception: Cannot open file"_s;
-        QTest::newRow("import not a PDF") << u"import text"_s << u"Error importing log: Exception: Not a PDF file"_s;
+        QTest::newRow("save fails") << u"save fails"_s << u"Error downloading log: Cannot write file"_s;
+        QTest::newRow("import missing") << u"import missing"_s << u"Error importing log: Cannot open file"_s;
+        QTest::newRow("import not a PDF") << u"import text"_s << u"Error importing log: Not a PDF file"_s;
         QTest::newRow("unknown catalogue path") << u"assets/Logs/GMFF/ALLER/NONE.pdf"_s
                                                 << u"Erreur LOG: assets/Logs/GMFF/ALLER/NONE.pdf"_s;
         QTest::newRow("path outside the assets") << u"tools/navlog/build_navlog_assets.py"_s

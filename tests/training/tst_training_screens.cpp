@@ -497,7 +497,8 @@ private slots:
         QVERIFY(QDir().rmdir(file));
         QVERIFY(QFile::rename(file + u".kept"_s, file));
         QCOMPARE(history.exams().size(), 2);
-        QVERIFY(MessageBar::instance()->text().startsWith(u"La suppression n'a pas pu être enregistrée : "_s));
+        // A sentence: the file and the system's words are left to the log.
+        QCOMPARE(MessageBar::instance()->text(), u"La suppression n'a pas pu être enregistrée sur cet appareil."_s);
         QCOMPARE(ExamStorageService::records().size(), 2);
     }
 

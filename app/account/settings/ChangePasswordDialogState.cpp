@@ -6,6 +6,7 @@
 #include "ui/MessageBar.h"
 
 #include <QColor>
+#include "core/Logging.h"
 #include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
@@ -64,7 +65,7 @@ QCoro::Task<> ChangePasswordDialogState::_change(QString newPassword, QString cu
         }
     } catch (...) {
         if (page)
-            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception()), Qt::red);
+            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception(), lcAccount()), Qt::red);
     }
     if (self) {
         m_running = false;

@@ -6,6 +6,7 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "ui/MessageBar.h"
+#include "core/Logging.h"
 #include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
@@ -71,7 +72,7 @@ QCoro::Task<> DeleteAccountDialogState::_delete(QString password)
             MessageBar::instance()->show(failureText(e.text()), Qt::red);
     } catch (...) {
         if (page)
-            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception()), Qt::red);
+            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception(), lcAccount()), Qt::red);
     }
     if (self) {
         m_deleting = false;

@@ -11,6 +11,7 @@
 #include "ui/ThemeService.h"
 
 #include <QJsonObject>
+#include "core/Logging.h"
 #include "core/UserMessage.h"
 
 using namespace Qt::StringLiterals;
@@ -136,7 +137,7 @@ QCoro::Task<> SettingsScreenState::_showEditNameDialog(AppUser user)
         co_await AppServices::instance()->firestore()->updateUserData(user.uid, fields);
     } catch (...) {
         if (alive)
-            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception()), Qt::red);
+            MessageBar::instance()->show(u"Erreur: "_s + UserMessage::of(std::current_exception(), lcAccount()), Qt::red);
     }
 }
 

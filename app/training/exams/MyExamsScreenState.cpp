@@ -245,7 +245,7 @@ QCoro::Task<bool> MyExamsScreenState::_written(QCoro::Task<> deletion, QList<Exa
     // Nothing was deleted: the cards come back.
     if (alive) {
         _setExamsImmediate(std::move(before));
-        MessageBar::instance()->show(u"La suppression n'a pas pu être enregistrée : "_s + error, kRed);
+        MessageBar::instance()->show(u"La suppression n'a pas pu être enregistrée sur cet appareil."_s, kRed);
     }
     co_return false;
 }
