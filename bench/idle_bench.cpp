@@ -229,6 +229,11 @@ int main(int argc, char** argv)
     const double hubRatio = minimalCpu > 0 ? hubCpu / minimalCpu : 0;
     std::printf("hub / minimal with the same pulse: CPU %.2fx, frames %.2fx (goal CPU <= %.1fx: %s)\n", hubRatio,
                 minimalFrames > 0 ? hubFrames / minimalFrames : 0, kHubGoal, hubRatio <= kHubGoal ? "met" : "not met");
+    // On a busy machine the hub may draw fewer frames than the minimal window: the cost of one
+    // frame then tells more than the CPU of the stretch.
+    if (minimalFrames > 0 && hubFrames > 0)
+        std::printf("CPU per frame: minimal %.2f ms, hub %.2f ms (%.2fx)\n", 1000 * minimalCpu / minimalFrames,
+                    1000 * hubCpu / hubFrames, (hubCpu / hubFrames) / (minimalCpu / minimalFrames));
     std::printf("briefing: %.0f frames (goal 0: %s), %.2f %% of one core (goal < %.0f %%: %s)\n", briefingFrames,
                 briefingFrames == 0 ? "met" : "not met", briefingCore, kBriefingCoreGoal,
                 briefingCore < kBriefingCoreGoal ? "met" : "not met");
