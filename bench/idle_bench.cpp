@@ -61,11 +61,13 @@ struct Idle {
     int frames = -1;
 };
 
-// Waits `kSettleMs`, then measures `seconds` of idle.
+// Waits `kSettleMs`, then measures `seconds` of idle. The stretch is announced on stderr with
+// the process id, so that a profiler can be attached to the same stretch.
 template<typename Output>
-Idle measure(qint64 pid, Output output, int seconds)
+Idle measure(const char* place, qint64 pid, Output output, int seconds)
 {
     QTest::qWait(kSettleMs);
+    std::fprintf(stderr, "measuring %s: pid %lld, %d s\n", place, static_cast<long long>(pid), seconds);
     const double cpu0 = cpuSeconds(pid);
     const int frames0 = frameLines(output());
     QTest::qWait(seconds * 1000);
@@ -120,12 +122,12 @@ bool runProgram(Run& run, int seconds)
         return false;
     }
     const auto output = [&] { return program.output(); };
-    run.hub = measure(program.processId(), output, seconds);
+    run.hub = measure("hub", program.processId(), output, seconds);
     if (!program.click(u"DOSSIER DE VOL"_s) || !program.waitFor(u"OPTIONS DU DOSSIER"_s) || !program.settle()) {
         std::fprintf(stderr, "cannot reach the briefing page: %s\n", program.why().constData());
         return false;
     }
-    run.briefing = measure(program.processId(), output, seconds);
+    run.briefing = measure("briefing", program.processId(), output, seconds);
     return true;
 }
 
@@ -146,7 +148,7 @@ bool runMinimal(Run& run, const QString& path, int seconds)
         std::fprintf(stderr, "the minimal window drew no frame\n");
         return false;
     }
-    run.minimal = measure(minimal.processId(), [&] { return output; }, seconds);
+    run.minimal = measure("minimal", minimal.processId(), [&] { return output; }, seconds);
     minimal.kill();
     minimal.waitForFinished(5000);
     return true;
@@ -227,6 +229,11 @@ int main(int argc, char** argv)
     const double hubRatio = minimalCpu > 0 ? hubCpu / minimalCpu : 0;
     std::printf("hub / minimal with the same pulse: CPU %.2fx, frames %.2fx (goal CPU <= %.1fx: %s)\n", hubRatio,
                 minimalFrames > 0 ? hubFrames / minimalFrames : 0, kHubGoal, hubRatio <= kHubGoal ? "met" : "not met");
+    // On a busy machine the hub may draw fewer frames than the minimal window: the cost of one
+    // frame then tells more than the CPU of the stretch.
+    if (minimalFrames > 0 && hubFrames > 0)
+        std::printf("CPU per frame: minimal %.2f ms, hub %.2f ms (%.2fx)\n", 1000 * minimalCpu / minimalFrames,
+                    1000 * hubCpu / hubFrames, (hubCpu / hubFrames) / (minimalCpu / minimalFrames));
     std::printf("briefing: %.0f frames (goal 0: %s), %.2f %% of one core (goal < %.0f %%: %s)\n", briefingFrames,
                 briefingFrames == 0 ? "met" : "not met", briefingCore, kBriefingCoreGoal,
                 briefingCore < kBriefingCoreGoal ? "met" : "not met");

@@ -21,12 +21,17 @@ Item {
         id: backdropLayer
         anchors.fill: parent
 
+        // Black until the picture is there.
         Rectangle {
             anchors.fill: parent
+            visible: picture.status !== Image.Ready
             color: "black"
         }
 
+        // Blurred and darkened (black at 30 %) in one opaque picture: a window that draws
+        // every frame (the home title's pulse) pays for one full layer, not three.
         Image {
+            id: picture
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
@@ -34,12 +39,7 @@ Item {
             smooth: true
             sourceSize.width: Screen.width
             sourceSize.height: Screen.height
-            source: "image://blurred/" + frame.background + "?sigma=5"
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            color: "#4D000000"
+            source: "image://blurred/" + frame.background + "?sigma=5&shade=0.3"
         }
     }
 

@@ -3,8 +3,10 @@
 #include "ImageBlur.h"
 
 #include <QImageReader>
+#include <QPainter>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +30,16 @@ QImage BlurredImageProvider::requestImage(const QString& id, QSize* size, const 
         return {};
     }
     QImage out = gaussianBlur(scaledToCover(source, half), sigma / 2.0);
+    const QString shade = QUrlQuery(url).queryItemValue(u"shade"_s);
+    if (!shade.isEmpty()) {
+        QImage opaque(out.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::black);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, out);
+        painter.fillRect(opaque.rect(), QColor(0, 0, 0, qRound(255 * std::clamp(shade.toDouble(), 0.0, 1.0))));
+        painter.end();
+        out = opaque;
+    }
     *size = out.size();
     return out;
 }

@@ -85,6 +85,37 @@ private slots:
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
     }
 
+    // A shadow follows the item it shadows: when the text changes, the shadow is taken again
+    // and takes the new text's shape.
+    void shadowFollowsItsSource()
+    {
+        QmlHarness harness;
+        QQuickItem* root = harness.setContent("import QtQuick\n"
+            "import Skyvane\n"
+            "Rectangle {\n"
+                "color: \"white\"\n"
+                "LiveBlur {\n"
+                    "anchors.fill: label; anchors.margins: -24; anchors.bottomMargin: -160\n"
+                    "source: label; blurSigma: 3; tint: \"black\"; offset: Qt.point(0, 120)\n"
+                "}\n"
+                "Text { id: label; objectName: \"label\"; x: 100; y: 100; text: \"I\"; font.pixelSize: 64 }\n"
+            "}\n");
+        QVERIFY(root);
+        // Dark pixels in the band where the shadow falls, 120 px below the text.
+        const auto shadowWidth = [&] {
+            const QImage image = harness.grab();
+            int dark = 0;
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, 100 + 120 + 40)) < 160 ? 1 : 0;
+            return dark;
+        };
+        QTRY_VERIFY(shadowWidth() > 0);
+        const int narrow = shadowWidth();
+        findItem(root, u"label"_s)->setProperty("text", u"WWWWWW"_s);
+        QTRY_VERIFY2(shadowWidth() > 5 * narrow, qPrintable(QString::number(shadowWidth())));
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+    }
+
     // A dialog's panel blurs the page beneath it now, never a page seen when an earlier
     // dialog opened.
     void dialogPanelShowsThePageBeneathItNow()

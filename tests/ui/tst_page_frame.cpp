@@ -193,6 +193,28 @@ private slots:
         QCOMPARE(spaced.size(), QSize(320, 180));
         QVERIFY(provider.requestImage(u"assets/none.jpg?sigma=5"_s, &size, QSize(10, 10)).isNull());
     }
+
+    // The page's background comes covered by black at 30 %, in one opaque picture.
+    void shadedPictureIsTheBlurUnderBlackAtThirtyPercent()
+    {
+        BlurredImageProvider provider;
+        QSize size;
+        const QImage plain = provider.requestImage(u"assets/background_desktop.jpg?sigma=5"_s, &size, QSize(400, 300));
+        const QImage shaded =
+            provider.requestImage(u"assets/background_desktop.jpg?sigma=5&shade=0.3"_s, &size, QSize(400, 300));
+        QCOMPARE(shaded.size(), plain.size());
+        QCOMPARE(size, shaded.size());
+        QVERIFY(!shaded.hasAlphaChannel());
+        int worst = 0;
+        for (int y = 0; y < plain.height(); y += 7)
+            for (int x = 0; x < plain.width(); x += 7) {
+                const QRgb p = plain.pixel(x, y);
+                const QRgb s = shaded.pixel(x, y);
+                for (int shift : {16, 8, 0})
+                    worst = std::max(worst, int(std::abs(0.7 * ((p >> shift) & 0xFF) - ((s >> shift) & 0xFF))));
+            }
+        QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+    }
 };
 
 SKYVANE_TEST_MAIN(PageFrameTest)
