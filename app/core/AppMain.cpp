@@ -5,6 +5,8 @@
 #include "cloud/CloudApp.h"
 #include "ErrorLog.h"
 #include "Logging.h"
+#include "platform/AppAssets.h"
+#include "platform/AppDirectories.h"
 #include "platform/QmlNetworkAccess.h"
 #include "platform/SqlDatabase.h"
 #include "platform/WindowManager.h"
@@ -41,7 +43,7 @@ const QString kFirstFrameFont = u":/assets/fonts/Montserrat_700Bold.ttf"_s;
 
 void addFont(const QString& path)
 {
-    if (QFontDatabase::addApplicationFont(path) < 0)
+    if (AppAssets::addFont(path).isEmpty())
         qCWarning(lcApp, "Cannot load font %s", qPrintable(path));
 }
 
@@ -123,6 +125,9 @@ void loadFonts(bool all)
 void prepareEngine(QQmlEngine* engine)
 {
     loadFonts(false);
+    // The view modules loaded at first use are found in the library's folder (searched after the
+    // modules already in the resources: the last path added comes first).
+    engine->addImportPath(AppDirectories::library() + u"/qml"_s);
     engine->addImportPath(u"qrc:/qt/qml"_s);
     if (!engine->networkAccessManagerFactory())
         engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());

@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QImage>
 #include <algorithm>
 #include <QJsonArray>
@@ -29,6 +28,7 @@
 #include <QtConcurrent>
 
 #include "merge/PdfMergeModule.h"
+#include "platform/AppAssets.h"
 #include "platform/AppDirectories.h"
 
 #include <QLibrary>
@@ -78,14 +78,10 @@ const Fonts& fonts()
 {
     static const Fonts loaded = [] {
         Fonts f;
-        const auto family = [](const QString& file) {
-            const int id = QFontDatabase::addApplicationFont(file);
-            return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
-        };
-        f.text = family(u":/assets/fonts/Roboto-Regular.ttf"_s);
-        family(u":/assets/fonts/Roboto-Bold.ttf"_s);
-        f.mono = family(u":/assets/fonts/DejaVuSansMono.ttf"_s);
-        family(u":/assets/fonts/DejaVuSansMono-Bold.ttf"_s);
+        f.text = AppAssets::addFont(u":/assets/fonts/Roboto-Regular.ttf"_s);
+        AppAssets::addFont(u":/assets/fonts/Roboto-Bold.ttf"_s);
+        f.mono = AppAssets::addFont(u":/assets/fonts/DejaVuSansMono.ttf"_s);
+        AppAssets::addFont(u":/assets/fonts/DejaVuSansMono-Bold.ttf"_s);
         return f;
     }();
     if (loaded.text.isEmpty() || loaded.mono.isEmpty())

@@ -1,10 +1,10 @@
 #include "BalanceSheetPdfService.h"
 
 #include "core/AppException.h"
+#include "platform/AppAssets.h"
 
 #include <QBuffer>
 #include <QDate>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMutex>
@@ -313,13 +313,6 @@ void rightColumn(PageWriter& page, const Input& in, QRectF column)
     legend(page, column.left(), column.width(), target.bottom() + 10);
 }
 
-QString familyOf(const QString& path)
-{
-    const int id = QFontDatabase::addApplicationFont(path);
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QString() : families.first();
-}
-
 } // namespace
 
 QString BalanceSheetPdfService::fontFamily()
@@ -328,8 +321,8 @@ QString BalanceSheetPdfService::fontFamily()
     static QString family;
     const QMutexLocker lock(&mutex);
     if (family.isEmpty()) {
-        family = familyOf(u":/assets/fonts/LiberationSans-Regular.ttf"_s);
-        familyOf(u":/assets/fonts/LiberationSans-Bold.ttf"_s);
+        family = AppAssets::addFont(u":/assets/fonts/LiberationSans-Regular.ttf"_s);
+        AppAssets::addFont(u":/assets/fonts/LiberationSans-Bold.ttf"_s);
     }
     if (family.isEmpty())
         throw AppException(u"Balance sheet: the report's font is missing."_s);

@@ -1,5 +1,6 @@
 import QtQuick
 import Skyvane
+import Skyvane.Pdf
 
 // The one embeddable PDF view. Give it either `sourceUri` (the document is fetched whole from
 // that address; optionally with a `controller` and `params`) or `sourceBytes` with a

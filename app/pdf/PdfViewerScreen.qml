@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Skyvane
+import Skyvane.Pdf
 
 // One remote PDF, full page: zoom buttons, a text search with previous and next, and a page
 // badge that shows while the view moves. A plain page with its own dark app bar.

@@ -16,4 +16,9 @@ std::optional<QString> resourcePath(const QString& assetPath);
 // when it is not one of the program's assets.
 QCoro::Task<QByteArray> read(QString assetPath);
 
+// Adds a bundled font file (":/assets/fonts/...") to the font database from the resource's bytes
+// where they lie, copied nowhere; the same file again gives the family it gave the first time.
+// The font's family, empty when the file is missing or not a font.
+QString addFont(const QString& resourcePath);
+
 } // namespace AppAssets

@@ -1,5 +1,6 @@
 import QtQuick
 import Skyvane
+import Skyvane.Player
 
 // Over the finished video: the page blurred and darkened, a card announcing the next video
 // with the countdown ring, "Cancel" and "Play now".

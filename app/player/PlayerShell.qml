@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Skyvane
+import Skyvane.Player
 
 // The training video player page. The page takes the keyboard, and takes it back when one of
 // its menus or its dialog closes: every shortcut goes to the screen state.

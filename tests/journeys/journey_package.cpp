@@ -114,6 +114,8 @@ private slots:
                 const QRegularExpressionMatch m = match.next();
                 if (!direct.output.contains(u"["_s + m.captured(1) + u"]"_s))
                     continue;  // pulled in by another library, whose package depends on it
+                if (m.captured(2).startsWith(root + u'/'))
+                    continue;  // one of the package's own
                 // Debian lists a library under the path the dynamic linker names or under its target.
                 Run owner = run(u"dpkg-query"_s, {u"-S"_s, m.captured(2)});
                 if (owner.code != 0)
@@ -123,7 +125,9 @@ private slots:
                 QVERIFY2(depends.contains(name), qPrintable(file + u" links "_s + m.captured(1) + u" of "_s + name));
             }
         }
-        QCOMPARE(programs, 4);  // the program, the application library, the merge module, the media probe
+        // The program, the application library, the merge module, the media probe, and the PDF
+        // view's and the player's libraries with their plugins.
+        QCOMPARE(programs, 8);
     }
 
     void startsFromTheUnpackedRoot()

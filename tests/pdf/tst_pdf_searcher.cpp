@@ -58,7 +58,7 @@ class PdfSearcherTest : public QObject {
     void open(const QByteArray& pdf)
     {
         server->addRoute("GET", u"/doc.pdf"_s, HttpFixtureServer::Response().withBody(pdf));
-        root = harness->setContent("import QtQuick\nimport Skyvane\nAdPdfViewer { params: PdfViewerParams {} }\n",
+        root = harness->setContent("import QtQuick\nimport Skyvane\nimport Skyvane.Pdf\nAdPdfViewer { params: PdfViewerParams {} }\n",
                                    {{u"sourceUri"_s, server->url(u"/doc.pdf"_s)}});
         QTRY_VERIFY(controller()->isReady());
         searcher = new PdfTextSearcher(controller(), root);

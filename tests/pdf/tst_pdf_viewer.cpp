@@ -52,7 +52,7 @@ class PdfViewerTest : public QObject {
 
     QQuickItem* show(const QVariantMap& properties, const QByteArray& extra = {})
     {
-        root = harness->setContent("import QtQuick\nimport Skyvane\nAdPdfViewer {\n" + extra + "}\n", properties);
+        root = harness->setContent("import QtQuick\nimport Skyvane\nimport Skyvane.Pdf\nAdPdfViewer {\n" + extra + "}\n", properties);
         return root;
     }
     PdfPageView* pages(QQuickItem* viewer = nullptr)

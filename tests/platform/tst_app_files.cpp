@@ -7,7 +7,11 @@
 #include "platform/LocalFile.h"
 #include "TestMain.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFont>
+#include <QRawFont>
+#include <QResource>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +106,47 @@ private slots:
             message = e.message();
         }
         QCOMPARE(message, u"Not an asset path: assets/../CMakeLists.txt"_s);
+    }
+
+    // The font database reads the bundled faces where they lie, which it can only for bytes
+    // stored as they are: a packed face would be unpacked into a copy.
+    void fontsAreStoredUnpacked()
+    {
+        QDirIterator it(u":/assets/fonts"_s, {u"*.ttf"_s}, QDir::Files);
+        int fonts = 0;
+        for (; it.hasNext(); ++fonts) {
+            const QResource font(it.next());
+            QVERIFY2(font.compressionAlgorithm() == QResource::NoCompression, qPrintable(font.fileName()));
+        }
+        QVERIFY(fonts > 0);
+    }
+
+    void addFontGivesTheFamily_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("title face") << u":/assets/fonts/Montserrat_800ExtraBold.ttf"_s << u"Montserrat"_s;
+        QTest::newRow("icons") << u":/assets/fonts/fa-regular-400.ttf"_s << u"Font Awesome 6 Free"_s;
+        QTest::newRow("again") << u":/assets/fonts/Montserrat_800ExtraBold.ttf"_s << u"Montserrat"_s;
+        QTest::newRow("missing") << u":/assets/fonts/Nothing.ttf"_s << QString();
+        QTest::newRow("not a font") << u":/assets/logo.png"_s << QString();
+    }
+
+    void addFontGivesTheFamily()
+    {
+        QFETCH(QString, resource);
+        QFETCH(QString, family);
+        QCOMPARE(AppAssets::addFont(resource), family);
+        if (family.isEmpty())
+            return;
+        // The face draws from the bytes it was given.
+        QFont font(family);
+        font.setWeight(QFont::ExtraBold);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QVERIFY(raw.isValid());
+        QCOMPARE(raw.familyName(), family);
+        QVERIFY(!raw.glyphIndexesForString(u"A"_s).isEmpty());
+        QVERIFY(!raw.pathForGlyph(raw.glyphIndexesForString(u"A"_s).first()).isEmpty());
     }
 
     void readsAWholeFileUnderItsLimit()
