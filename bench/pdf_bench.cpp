@@ -1,6 +1,7 @@
 // PDF viewer benchmark: a document of 30, 300 or 1,000 pages (or as asked) served on loopback.
 //   first page shown: fetch + open + first page rendered and drawn, in AdPdfViewer;
 //   search: a word present on every page, from the start of the search to its last match;
+//   repeated search: the same search again after a reset, answered from the text kept;
 // beside the same work done by poppler on the same file: `pdftoppm -r 96 -f 1 -l 1` (PPM, no
 // PNG encoding) for the first page, `pdftotext | grep -c` for the search. It prints the ratios
 // of the medians last. A measurement only: it exits 0 whether the goals are met or not.
@@ -31,8 +32,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kWord = u"altimeter"_s;
-constexpr double kFirstPageGoal = 1.2;
-constexpr double kSearchGoal = 1.0;
+constexpr double kFirstPageGoal = 1.0;
+constexpr double kSearchGoal = 0.8;
+constexpr double kRepeatedGoalMs = 10;
 
 struct Stats {
     QList<double> ms;
@@ -79,7 +81,7 @@ QByteArray makeDocument(int pages)
 
 struct Result {
     int pages = 0;
-    double firstPage = 0, pdftoppm = 0, search = 0, pdftotext = 0;
+    double firstPage = 0, pdftoppm = 0, search = 0, repeated = 0, pdftotext = 0;
 };
 
 
@@ -99,7 +101,7 @@ Result measure(int pages, int runs, const QString& folder)
                 qPrintable(server.url(u"/bench.pdf"_s).toString()), runs);
     std::fflush(stdout);
 
-    Stats firstPage, search;
+    Stats firstPage, search, repeated;
     int matches = 0;
     for (int run = 0; run <= runs; ++run) {  // run 0 warms up
         QQuickView view;
@@ -141,9 +143,19 @@ Result measure(int pages, int runs, const QString& folder)
         waitFor([&] { return finished; });
         const double searchMs = clock.nsecsElapsed() / 1e6;
         matches = searcher.matchCount();
+        // As a user who clears the field and types the word again.
+        searcher.resetTextSearch();
+        finished = false;
+        clock.restart();
+        searcher.startTextSearch(kWord);
+        waitFor([&] { return finished; });
+        const double repeatedMs = clock.nsecsElapsed() / 1e6;
+        if (searcher.matchCount() != matches)
+            std::fprintf(stderr, "the repeated search found %d matches, the first %d\n", searcher.matchCount(), matches);
         if (run > 0) {
             firstPage.add(shownMs);
             search.add(searchMs);
+            repeated.add(repeatedMs);
         }
     }
 
@@ -174,9 +186,10 @@ Result measure(int pages, int runs, const QString& folder)
             render.add(clock.nsecsElapsed() / 1e6);
     }
 
-    std::printf("  Skyvane (AdPdfViewer, QtPdf)\n");
+    std::printf("  Skyvane (AdPdfViewer: QtPdf draws, poppler reads the text)\n");
     print("first page shown (fetch + open + render)", firstPage);
     print(qPrintable(u"search \"%1\" to the last match (%2 found)"_s.arg(kWord).arg(matches)), search);
+    print("the same search again, after a reset", repeated);
     std::printf("  poppler on the same file\n");
     if (pdftoppm.isEmpty())
         std::printf("  pdftoppm not found\n");
@@ -187,7 +200,7 @@ Result measure(int pages, int runs, const QString& folder)
     else
         print(qPrintable(u"pdftotext | grep -c -i (%1 lines)"_s.arg(popplerMatches)), extract);
     std::fflush(stdout);
-    return Result{pages, firstPage.median(), render.median(), search.median(), extract.median()};
+    return Result{pages, firstPage.median(), render.median(), search.median(), repeated.median(), extract.median()};
 }
 
 } // namespace
@@ -229,14 +242,18 @@ int main(int argc, char** argv)
         results << result;
     }
 
-    std::printf("\n  goals: first page within %.1fx pdftoppm, search within %.1fx pdftotext | grep (300 pages and more)\n",
-                kFirstPageGoal, kSearchGoal);
+    std::printf("\n  goals: first page within %.1fx pdftoppm, search within %.1fx pdftotext | grep (300 pages and more),"
+                " the same search again within %.0f ms\n",
+                kFirstPageGoal, kSearchGoal, kRepeatedGoalMs);
     for (const Result& r : results) {
         const double first = r.pdftoppm > 0 ? r.firstPage / r.pdftoppm : 0;
         const double search = r.pdftotext > 0 ? r.search / r.pdftotext : 0;
-        std::printf("  %5d pages: first page / pdftoppm %.2f (%s)   search / (pdftotext | grep) %.2f (%s)\n", r.pages,
-                    first, first <= kFirstPageGoal ? "met" : "NOT met", search,
-                    r.pages < 300 ? "no goal" : search <= kSearchGoal ? "met" : "NOT met");
+        const double again = r.pdftotext > 0 ? r.repeated / r.pdftotext : 0;
+        std::printf("  %5d pages: first page / pdftoppm %.2f (%s)   search / (pdftotext | grep) %.2f (%s)"
+                    "   again %.1f ms = %.3f of pdftotext | grep (%s)\n",
+                    r.pages, first, first <= kFirstPageGoal ? "met" : "NOT met", search,
+                    r.pages < 300 ? "no goal" : search <= kSearchGoal ? "met" : "NOT met", r.repeated, again,
+                    r.repeated <= kRepeatedGoalMs ? "met" : "NOT met");
     }
     return 0;
 }

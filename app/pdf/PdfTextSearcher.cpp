@@ -3,11 +3,8 @@
 #include "PdfDocumentLoader.h"
 #include "PdfViewerController.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
-#include <QPdfSelection>
 #include <QPromise>
-#include <QtConcurrent>
 #include <atomic>
 
 const QColor PdfTextSearcher::kMatchColor(255, 235, 59, 0x80);
@@ -17,38 +14,35 @@ namespace {
 
 // Pages are published in slices of this much time, so the window keeps answering.
 constexpr int kSliceMs = 8;
-// QtPdf takes one process-wide lock around every call into pdfium: more workers only contend
-// for it (a 300-page search took twice as long with four as with one).
-constexpr int kMaxWorkers = 1;
+// Poppler's readers work apart from each other, each with a document of its own.
+constexpr int kMaxWorkers = 4;
 
-// One search shared by its workers: each takes the next page not yet taken.
+// One reading of the pages not kept yet, shared by its workers: each takes the next page not
+// yet taken. The results are indexed by page.
 struct SearchRun {
+    std::shared_ptr<const PdfTextSource> source;
     QByteArray bytes;
-    QString pattern;
-    int pageCount = 0;
-    std::atomic<int> nextPage{0};
+    QList<int> pages;
+    std::atomic<int> next{0};
     std::atomic<int> working{0};
-    QPromise<PdfPageMatches> promise;
+    QPromise<PdfPageText> promise;
 };
 
-void searchPages(const std::shared_ptr<SearchRun>& run)
+void readPages(const std::shared_ptr<SearchRun>& run)
 {
-    QByteArray bytes = run->bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() == QPdfDocument::Status::Ready) {
-        for (int page = run->nextPage++; page < run->pageCount && !run->promise.isCanceled(); page = run->nextPage++)
-            run->promise.addResult(PdfPageMatches{page, PdfTextSearcher::findAll(document.getAllText(page).text(), run->pattern)},
-                                   page);
+    if (std::unique_ptr<PdfTextReader> reader = run->source->open(run->bytes)) {
+        for (int i = run->next++; i < run->pages.size() && !run->promise.isCanceled(); i = run->next++)
+            run->promise.addResult(reader->read(run->pages.at(i)), run->pages.at(i));
     }
-    // A page left unread for want of a document would hold the search up: the last worker to
+    // A page left unread for want of a reader would hold the search up: the last worker to
     // leave fills the gaps with empty pages.
     if (--run->working == 0) {
-        for (int page = 0; page < run->pageCount && !run->promise.isCanceled(); ++page)
+        for (int page : std::as_const(run->pages)) {
+            if (run->promise.isCanceled())
+                break;
             if (!run->promise.future().isResultReadyAt(page))
-                run->promise.addResult(PdfPageMatches{page, {}}, page);
+                run->promise.addResult(PdfPageText(), page);
+        }
         run->promise.finish();
     }
 }
@@ -59,6 +53,7 @@ PdfTextSearcher::PdfTextSearcher(QObject* parent) : PdfTextSearcher(nullptr, par
 
 PdfTextSearcher::PdfTextSearcher(PdfViewerController* controller, QObject* parent) : PdfPagePainter(parent)
 {
+    m_source = PdfTextSource::poppler();
     m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kMaxWorkers));
     m_step.setInterval(0);
     m_step.setSingleShot(true);
@@ -86,54 +81,43 @@ void PdfTextSearcher::setController(PdfViewerController* controller)
     m_controller = controller;
     if (m_controller)
         connect(m_controller, &PdfViewerController::documentChanged, this, [this] {
-            // Matches of another document mean nothing here.
-            if (m_controller->document() != m_document)
+            // Matches and text of another document mean nothing here.
+            const std::shared_ptr<PdfLoadedDocument> document = m_controller->document();
+            if (!document || document != m_textOf.lock())
+                keepTextOf(nullptr);
+            if (document != m_document)
                 resetTextSearch();
         });
+    keepTextOf(nullptr);
     resetTextSearch();
     emit controllerChanged();
 }
 
-QString PdfTextSearcher::lowered(const QString& text, QList<int>* origins, QList<int>* ends)
+void PdfTextSearcher::setTextSource(std::shared_ptr<const PdfTextSource> source)
 {
-    QString out;
-    out.reserve(text.size());
-    if (origins)
-        origins->reserve(text.size());
-    if (ends)
-        ends->reserve(text.size());
-    for (int i = 0; i < text.size();) {
-        const int length = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        const QString piece = text.mid(i, length).toLower();
-        out += piece;
-        for (qsizetype k = 0; k < piece.size(); ++k) {
-            if (origins)
-                origins->append(i);
-            if (ends)
-                ends->append(i + length);
-        }
-        i += length;
-    }
-    return out;
+    resetTextSearch();
+    m_source = std::move(source);
+    keepTextOf(nullptr);
+}
+
+void PdfTextSearcher::keepTextOf(const std::shared_ptr<PdfLoadedDocument>& document)
+{
+    if (document && document == m_textOf.lock())
+        return;
+    m_textOf = document;
+    m_text.clear();
+    if (document)
+        m_text.resize(document->pageCount());
+}
+
+const PdfPageText* PdfTextSearcher::pageText(int page) const
+{
+    return page >= 0 && page < m_text.size() && m_text.at(page) ? &*m_text.at(page) : nullptr;
 }
 
 QList<std::pair<int, int>> PdfTextSearcher::findAll(const QString& text, const QString& pattern)
 {
-    QList<std::pair<int, int>> found;
-    const QString needle = lowered(pattern);
-    if (needle.isEmpty())
-        return found;
-    QList<int> origins, ends;
-    const QString haystack = lowered(text, &origins, &ends);
-    qsizetype at = haystack.indexOf(needle, 0, Qt::CaseSensitive);
-    while (at >= 0) {
-        const qsizetype last = at + needle.size() - 1;
-        const int start = origins.at(at);
-        const int end = ends.at(last);
-        found.append({start, end - start});
-        at = haystack.indexOf(needle, at + needle.size(), Qt::CaseSensitive);
-    }
-    return found;
+    return PdfPageText(text, {}).find(PdfPageText::lowered(pattern));
 }
 
 void PdfTextSearcher::clear()
@@ -163,7 +147,7 @@ void PdfTextSearcher::resetTextSearch()
 
 void PdfTextSearcher::startTextSearch(const QString& pattern)
 {
-    const QString needle = lowered(pattern);
+    const QString needle = PdfPageText::lowered(pattern);
     if (needle.isEmpty()) {
         resetTextSearch();
         return;
@@ -178,18 +162,27 @@ void PdfTextSearcher::startTextSearch(const QString& pattern)
     m_pattern = needle;
     m_searching = true;
 
-    auto run = std::make_shared<SearchRun>();
-    run->bytes = document->bytes();
-    run->pattern = needle;
-    run->pageCount = document->pageCount();
-    run->promise.start();
-    m_pages.setFuture(run->promise.future());
-    const int workers = qMin(m_pool.maxThreadCount(), run->pageCount);
-    run->working = workers;
-    for (int i = 0; i < workers; ++i)
-        m_pool.start([run] { searchPages(run); });
+    keepTextOf(document);
+    QList<int> unread;
+    for (int page = 0; page < m_text.size(); ++page)
+        if (!m_text.at(page))
+            unread.append(page);
+    if (!unread.isEmpty()) {
+        auto run = std::make_shared<SearchRun>();
+        run->source = m_source;
+        run->bytes = document->bytes();
+        run->pages = std::move(unread);
+        run->promise.start();
+        m_pages.setFuture(run->promise.future());
+        const int workers = qMin(m_pool.maxThreadCount(), int(run->pages.size()));
+        run->working = workers;
+        for (int i = 0; i < workers; ++i)
+            m_pool.start([run] { readPages(run); });
+    }
     emit changed();
     emit marksChanged();
+    // The pages kept are published on the next turn, the others as they are read.
+    m_step.start();
 }
 
 void PdfTextSearcher::publishPages()
@@ -199,18 +192,24 @@ void PdfTextSearcher::publishPages()
     QElapsedTimer slice;
     slice.start();
     const int generation = m_generation;
-    const QFuture<PdfPageMatches> future = m_pages.future();
-    while (m_nextPage < m_document->pageCount() && future.isResultReadyAt(m_nextPage)) {
-        const PdfPageMatches page = future.resultAt(m_nextPage++);
+    const QFuture<PdfPageText> future = m_pages.future();
+    while (m_nextPage < m_text.size()) {
+        const int page = m_nextPage;
+        if (!m_text.at(page)) {
+            if (!future.isResultReadyAt(page))
+                break;
+            m_text[page] = future.resultAt(page);
+        }
+        ++m_nextPage;
+        const QList<std::pair<int, int>> found = m_text.at(page)->find(m_pattern);
         m_firstMatchOfPage.append(int(m_matches.size()));
-        for (const auto& [start, length] : page.found)
-            m_matches.append(PdfTextMatch{page.pageIndex, start, length, false, {}, {}});
+        for (const auto& [start, length] : found)
+            m_matches.append(PdfTextMatch{page, start, length, false, {}, {}});
         // The matches so far, after each page.
-        const bool found = !page.found.isEmpty();
         emit changed();
         if (generation != m_generation)
             return;  // a listener started another search, or reset this one
-        if (found)
+        if (!found.isEmpty())
             emit marksChanged();
         if (generation != m_generation)
             return;
@@ -219,7 +218,7 @@ void PdfTextSearcher::publishPages()
             return;
         }
     }
-    if (m_nextPage >= m_document->pageCount()) {
+    if (m_nextPage >= m_text.size()) {
         m_searching = false;
         m_pages.setFuture({});
         emit changed();
@@ -227,28 +226,18 @@ void PdfTextSearcher::publishPages()
     }
 }
 
-// Where a match sits: a second look at its page, so it is done only for matches drawn or
-// gone to, not for every match of the search.
+// Where a match sits, from the boxes of its page's text: done only for matches drawn or gone
+// to, not for every match of the search.
 void PdfTextSearcher::locate(PdfTextMatch& match)
 {
     if (match.located || !m_document)
         return;
     match.located = true;
-    const QPdfSelection selection = m_document->document().getSelectionAtIndex(match.pageIndex, match.start, match.length);
-    // One rectangle per line: the characters' boxes overlap, and would show darker.
-    for (const QPolygonF& polygon : selection.bounds()) {
-        const QRectF box = polygon.boundingRect();
-        if (!match.rects.isEmpty()) {
-            QRectF& line = match.rects.last();
-            const double shared = qMin(line.bottom(), box.bottom()) - qMax(line.top(), box.top());
-            if (shared > 0.5 * qMin(line.height(), box.height())) {
-                line = line.united(box);
-                continue;
-            }
-        }
-        match.rects.append(box);
+    if (const PdfPageText* text = pageText(match.pageIndex)) {
+        match.rects = text->lines(match.start, match.length);
+        for (const QRectF& line : std::as_const(match.rects))
+            match.bounds = match.bounds.united(line);
     }
-    match.bounds = selection.boundingRectangle();
 }
 
 const PdfTextMatch& PdfTextSearcher::locatedMatch(int index)

@@ -1,4 +1,5 @@
 #pragma once
+#include "PdfPageText.h"
 #include "PdfViewerParams.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class PdfLoadedDocument;
 class PdfViewerController;
@@ -25,17 +27,12 @@ struct PdfTextMatch {
     QRectF bounds;
 };
 
-// Where the searched text occurs on one page: pairs of start and length in the page's text.
-struct PdfPageMatches {
-    int pageIndex = 0;
-    QList<std::pair<int, int>> found;
-};
-
 // Case-insensitive text search over the document of a viewer controller. The pages' text is
-// read off the UI thread by workers, each with a document of its own opened from the same bytes,
-// taking the next page not yet taken; the matches are published in page order, after each page,
-// on the UI thread. It also paints
-// them: all in translucent yellow, the current one in translucent orange.
+// read once per document, off the UI thread, by workers each with a reader of its own opened
+// from the same bytes, taking the next page not yet taken; it is kept, so that later searches
+// in the same document read nothing again. The matches are published in page order, after each
+// page, on the UI thread. It also paints them: all in translucent yellow, the current one in
+// translucent orange.
 class PdfTextSearcher : public PdfPagePainter {
     Q_OBJECT
     QML_ELEMENT
@@ -75,11 +72,15 @@ public:
     void preparePages(const QList<int>& pageIndexes) override;
     QList<PdfPageMark> marks(int pageIndex) const override;
 
+    // Where the pages' text comes from; poppler's unless set. Resets the search and drops the
+    // text kept.
+    void setTextSource(std::shared_ptr<const PdfTextSource> source);
+    // The text of page `page` (0-based) as read for the search; null while it is not kept.
+    const PdfPageText* pageText(int page) const;
+
     // Where `pattern` occurs in `text`, compared in lower case, without overlaps: pairs of
     // start and length in `text`.
     static QList<std::pair<int, int>> findAll(const QString& text, const QString& pattern);
-    // Lower case code point by code point, so that positions can be traced back.
-    static QString lowered(const QString& text, QList<int>* origins = nullptr, QList<int>* ends = nullptr);
 
 signals:
     void controllerChanged();
@@ -92,9 +93,14 @@ private:
     void locate(PdfTextMatch& match);
     void goTo(int index);
     void clear();
+    void keepTextOf(const std::shared_ptr<PdfLoadedDocument>& document);
 
     QPointer<PdfViewerController> m_controller;
+    std::shared_ptr<const PdfTextSource> m_source;
     std::shared_ptr<PdfLoadedDocument> m_document;
+    // The pages' text read so far, and the document it belongs to.
+    std::weak_ptr<PdfLoadedDocument> m_textOf;
+    QList<std::optional<PdfPageText>> m_text;
     QString m_pattern;  // lower case
     QList<PdfTextMatch> m_matches;
     QList<int> m_firstMatchOfPage;  // per page searched: index of its first match
@@ -103,6 +109,6 @@ private:
     int m_generation = 0;  // one per search: a step of an abandoned search stops
     bool m_searching = false;
     QThreadPool m_pool;
-    QFutureWatcher<PdfPageMatches> m_pages;  // results indexed by page
+    QFutureWatcher<PdfPageText> m_pages;  // pages read by this search, indexed by page
     QTimer m_step;  // publishing goes on after the window has had a turn
 };

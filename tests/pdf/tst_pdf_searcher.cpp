@@ -10,9 +10,13 @@
 #include "QmlHarness.h"
 #include "TestMain.h"
 
+#include <QMutex>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QWaitCondition>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +45,63 @@ QColor overWhite(const QColor& c)
     return QColor(int(255 * (1 - a) + c.red() * a), int(255 * (1 - a) + c.green() * a), int(255 * (1 - a) + c.blue() * a));
 }
 
+// Where QtPdf places the `occurrence`-th (0-based) occurrence of `word` on `page`, in any case.
+QRectF placeOf(QPdfDocument& pdf, int page, const QString& word, int occurrence)
+{
+    const QString text = pdf.getAllText(page).text().toLower();
+    qsizetype at = -1;
+    for (int k = 0; k <= occurrence; ++k)
+        at = text.indexOf(word.toLower(), at + 1);
+    return at < 0 ? QRectF() : pdf.getSelectionAtIndex(page, int(at), int(word.size())).boundingRectangle();
+}
+
+// The highlight of `match` lies over the word QtPdf finds at `place`.
+bool covers(const PdfTextMatch& match, const QRectF& place)
+{
+    const QRectF shared = match.bounds.intersected(place);
+    const auto area = [](const QRectF& r) { return r.width() * r.height(); };
+    return !place.isEmpty() && area(shared) >= 0.8 * area(place) && area(shared) >= 0.5 * area(match.bounds);
+}
+
+// Poppler's pages, counted as they are read; pages from `holdFrom` on wait for release().
+struct CountingSource : PdfTextSource {
+    mutable std::atomic<int> reads{0};
+    mutable std::atomic<int> readers{0};  // alive
+    int holdFrom = INT_MAX;
+    mutable QMutex mutex;
+    mutable QWaitCondition opened;
+    mutable bool released = false;
+
+    void release() const
+    {
+        const QMutexLocker lock(&mutex);
+        released = true;
+        opened.wakeAll();
+    }
+
+    struct Reader : PdfTextReader {
+        const CountingSource* source;
+        std::unique_ptr<PdfTextReader> poppler;
+        Reader(const CountingSource* s, std::unique_ptr<PdfTextReader> p) : source(s), poppler(std::move(p)) { ++source->readers; }
+        ~Reader() override { --source->readers; }
+        PdfPageText read(int page) override
+        {
+            if (page >= source->holdFrom) {
+                QMutexLocker lock(&source->mutex);
+                while (!source->released)
+                    source->opened.wait(&source->mutex);
+            }
+            ++source->reads;
+            return poppler->read(page);
+        }
+    };
+    std::unique_ptr<PdfTextReader> open(const QByteArray& bytes) const override
+    {
+        std::unique_ptr<PdfTextReader> poppler = PdfTextSource::poppler()->open(bytes);
+        return poppler ? std::make_unique<Reader>(this, std::move(poppler)) : nullptr;
+    }
+};
+
 } // namespace
 
 class PdfSearcherTest : public QObject {
@@ -49,6 +110,7 @@ class PdfSearcherTest : public QObject {
     std::unique_ptr<HttpFixtureServer> server;
     QQuickItem* root = nullptr;
     PdfTextSearcher* searcher = nullptr;
+    std::shared_ptr<CountingSource> source;  // the searcher's: poppler's pages, counted
 
     PdfViewerController* controller()
     {
@@ -62,6 +124,8 @@ class PdfSearcherTest : public QObject {
                                    {{u"sourceUri"_s, server->url(u"/doc.pdf"_s)}});
         QTRY_VERIFY(controller()->isReady());
         searcher = new PdfTextSearcher(controller(), root);
+        source = std::make_shared<CountingSource>();
+        searcher->setTextSource(source);
         qobject_cast<PdfPageView*>(findItem(root, u"pdfPageView"_s))->params()->setPagePainters({searcher});
     }
     // Four pages; "runway" in several cases on pages 1, 2 (twice) and 4.
@@ -89,11 +153,14 @@ private slots:
 
     void cleanup()
     {
+        if (source)
+            source->release();  // a failed check leaves no worker waiting
         QVERIFY2(harness->warnings.isEmpty(), qPrintable(harness->warnings.join(u'\n')));
         harness.reset();
         server.reset();
         root = nullptr;
         searcher = nullptr;
+        source.reset();
     }
 
     void findAll_data()
@@ -136,14 +203,16 @@ private slots:
         QCOMPARE(counts.last(), 4);
         QCOMPARE(searcher->currentIndex(), -1);
 
-        // Each match covers its word on the page.
+        // Each match is its word in the page's text, and covers it on the page.
         QPdfDocument& pdf = controller()->document()->document();
         const QStringList words{u"Runway"_s, u"RUNWAY"_s, u"runway"_s, u"RunWay"_s};
+        const QList<int> occurrences{0, 0, 1, 0};
         for (int i = 0; i < 4; ++i) {
             const PdfTextMatch& m = searcher->locatedMatch(i);
-            QCOMPARE(pdf.getSelectionAtIndex(m.pageIndex, m.start, m.length).text(), words.at(i));
+            QCOMPARE(searcher->pageText(m.pageIndex)->text().mid(m.start, m.length), words.at(i));
             QVERIFY(!m.rects.isEmpty());
             QVERIFY(QRectF(QPointF(0, 0), pdf.pagePointSize(m.pageIndex)).contains(m.bounds));
+            QVERIFY(covers(m, placeOf(pdf, m.pageIndex, words.at(i), occurrences.at(i))));
         }
         // On page 2 the first line comes first.
         QVERIFY(searcher->matches().at(1).bounds.top() < searcher->matches().at(2).bounds.top());
@@ -278,6 +347,86 @@ private slots:
         QVERIFY(searcher->pattern().isEmpty());
     }
 
+    // The pages are read once: later searches in the same document answer from the text kept,
+    // page after page as before.
+    void laterSearchesReadNothingAgain()
+    {
+        open(runways());
+        QSignalSpy finished(searcher, &PdfTextSearcher::finished);
+        searcher->startTextSearch(u"runway"_s);
+        QVERIFY(finished.wait());
+        QCOMPARE(source->reads.load(), 4);
+
+        int notifications = 0;
+        connect(searcher, &PdfTextSearcher::changed, this, [&] { ++notifications; });
+        searcher->startTextSearch(u"to"_s);
+        QVERIFY(searcher->isSearching());
+        QVERIFY(finished.wait());
+        QCOMPARE(matchPages(), (QList<int>{1, 2, 3}));
+        QVERIFY(notifications > 4);  // one after each page at least
+        searcher->resetTextSearch();
+        searcher->startTextSearch(u"RunWay"_s);
+        QVERIFY(finished.wait());
+        QCOMPARE(matchPages(), (QList<int>{0, 1, 1, 3}));
+        QCOMPARE(source->reads.load(), 4);
+        QCOMPARE(finished.size(), 3);
+    }
+
+    // Reset while pages are being read: the workers stop, nothing more is published, and the
+    // next search reads only the pages not yet kept.
+    void aResetStopsTheReadingAndKeepsWhatWasRead()
+    {
+        QList<QStringList> extra;
+        for (int i = 0; i < 20; ++i)
+            extra << QStringList{u"alpha"_s};
+        open(PdfFixture::numbered(20, extra));
+        source->holdFrom = 2;
+        QSignalSpy finished(searcher, &PdfTextSearcher::finished);
+        searcher->startTextSearch(u"alpha"_s);
+        QTRY_COMPARE(searcher->matchCount(), 2);
+        QTRY_VERIFY(source->readers > 0);
+
+        searcher->resetTextSearch();
+        QSignalSpy changed(searcher, &PdfTextSearcher::changed);
+        source->release();
+        QTRY_COMPARE(source->readers.load(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(searcher->matchCount(), 0);
+        QVERIFY(!searcher->isSearching());
+        const int readBefore = source->reads;
+        QVERIFY2(readBefore < 20, qPrintable(QString::number(readBefore)));
+
+        searcher->startTextSearch(u"alpha"_s);
+        QVERIFY(finished.wait());
+        QCOMPARE(searcher->matchCount(), 20);
+        QCOMPARE(source->reads.load(), readBefore + 18);
+    }
+
+    // Another document, or the same address served again, is read afresh: the text kept for
+    // the one before goes with it.
+    void anotherDocumentDropsTheKeptText()
+    {
+        open(runways());
+        QSignalSpy finished(searcher, &PdfTextSearcher::finished);
+        searcher->startTextSearch(u"runway"_s);
+        QVERIFY(finished.wait());
+        QVERIFY(searcher->pageText(0));
+
+        server->addRoute("GET", u"/other.pdf"_s, HttpFixtureServer::Response().withBody(PdfFixture::numbered(3)));
+        root->setProperty("sourceUri", server->url(u"/other.pdf"_s));
+        QTRY_VERIFY(!searcher->pageText(0));
+        server->addRoute("GET", u"/doc.pdf"_s,
+                         HttpFixtureServer::Response().withBody(PdfFixture::build({{u"taxiway"_s}, {u"runway 27"_s}})));
+        root->setProperty("sourceUri", server->url(u"/doc.pdf"_s));
+        QTRY_COMPARE(controller()->pageCount(), 2);
+        searcher->startTextSearch(u"runway"_s);
+        QVERIFY(finished.wait());
+        QCOMPARE(matchPages(), QList<int>{1});
+        QCOMPARE(source->reads.load(), 4 + 2);
+    }
+
     void highlightsAreYellowTheCurrentOneOrange()
     {
         open(PdfFixture::build({{u"runway one"_s, u"runway two"_s}}));
@@ -340,11 +489,13 @@ private slots:
         QCOMPARE(matchPages(), expected);
         QVERIFY(notifications > 90);  // one after each page at least
         QVERIFY(!searcher->isSearching());
-        // Each match is the word, at its place in its page's text.
+        // Each match is the word, at its place in its page's text and on the page.
         QPdfDocument& pdf = controller()->document()->document();
         for (int i = 0; i < searcher->matchCount(); i += 17) {
-            const PdfTextMatch& m = searcher->matches().at(i);
-            QCOMPARE(pdf.getSelectionAtIndex(m.pageIndex, m.start, m.length).text(), u"alpha"_s);
+            const PdfTextMatch& m = searcher->locatedMatch(i);
+            QCOMPARE(searcher->pageText(m.pageIndex)->text().mid(m.start, m.length), u"alpha"_s);
+            const int occurrence = int(std::count(expected.cbegin(), expected.cbegin() + i, m.pageIndex));
+            QVERIFY(covers(m, placeOf(pdf, m.pageIndex, u"alpha"_s, occurrence)));
         }
     }
 

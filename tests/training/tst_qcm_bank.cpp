@@ -114,6 +114,16 @@ private slots:
         QCOMPARE(!assetImageUrl(path).isEmpty(), resolves);
     }
 
+    // The bank is read on a worker: the call returns before it is parsed, and the questions come
+    // back through the event loop.
+    void theBankComesThroughTheEventLoop()
+    {
+        QCoro::Task<QcmBank> load = QcmQuestionService().loadQuestions();
+        QVERIFY(!load.isReady());
+        const QcmBank bank = awaitTask(std::move(load));
+        QVERIFY(!bank.isEmpty());
+    }
+
     void shippedBankIsSound()
     {
         const QcmBank bank = awaitTask(QcmQuestionService().loadQuestions());

@@ -86,6 +86,16 @@ private slots:
         QCOMPARE(QuestionService::parse(lf).size(), 2);
     }
 
+    // The bank is read on a worker: the call returns before it is parsed, and the cards come
+    // back through the event loop.
+    void theBankComesThroughTheEventLoop()
+    {
+        QCoro::Task<QuestionList> load = QuestionService().loadQuestions();
+        QVERIFY(!load.isReady());
+        const QuestionList cards = awaitTask(std::move(load));
+        QVERIFY(!cards.isEmpty());
+    }
+
     void shippedBankIsSound()
     {
         const QuestionList cards = awaitTask(QuestionService().loadQuestions());

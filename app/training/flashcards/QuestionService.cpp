@@ -1,9 +1,9 @@
 #include "QuestionService.h"
 
 #include "core/AppException.h"
+#include "core/OnWorker.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +15,7 @@ bool isBlank(QChar c)
 }
 
 // Unicode white space at both ends, byte-order marks included.
-QString trim(const QString& line)
+QStringView trim(QStringView line)
 {
     qsizetype begin = 0;
     qsizetype end = line.size();
@@ -23,7 +23,46 @@ QString trim(const QString& line)
         ++begin;
     while (end > begin && isBlank(line.at(end - 1)))
         --end;
-    return line.mid(begin, end - begin);
+    return line.sliced(begin, end - begin);
+}
+
+// The white space of a regular expression's "\s" with Unicode properties: the separators, tab,
+// line feed, vertical tab, form feed and carriage return.
+bool isSeparator(QChar c)
+{
+    if (c.unicode() >= 9 && c.unicode() <= 13)
+        return true;
+    const QChar::Category category = c.category();
+    return category == QChar::Separator_Space || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
+
+// Where a question's text starts after its number: ASCII digits, white space, a full stop or a
+// hyphen; -1 when the line has no such number.
+qsizetype afterNumber(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line.at(i) >= u'0' && line.at(i) <= u'9')
+        ++i;
+    if (i == 0)
+        return -1;
+    while (i < line.size() && isSeparator(line.at(i)))
+        ++i;
+    if (i == line.size() || (line.at(i) != u'.' && line.at(i) != u'-'))
+        return -1;
+    return i + 1;  // the white space after it goes with the trimming
+}
+
+// The longest header, in code units: a line longer than twice that cannot be one in capitals,
+// since a code point's capitals take at least one code unit and it takes at most two.
+qsizetype longestHeader()
+{
+    static const qsizetype longest = [] {
+        qsizetype n = 0;
+        for (const QString& header : QuestionService::headers())
+            n = qMax(n, header.size());
+        return n;
+    }();
+    return longest;
 }
 
 } // namespace
@@ -39,39 +78,45 @@ const QStringList& QuestionService::headers()
 
 QuestionList QuestionService::parse(const QString& text)
 {
-    // White space in the Unicode sense, as the trimming has it; the digits stay ASCII.
-    static const QRegularExpression prefix(u"^[0-9]+\\s*[.-]\\s*"_s, QRegularExpression::UseUnicodePropertiesOption);
     QuestionList cards;
     QString category;
     QString question;
     QString answer;
     const auto close = [&] {
         if (!question.isEmpty())
-            cards.append({category, question, trim(answer)});
+            cards.append({category, question, trim(answer).toString()});
     };
-    for (const QString& raw : text.split(u'\n')) {
-        const QString line = trim(raw);
+    const QStringView all(text);
+    for (qsizetype from = 0; from <= all.size();) {
+        qsizetype to = all.indexOf(u'\n', from);
+        if (to < 0)
+            to = all.size();
+        const QStringView line = trim(all.sliced(from, to - from));
+        from = to + 1;
         if (line.isEmpty())
             continue;
-        const QString upper = line.toUpper();
-        if (headers().contains(upper)) {
-            close();
-            question.clear();
-            answer.clear();
-            category = upper;
-            continue;
+        if (line.size() <= 2 * longestHeader()) {
+            const QString upper = line.toString().toUpper();
+            if (headers().contains(upper)) {
+                close();
+                question.clear();
+                answer.clear();
+                category = upper;
+                continue;
+            }
         }
         if (line.endsWith(u'?')) {
-            const QRegularExpressionMatch m = prefix.match(line);
-            if (m.hasMatch()) {
+            if (const qsizetype start = afterNumber(line); start >= 0) {
                 close();
-                question = trim(line.mid(m.capturedLength()));
+                question = trim(line.sliced(start)).toString();
                 answer.clear();
                 continue;
             }
         }
-        if (!question.isEmpty())
-            answer += line + u'\n';
+        if (!question.isEmpty()) {
+            answer += line;
+            answer += u'\n';
+        }
     }
     close();
     return cards;
@@ -84,8 +129,11 @@ QuestionList QuestionService::parse(const QByteArray& utf8)
 
 QCoro::Task<QuestionList> QuestionService::loadQuestions()
 {
-    QFile file(QString::fromLatin1(kAsset));
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppException(u"Cannot read the Q/R bank: "_s + file.errorString());
-    co_return parse(file.readAll());
+    // Read and parsed on a worker: a large bank would hold the window still meanwhile.
+    co_return co_await onWorker([] {
+        QFile file(QString::fromLatin1(kAsset));
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppException(u"Cannot read the Q/R bank: "_s + file.errorString());
+        return parse(file.readAll());
+    });
 }

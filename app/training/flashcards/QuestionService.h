@@ -9,7 +9,8 @@
 // in "?", and the answer lines that follow each question.
 class QuestionService {
 public:
-    // Reads and parses the asset again at each call; throws AppException when it cannot be read.
+    // Reads and parses the asset again at each call, on a worker thread; the cards come back
+    // through the event loop. Throws AppException when it cannot be read.
     QCoro::Task<QuestionList> loadQuestions();
 
     // The cards of `text`, in text order. Never fails: lines that fit no rule are dropped.

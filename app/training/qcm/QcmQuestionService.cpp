@@ -1,6 +1,7 @@
 #include "QcmQuestionService.h"
 
 #include "core/AppException.h"
+#include "core/OnWorker.h"
 
 #include <QFile>
 #include <nlohmann/json.hpp>
@@ -83,8 +84,11 @@ QcmBank QcmQuestionService::parse(const QByteArray& json)
 
 QCoro::Task<QcmBank> QcmQuestionService::loadQuestions()
 {
-    QFile file(QString::fromLatin1(kAsset));
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppException(u"Cannot read the question bank: "_s + file.errorString());
-    co_return parse(file.readAll());
+    // Read and parsed on a worker: a large bank would hold the window still meanwhile.
+    co_return co_await onWorker([] {
+        QFile file(QString::fromLatin1(kAsset));
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppException(u"Cannot read the question bank: "_s + file.errorString());
+        return parse(file.readAll());
+    });
 }

@@ -8,7 +8,8 @@
 // {"question", "options", "correctOptionIndex"}.
 class QcmQuestionService {
 public:
-    // Reads and decodes the asset again at each call; throws AppException on any fault.
+    // Reads and decodes the asset again at each call, on a worker thread; the bank comes back
+    // through the event loop. Throws AppException on any fault.
     QCoro::Task<QcmBank> loadQuestions();
 
     // The bank in `json`, categories and questions in text order. Throws AppException.
