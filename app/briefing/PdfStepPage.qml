@@ -78,13 +78,18 @@ Rectangle {
                 Layout.preferredHeight: 48
 
                 ToolButton {
+                    id: headerAction
                     objectName: "headerAction"
                     anchors.fill: parent
                     visible: page.actionGlyph !== ""
-                    ToolTip.text: page.actionToolTip
                     Accessible.name: page.actionToolTip
-                    ToolTip.visible: hovered && page.actionToolTip !== ""
                     onClicked: page.actionClicked()
+
+                    PlainToolTip {
+                        text: page.actionToolTip
+                        visible: headerAction.hovered && page.actionToolTip !== ""
+                        delay: 0
+                    }
 
                     contentItem: FaIcon {
                         text: page.actionGlyph

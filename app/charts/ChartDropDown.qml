@@ -27,6 +27,10 @@ ComboBox {
         border.color: box.activeFocus ? Tokens.briefingAccent : Tokens.lightOutline
     }
 
+    delegate: DropDownRow {
+        dropDown: box // qmllint disable unqualified
+    }
+
     // The list lies in the window's layer of popups, dark like the window: it is given the
     // box's light colours.
     popup.background: Rectangle {

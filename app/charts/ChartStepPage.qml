@@ -79,9 +79,14 @@ Rectangle {
                 model: page.tabTitles
 
                 TabButton {
+                    id: tab
                     required property string modelData
                     text: modelData
                     font.bold: true
+                    contentItem: ControlText {
+                        control: tab
+                        color: !tab.enabled ? tab.Material.hintTextColor : tab.down || tab.checked ? tab.Material.accentColor : tab.Material.foreground
+                    }
                     // The names as they are written, not upper-cased by the style.
                     font.capitalization: Font.MixedCase
                 }

@@ -20,6 +20,16 @@ Dialog {
     width: Math.min(440, (parent ? parent.width : 440) - 48)
     modal: true
     title: "Custom " + dialog.sheet.name + " Data"
+    // The style's header, with the title as plain text.
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        elide: Label.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 16
+    }
     Material.theme: Material.Light
     Material.accent: Tokens.briefingAccent
 

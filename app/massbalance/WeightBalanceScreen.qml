@@ -75,10 +75,15 @@ Rectangle {
                 model: [screenState.da40.name, screenState.da42.name]
 
                 TabButton {
+                    id: tab
                     required property string modelData
                     objectName: "tab:" + modelData
                     text: modelData
                     font.bold: true
+                    contentItem: ControlText {
+                        control: tab
+                        color: !tab.enabled ? tab.Material.hintTextColor : tab.down || tab.checked ? tab.Material.accentColor : tab.Material.foreground
+                    }
                     font.capitalization: Font.MixedCase
                 }
             }

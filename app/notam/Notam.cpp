@@ -8,7 +8,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The text under `key`, or nothing when the key is missing or null.
+// The longest text and the longest other field read, in characters: ten times the longest
+// NOTAMs published.
+constexpr qsizetype kMaxTextLength = 20000;
+constexpr qsizetype kMaxFieldLength = 200;
+
+// The text under `key`, or nothing when the key is missing or null. A text longer than a NOTAM's
+// field holds is refused: laid out on screen, a megabyte without a break stalls the window for
+// a minute and more.
 std::optional<QString> textOf(const QJsonObject& object, const QString& key)
 {
     const QJsonValue value = object.value(key);
@@ -16,7 +23,11 @@ std::optional<QString> textOf(const QJsonObject& object, const QString& key)
         return std::nullopt;
     if (!value.isString())
         throw AppException(u"The NOTAM field \"%1\" is not text."_s.arg(key));
-    return value.toString();
+    const QString text = value.toString();
+    const qsizetype limit = key == u"text"_s ? kMaxTextLength : kMaxFieldLength;
+    if (text.size() > limit)
+        throw AppException(u"The NOTAM field \"%1\" is %2 characters long, over the %3 it may hold."_s.arg(key).arg(text.size()).arg(limit));
+    return text;
 }
 
 } // namespace

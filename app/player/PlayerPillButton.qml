@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // A pill-shaped button with an icon and a label; dimmer and inert when disabled.
@@ -53,7 +52,8 @@ Item {
         onClicked: button.clicked()
     }
 
-    ToolTip.visible: toolTip.length > 0 && area.containsMouse
-    ToolTip.text: toolTip
-    ToolTip.delay: 500
+    PlainToolTip {
+        text: button.toolTip
+        visible: button.toolTip.length > 0 && area.containsMouse
+    }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // A round icon button of the player, with an optional tooltip.
@@ -42,7 +41,8 @@ Item {
         onClicked: button.clicked()
     }
 
-    ToolTip.visible: toolTip.length > 0 && area.containsMouse
-    ToolTip.text: toolTip
-    ToolTip.delay: 500
+    PlainToolTip {
+        text: button.toolTip
+        visible: button.toolTip.length > 0 && area.containsMouse
+    }
 }

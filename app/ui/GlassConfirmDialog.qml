@@ -100,8 +100,10 @@ Item {
                 Button {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    id: confirmButton
                     text: dialog.confirmLabel
                     highlighted: true
+                    contentItem: ControlText { control: confirmButton }
                     Material.accent: Tokens.danger
                     Material.foreground: "white"
                     onClicked: Navigation.popTrue()

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // A round button holding one icon-font glyph, with its tooltip under the pointer.
@@ -13,6 +12,8 @@ Item {
     property string toolTip
     // What a screen reader calls the button; its tooltip unless told otherwise.
     property string accessibleName: toolTip
+    // Whether the tooltip shows: while the pointer is over the button.
+    property bool toolTipWanted: toolTip.length > 0 && area.containsMouse
     signal clicked
 
     implicitWidth: 44
@@ -44,7 +45,8 @@ Item {
         onClicked: button.clicked()
     }
 
-    ToolTip.visible: toolTip.length > 0 && area.containsMouse
-    ToolTip.delay: 500
-    ToolTip.text: toolTip
+    PlainToolTip {
+        text: button.toolTip
+        visible: button.toolTipWanted
+    }
 }

@@ -91,9 +91,11 @@ Item {
                 Repeater {
                     model: dialog.buttons
                     delegate: Button {
+                        id: choice
                         required property string modelData
                         text: modelData
                         flat: true
+                        contentItem: ControlText { control: choice }
                         onClicked: Navigation.popWith(modelData)
                     }
                 }

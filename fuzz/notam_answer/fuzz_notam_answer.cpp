@@ -14,6 +14,11 @@ void fuzz_notam_answer(const QByteArray& input)
     fuzzRequire(page.totalPages >= 1 && page.totalPages <= NotamService::kMaxPages + 1, "the page count is bounded");
     for (const Notam& notam : page.notams) {
         fuzzRequire(!notam.title.isEmpty(), "a NOTAM has a title");
+        // 20,000 characters of text, 200 in each other field.
+        fuzzRequire(notam.text.size() <= 20000, "a NOTAM's text is bounded");
+        fuzzRequire(notam.title.size() <= 400 && notam.icaoLocation.size() <= 200 && notam.classification.size() <= 200
+                        && notam.id.size() <= 200,
+                    "a NOTAM's fields are bounded");
         fuzzRequire(notam == notam, "a NOTAM equals itself");
         notam.toJson();
     }

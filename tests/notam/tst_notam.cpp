@@ -18,6 +18,12 @@ QJsonObject objectOf(const QByteArray& json)
     return QJsonDocument::fromJson(json).object();
 }
 
+// An object of one text field.
+QByteArray oneField(const char* key, const QByteArray& value)
+{
+    return "{\"" + QByteArray(key) + "\":\"" + value + "\"}";
+}
+
 Notam notamOf(const QString& id, const QString& location, const QString& title, const QString& text,
               const QString& classification = u"INTL"_s)
 {
@@ -71,6 +77,9 @@ private slots:
         QTest::newRow("accents and line breaks")
             << QByteArray(R"({"id":"é","text":"PISTE FERMÉE\nSAUF URGENCE","number":"7"})")
             << u"é"_s << u"7"_s << u"PISTE FERMÉE\nSAUF URGENCE"_s << u"N/A"_s << u"Unknown"_s;
+        QTest::newRow("text at its bound")
+            << oneField("text", QByteArray(20000, 'W'))
+            << u"No ID"_s << u"Unknown"_s << QString(20000, u'W') << u"N/A"_s << u"Unknown"_s;
     }
     void fromJson()
     {
@@ -93,6 +102,10 @@ private slots:
         QTest::newRow("text an object") << QByteArray(R"({"text":{"en":"x"}})") << u"text"_s;
         QTest::newRow("location a list") << QByteArray(R"({"icaoLocation":["GMMX"]})") << u"icaoLocation"_s;
         QTest::newRow("classification a number") << QByteArray(R"({"classification":1})") << u"classification"_s;
+        QTest::newRow("text of a megabyte") << oneField("text", QByteArray(1000 * 1000, 'W')) << u"text"_s;
+        QTest::newRow("text a character too long") << oneField("text", QByteArray(20001, 'W')) << u"text"_s;
+        QTest::newRow("location of a kilobyte") << oneField("icaoLocation", QByteArray(1000, 'G')) << u"icaoLocation"_s;
+        QTest::newRow("number too long") << oneField("number", QByteArray(201, '1')) << u"number"_s;
     }
     void fieldNotText()
     {

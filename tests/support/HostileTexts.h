@@ -5,6 +5,20 @@
 #include <QString>
 #include <utility>
 
+// A text of `size` characters made of NOTAM words, with a space or a line break between them;
+// it ends in a full stop.
+inline QString longNotamText(qsizetype size)
+{
+    using namespace Qt::StringLiterals;
+    const QString words = u"RWY 09/27 CLSD DUE TO WIP. TWY A BTN A1 AND A3 CLSD.\nOBST CRANE 120FT AGL PSN 3333N00735W "_s;
+    QString out;
+    out.reserve(size + words.size());
+    while (out.size() < size)
+        out += words;
+    out.truncate(size - 1);
+    return out + u'.';
+}
+
 inline QList<std::pair<const char*, QString>> hostileTexts()
 {
     using namespace Qt::StringLiterals;
@@ -16,5 +30,6 @@ inline QList<std::pair<const char*, QString>> hostileTexts()
         {"right-to-left marks", u"GMMN \u202EDLCS 90 YWR\u202C \u200F\u061C end"_s},
         {"NUL inside", u"before"_s + QChar(u'\0') + u"after"_s},
         {"1 MB", QString(1000 * 1000, u'W')},
+        {"1 MB of words", longNotamText(1000 * 1000)},
     };
 }

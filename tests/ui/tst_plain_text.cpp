@@ -1,9 +1,14 @@
 // Every text element of the program's QML shows its text as plain text, unless its text is one
-// of the program's own fixed texts: a text bound to anything else may come from outside.
+// of the program's own fixed texts: a text bound to anything else may come from outside. The
+// same holds for the controls that draw their text with the style's own label (buttons, tabs,
+// list rows, check boxes, tool tips, dialog titles, drop-down lists): one bound to such a text
+// draws it through a plain content of its own (the kit's ControlText, DropDownRow, PlainToolTip).
 #include "TestMain.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -15,6 +20,7 @@ struct Element {
     QString type;
     int line = 0;
     QString own;  // the element's own text, nested blocks left out
+    bool root = false;
 };
 
 // Skips a string literal or a comment starting at i; returns the index after it, or i.
@@ -39,10 +45,9 @@ qsizetype skipped(const QString& src, qsizetype i)
     return i;
 }
 
-// The text, rich-text and editable elements of one QML source, each with its own text.
-QList<Element> textElements(const QString& src)
+// The elements of one QML source, each with its own text, innermost first.
+QList<Element> elementsOf(const QString& src)
 {
-    static const QStringList types{u"Text"_s, u"Label"_s, u"TextEdit"_s, u"TextArea"_s};
     static const QRegularExpression typeBefore(u"(?<![\\w.])(\\w+)\\s*$"_s);
     QList<Element> out;
     struct Open { qsizetype at; QString type; QString own; };
@@ -61,8 +66,8 @@ QList<Element> textElements(const QString& src)
             stack.append({i, match.hasMatch() ? match.captured(1) : QString(), {}});
         } else if (c == u'}' && !stack.isEmpty()) {
             const Open open = stack.takeLast();
-            if (types.contains(open.type))
-                out.append({open.type, int(src.left(open.at).count(u'\n')) + 1, open.own});
+            if (!open.type.isEmpty())
+                out.append({open.type, int(src.left(open.at).count(u'\n')) + 1, open.own, stack.isEmpty()});
         } else if (!stack.isEmpty()) {
             stack.last().own += c;
         }
@@ -71,12 +76,94 @@ QList<Element> textElements(const QString& src)
     return out;
 }
 
-// A text fixed in the program: one string literal, maybe translated.
+// The text, rich-text and editable elements of one QML source (and the style's label, which has
+// no plain format at all).
+QList<Element> textElements(const QString& src)
+{
+    static const QStringList types{u"Text"_s, u"Label"_s, u"TextEdit"_s, u"TextArea"_s, u"IconLabel"_s};
+    QList<Element> out;
+    for (const Element& e : elementsOf(src))
+        if (types.contains(e.type))
+            out.append(e);
+    return out;
+}
+
+// A text fixed in the program: one string literal, maybe translated, or a choice between such.
 bool isFixedText(const QString& value)
 {
-    static const QRegularExpression literal(
-        u"^(qsTr\\()?(\"([^\"\\\\]|\\\\.)*\"|'([^'\\\\]|\\\\.)*')\\)?;?$"_s);
-    return literal.match(value.trimmed()).hasMatch();
+    static const QString lit = u"(qsTr\\()?(\"([^\"\\\\]|\\\\.)*\"|'([^'\\\\]|\\\\.)*')\\)?"_s;
+    static const QRegularExpression literal(u"^"_s + lit + u";?$"_s);
+    static const QRegularExpression choice(u"^[^\"'?:]+\\?\\s*"_s + lit + u"\\s*:\\s*(.+)$"_s);
+    const QString v = value.trimmed();
+    if (literal.match(v).hasMatch())
+        return true;
+    const auto m = choice.match(v);
+    return m.hasMatch() && isFixedText(m.captured(m.lastCapturedIndex()));
+}
+
+// A list fixed in the program: literal texts in brackets.
+bool isFixedList(const QString& value)
+{
+    static const QRegularExpression list(u"^\\[\\s*(\"[^\"\\\\]*\"\\s*,?\\s*)*\\];?$"_s);
+    return list.match(value.trimmed()).hasMatch();
+}
+
+// The value the element gives `property`, or nothing.
+std::optional<QString> valueOf(const Element& e, const QString& property)
+{
+    const QRegularExpression binding(u"(^|[;\\n])\\s*"_s + QRegularExpression::escape(property) + u"\\s*:\\s*([^\\n;]*)"_s);
+    const auto m = binding.match(e.own);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(2);
+}
+
+// How a control draws a text of its own with the style's label, and what gives it a plain one.
+struct Drawing {
+    QString text;       // the property it draws
+    QString plainPart;  // the part that, given, draws it instead
+    bool list = false;  // the property holds a list of texts
+};
+
+// The Qt Quick Controls that draw their text with the style's label (an IconLabel or a Text
+// without a format, both of which draw markup).
+const QHash<QString, Drawing>& styleDrawings()
+{
+    static const QHash<QString, Drawing> drawings = [] {
+        QHash<QString, Drawing> out;
+        for (const char* type : {"Button", "RoundButton", "ToolButton", "DelayButton", "TabButton", "ItemDelegate",
+                                 "CheckDelegate", "RadioDelegate", "SwitchDelegate", "SwipeDelegate", "MenuItem",
+                                 "MenuBarItem", "CheckBox", "RadioButton", "Switch", "ToolTip"})
+            out.insert(QString::fromLatin1(type), {u"text"_s, u"contentItem"_s});
+        out.insert(u"Dialog"_s, {u"title"_s, u"header"_s});
+        out.insert(u"GroupBox"_s, {u"title"_s, u"label"_s});
+        out.insert(u"ComboBox"_s, {u"model"_s, u"delegate"_s, true});
+        return out;
+    }();
+    return drawings;
+}
+
+// The drawings of the style's controls and of the program's components made of them (by file
+// base name, from the root element of each source) that keep the style's label.
+QHash<QString, Drawing> drawingsOf(const QHash<QString, QString>& components)
+{
+    QHash<QString, Drawing> out = styleDrawings();
+    QHash<QString, Element> roots;
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        const QList<Element> elements = elementsOf(it.value());
+        for (const Element& e : elements)
+            if (e.root)
+                roots.insert(it.key(), e);
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = roots.begin(); it != roots.end(); ++it)
+            if (!out.contains(it.key()) && out.contains(it->type) && !valueOf(*it, out.value(it->type).plainPart)) {
+                out.insert(it.key(), out.value(it->type));
+                grew = true;
+            }
+    }
+    return out;
 }
 
 // What is wrong with the element, or nothing.
@@ -96,11 +183,29 @@ QString fault(const Element& e)
     return {};
 }
 
-QStringList faultsIn(const QString& src)
+// What is wrong with a control that draws with the style's label, or nothing.
+QString controlFault(const Element& e, const QHash<QString, Drawing>& drawings)
+{
+    if (const auto tip = valueOf(e, u"ToolTip.text"_s); tip && !isFixedText(*tip))
+        return u"shows a tool tip that is not one of the program's own with the style's; use PlainToolTip"_s;
+    if (!drawings.contains(e.type))
+        return {};
+    const Drawing d = drawings.value(e.type);
+    const auto value = valueOf(e, d.text);
+    if (!value || (d.list ? isFixedList(*value) : isFixedText(*value)) || valueOf(e, d.plainPart))
+        return {};
+    return u"draws a %1 that is not one of the program's own with the style's label; give it a %2 drawn as plain text"_s.arg(
+        d.text, d.plainPart);
+}
+
+QStringList faultsIn(const QString& src, const QHash<QString, Drawing>& drawings = styleDrawings())
 {
     QStringList out;
     for (const Element& e : textElements(src))
         if (const QString why = fault(e); !why.isEmpty())
+            out << u"%1 at line %2 %3"_s.arg(e.type).arg(e.line).arg(why);
+    for (const Element& e : elementsOf(src))
+        if (const QString why = controlFault(e, drawings); !why.isEmpty())
             out << u"%1 at line %2 %3"_s.arg(e.type).arg(e.line).arg(why);
     return out;
 }
@@ -136,6 +241,29 @@ private slots:
             << u"Button {\n contentItem: Text {\n text: button.label\n }\n}"_s << false;
         QTest::newRow("braces in strings and comments")
             << u"Item {\n // Text {\n property string s: \"Text { }\"\n Text { text: \"}\" }\n}"_s << true;
+        QTest::newRow("choice between fixed texts") << u"Text { text: on ? \"Oui\" : off ? \"Non\" : \"?\" }"_s << true;
+        QTest::newRow("choice with a bound text") << u"Text { text: on ? \"Oui\" : state.name }"_s << false;
+        QTest::newRow("the style's label") << u"Button {\n contentItem: IconLabel { text: button.text }\n}"_s << false;
+        // The controls that draw their text with the style's label.
+        QTest::newRow("fixed button") << u"Button { text: \"Fermer\" }"_s << true;
+        QTest::newRow("button choosing between fixed texts") << u"Button { text: login ? \"Connexion\" : \"S'inscrire\" }"_s << true;
+        QTest::newRow("bound button") << u"Button { text: modelData }"_s << false;
+        QTest::newRow("bound list row") << u"ItemDelegate {\n text: airport.name\n}"_s << false;
+        QTest::newRow("bound tab") << u"TabButton { text: modelData; font.bold: true }"_s << false;
+        QTest::newRow("bound check box") << u"CheckBox { text: state.label }"_s << false;
+        QTest::newRow("bound button, plain content")
+            << u"Button {\n id: b\n text: modelData\n contentItem: ControlText { control: b }\n}"_s << true;
+        QTest::newRow("bound button, content of markup")
+            << u"Button {\n id: b\n text: modelData\n contentItem: Text { text: b.text }\n}"_s << false;
+        QTest::newRow("bound tool tip") << u"ToolTip { text: slider.value }"_s << false;
+        QTest::newRow("attached tool tip, fixed") << u"Item { ToolTip.text: \"Fermer\" }"_s << true;
+        QTest::newRow("attached tool tip, bound") << u"Item {\n ToolTip.visible: hovered\n ToolTip.text: button.toolTip\n}"_s << false;
+        QTest::newRow("bound dialog title") << u"Dialog { title: \"Custom \" + sheet.name }"_s << false;
+        QTest::newRow("bound dialog title, own header")
+            << u"Dialog {\n title: \"Custom \" + sheet.name\n header: Label { textFormat: Text.PlainText; text: \"x\" }\n}"_s << true;
+        QTest::newRow("fixed drop-down") << u"ComboBox { model: [\"Étude\", \"Examen\"] }"_s << true;
+        QTest::newRow("bound drop-down") << u"ComboBox {\n model: state.names\n}"_s << false;
+        QTest::newRow("bound drop-down, own rows") << u"ComboBox {\n id: c\n model: state.names\n delegate: DropDownRow { dropDown: c }\n}"_s << true;
     }
     void rule()
     {
@@ -145,20 +273,56 @@ private slots:
         QVERIFY2(faults.isEmpty() == accepted, qPrintable(faults.join(u"; "_s)));
     }
 
+    // A component of the program made of such a control keeps its drawing, unless it gives
+    // the control a plain content; a component of that component too.
+    void componentsMadeOfControls_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("made of a button") << u"PillButton { text: model.name }"_s << false;
+        QTest::newRow("made of a made one") << u"BigPillButton { text: model.name }"_s << false;
+        QTest::newRow("with a plain content") << u"PlainPillButton { text: model.name }"_s << true;
+        QTest::newRow("fixed text") << u"PillButton { text: \"OK\" }"_s << true;
+        QTest::newRow("made of a drop-down") << u"NamesBox { model: state.names }"_s << false;
+        QTest::newRow("made of an item") << u"Card { text: model.name }"_s << true;
+    }
+    void componentsMadeOfControls()
+    {
+        QFETCH(QString, qml);
+        QFETCH(bool, accepted);
+        const QHash<QString, QString> components{
+            {u"PillButton"_s, u"import QtQuick.Controls\nButton {\n font.bold: true\n}\n"_s},
+            {u"BigPillButton"_s, u"PillButton { font.pixelSize: 20 }"_s},
+            {u"PlainPillButton"_s, u"Button {\n id: b\n contentItem: ControlText { control: b }\n}"_s},
+            {u"NamesBox"_s, u"ComboBox { implicitHeight: 52 }"_s},
+            {u"Card"_s, u"Item { property string text }"_s},
+        };
+        const QStringList faults = faultsIn(qml, drawingsOf(components));
+        QVERIFY2(faults.isEmpty() == accepted, qPrintable(faults.join(u"; "_s)));
+    }
+
     void everyScreenFollowsTheRule()
     {
-        QStringList faults;
-        int elements = 0;
+        QHash<QString, QString> sources;  // by path
         QDirIterator it(QStringLiteral(SKYVANE_SOURCE_DIR "/app"), {u"*.qml"_s}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
-            const QString src = QString::fromUtf8(file.readAll());
-            elements += int(textElements(src).size());
-            for (const QString& f : faultsIn(src))
-                faults << QDir(QStringLiteral(SKYVANE_SOURCE_DIR)).relativeFilePath(file.fileName()) + u": "_s + f;
+            sources.insert(QDir(QStringLiteral(SKYVANE_SOURCE_DIR)).relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll()));
+        }
+        QHash<QString, QString> components;
+        for (auto s = sources.begin(); s != sources.end(); ++s)
+            components.insert(QFileInfo(s.key()).completeBaseName(), s.value());
+        const QHash<QString, Drawing> drawings = drawingsOf(components);
+        QStringList faults;
+        int elements = 0;
+        for (auto s = sources.begin(); s != sources.end(); ++s) {
+            elements += int(textElements(s.value()).size());
+            for (const QString& f : faultsIn(s.value(), drawings))
+                faults << s.key() + u": "_s + f;
         }
         QVERIFY(elements > 0);
+        faults.sort();
         QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u"\n"_s)));
     }
 };

@@ -6,11 +6,9 @@ import Skyvane
 IconButton {
     id: button
 
+    toolTipWanted: hover.hovered && button.toolTip.length > 0
+
     HoverHandler {
         id: hover
     }
-
-    ToolTip.visible: hover.hovered && button.toolTip.length > 0
-    ToolTip.text: button.toolTip
-    ToolTip.delay: 500
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // A large frosted tile of a hub: icon, title, subtitle, tooltip and accent; rises when hovered.
@@ -123,7 +122,8 @@ Item {
         onClicked: tile.tapped()
     }
 
-    ToolTip.visible: tile.tipWanted
-    ToolTip.delay: 500
-    ToolTip.text: tile.toolTipText
+    PlainToolTip {
+        text: tile.toolTipText
+        visible: tile.tipWanted
+    }
 }

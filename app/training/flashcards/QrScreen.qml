@@ -265,8 +265,9 @@ BackgroundContainer {
                             onMoved: selection.questionCount = value
 
                             // The value label over the handle while it is dragged.
-                            ToolTip {
+                            PlainToolTip {
                                 parent: slider.handle
+                                delay: 0
                                 visible: slider.pressed
                                 text: Math.round(selection.questionCount)
                             }

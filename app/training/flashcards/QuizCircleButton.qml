@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // A frosted round icon button over the flash card, with its tooltip. Hovered it casts a dark
@@ -69,7 +68,8 @@ Item {
         onClicked: button.clicked()
     }
 
-    ToolTip.visible: hovered && toolTip.length > 0
-    ToolTip.delay: 500
-    ToolTip.text: toolTip
+    PlainToolTip {
+        text: button.toolTip
+        visible: button.hovered && button.toolTip.length > 0
+    }
 }

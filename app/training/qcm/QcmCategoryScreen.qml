@@ -285,7 +285,7 @@ BackgroundContainer {
                             font.bold: true
                         }
 
-                        ComboBox {
+                        PlainComboBox {
                             model: choice.durationLabels
                             currentIndex: choice.durationIndex
                             onActivated: (index) => choice.durationIndex = index
