@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // What the player shows when a video could not be opened, retries included: why, and a retry.

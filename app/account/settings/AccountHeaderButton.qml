@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Skyvane
 
 // An icon button of a page header, with its tooltip.
