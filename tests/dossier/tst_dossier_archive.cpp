@@ -203,6 +203,7 @@ private slots:
         QDir(QDir::homePath()).mkpath(u"elsewhere"_s);
         writeFile(QDir::homePath() + u"/elsewhere/thesis.pdf"_s, "%PDF-1.4 mine");
         QVERIFY(QFile::link(QDir::homePath() + u"/elsewhere/thesis.pdf"_s, folder + u"/link.pdf"_s));
+        QVERIFY(QFile::link(folder + u"/orphan.pdf"_s, folder + u"/inner.pdf"_s));
         QStringList names;
         for (const DossierInfo& info : awaitTask(service.listDossiers()))
             names.append(info.name);
@@ -270,6 +271,10 @@ private slots:
         awaitTask(service.saveDossierInfo(record(u"b"_s, base, pdf(u"b.pdf"_s))));
         awaitTask(service.deleteDossier(info));
         QVERIFY(!QFile::exists(info.filePath));
+        // The record leaves the stored index itself, not only the listing.
+        const QJsonArray stored = QJsonDocument::fromJson(readAll(DossierService::indexPath())).array();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().toObject().value(u"id"_s).toString(), u"b"_s);
         const QList<DossierInfo> listed = awaitTask(service.listDossiers());
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.first().id, u"b"_s);

@@ -97,6 +97,9 @@ private slots:
         QTest::newRow("answer a text") << u"userAnswers=[\"1\",null]"_s << false;
         QTest::newRow("no id") << u"-id"_s << false;
         QTest::newRow("id with a slash") << u"id=\"exam_1/../x\""_s << false;
+        // The id names the record's cloud document, which can be neither "." nor "..".
+        QTest::newRow("id a dot") << u"id=\".\""_s << false;
+        QTest::newRow("id two dots") << u"id=\"..\""_s << false;
         QTest::newRow("no date") << u"-date"_s << false;
         QTest::newRow("date with offset") << u"date=\"2024-03-05T10:00:00Z\""_s << true;
         QTest::newRow("question missing a member") << u"questions=[{\"category\":\"a\",\"options\":[]}]"_s << false;

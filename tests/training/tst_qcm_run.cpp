@@ -473,6 +473,22 @@ private slots:
         clock.pass(1);
         QCOMPARE(run->timeText(), u"09:56"_s);
     }
+
+    // The time since the last beat counts when the focus goes, also when a busy thread let no
+    // beat through.
+    void focusLossCountsTheTimeSinceTheLastBeat()
+    {
+        FakeExamClock clock;
+        auto run = exam(3, 10);
+        clock.pass(3);
+        clock.clock.jump(std::chrono::seconds(5));
+        run->applicationStateChanged(Qt::ApplicationInactive);
+        QCOMPARE(run->timeText(), u"09:52"_s);
+        QCOMPARE(storedExam(run->examId()).remainingSeconds, 592);
+        run->applicationStateChanged(Qt::ApplicationActive);
+        clock.pass(1);
+        QCOMPARE(run->timeText(), u"09:51"_s);
+    }
 };
 
 SKYVANE_TEST_MAIN(TestQcmRun)

@@ -441,6 +441,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("one flipped byte") << "flipped";
         QTest::newRow("no signature") << "missing";
+        QTest::newRow("the signature under another status than 200") << "status 203";
         QTest::newRow("another key") << "wrong key";
         QTest::newRow("no key set") << "no key";
         QTest::newRow("a signature that is not one") << "garbage";
@@ -455,6 +456,8 @@ private slots:
         server->addRoute("GET", installerPath(), Response().withBody(served).withChunks(65536, 1));
         if (kind == u"missing"_s)
             server->addRoute("GET", installerPath() + u".sig"_s, Response().withStatus(404));
+        if (kind == u"status 203"_s)
+            server->addRoute("GET", installerPath() + u".sig"_s, Response().withStatus(203).withBody(signatureText));
         if (kind == u"garbage"_s)
             serveSignature("not a signature");
         if (kind == u"wrong key"_s)
