@@ -53,6 +53,12 @@ bool watchChild(const fs::path& program, const ScratchHome& home, double timeout
                 std::string& error);
 
 double median(std::vector<double> values);
+// The median of any list of numbers.
+template <class Numbers>
+double median(const Numbers& values)
+{
+    return median(std::vector<double>(std::begin(values), std::end(values)));
+}
 
 // A count from 0 to 100000, or -1.
 int parseCount(const char* text);

@@ -11,6 +11,8 @@
 #include "dossier/PdfService.h"
 
 #include <QBuffer>
+#include "BenchChild.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +27,8 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+
+using bench::median;
 
 namespace {
 
@@ -43,12 +47,6 @@ QByteArray chartImage(int seed)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 } // namespace

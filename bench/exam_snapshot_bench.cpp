@@ -8,6 +8,8 @@
 #include "training/exams/ExamStorageService.h"
 #include "training/qcm/QcmQuizScreenState.h"
 
+#include "BenchChild.h"
+
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -16,6 +18,8 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+
+using bench::median;
 
 namespace {
 
@@ -47,12 +51,6 @@ ExamRecord storedExam(int i)
     r.total = 40;
     r.score = r.countCorrect();
     return r;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 } // namespace

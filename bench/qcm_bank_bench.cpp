@@ -7,6 +7,8 @@
 #include "training/flashcards/QuestionService.h"
 #include "training/qcm/QcmQuestionService.h"
 
+#include "BenchChild.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +18,8 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+
+using bench::median;
 
 namespace {
 
@@ -59,12 +63,6 @@ QByteArray generatedQr(qsizetype bytes)
                      "Source : OACI Doc 7488 (atmosphère type)\n\n";
     }
     return out;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 } // namespace
