@@ -16,5 +16,11 @@ private:
     QByteArray m_what;
 };
 
+// A file of this device that could not be written; its message names the file, for the log.
+class LocalWriteError : public AppException {
+public:
+    using AppException::AppException;
+};
+
 // The text form of any caught error.
 QString errorText(const std::exception_ptr& error);

@@ -41,6 +41,8 @@ Said said(const std::exception_ptr& error)
 {
     static const Sentence signedOut{u"Vous n'êtes pas connecté."_s, u"You are not signed in."_s};
     static const Sentence refused{u"Cette adresse n'est pas autorisée."_s, u"This address is not allowed."_s};
+    static const Sentence notSaved{u"Les modifications n'ont pas pu être enregistrées sur cet appareil."_s,
+                                   u"The changes could not be saved on this device."_s};
     static const Sentence tooLarge{u"La réponse reçue est trop volumineuse."_s, u"The answer received is too large."_s};
     try {
         std::rethrow_exception(error);
@@ -61,6 +63,8 @@ Said said(const std::exception_ptr& error)
         case Http::Error::Kind::TooLarge:
             return Said::of(tooLarge);
         }
+    } catch (const LocalWriteError&) {
+        return Said::of(notSaved);
     } catch (const AppException& e) {
         return Said::ofOwn(e.message());
     } catch (...) {

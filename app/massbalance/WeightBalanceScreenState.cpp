@@ -127,11 +127,9 @@ QCoro::Task<> WeightBalanceScreenState::_goForward()
         }
         if (!failure.isEmpty()) {
             say(u"[WB] Failed to generate balance sheet: "_s + failure);
-            if (alive) {
-                const QString reason = failure.startsWith(u"Exception: "_s) ? failure.mid(11) : failure;
-                MessageBar::instance()->showError(u"Le rapport de masse et centrage n'a pas pu être créé ("_s + reason
-                                                  + u"). Le dossier sera généré sans lui."_s);
-            }
+            if (alive)
+                MessageBar::instance()->showError(
+                    u"Le rapport de masse et centrage n'a pas pu être créé. Le dossier sera généré sans lui."_s);
         }
     }
     if (!alive)

@@ -64,7 +64,7 @@ void PreferenceStore::save(const QJsonObject& values)
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(QJsonDocument(values).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
-        throw AppException(u"Cannot write preferences to "_s + m_path + u": "_s + file.errorString());
+        throw LocalWriteError(u"Cannot write preferences to "_s + m_path + u": "_s + file.errorString());
     m_values = values;
 }
 

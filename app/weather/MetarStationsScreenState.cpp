@@ -2,6 +2,7 @@
 
 #include "core/AppException.h"
 #include "core/Logging.h"
+#include "core/UserMessage.h"
 #include "core/Zone.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
@@ -90,10 +91,9 @@ void MetarStationsScreenState::save()
     try {
         m_store->setString(QString::fromLatin1(kStationsKey),
                            QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
-    } catch (const AppException& e) {
+    } catch (...) {
         // The board goes on with its list; the user learns that it will not be kept.
-        qCWarning(lcWeather).noquote() << e.message();
-        MessageBar::instance()->showError(e.message());
+        MessageBar::instance()->showError(UserMessage::of(std::current_exception(), lcWeather()));
     }
 }
 

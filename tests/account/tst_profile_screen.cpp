@@ -172,8 +172,8 @@ private slots:
         QTRY_VERIFY(!state->signingOut());
         QDir().rmdir(prefsPath());
         QVERIFY(MessageBar::instance()->isVisible());
-        QVERIFY2(MessageBar::instance()->text().startsWith(u"Échec de la déconnexion: Cannot write preferences"_s),
-                 qPrintable(MessageBar::instance()->text()));
+        QCOMPARE(MessageBar::instance()->text(),
+                 u"Échec de la déconnexion: Les modifications n'ont pas pu être enregistrées sur cet appareil."_s);
         QCOMPARE(nav->depth(), 2);
         QCOMPARE(nav->top()->item(), page);
         QVERIFY(CloudApp::auth().currentUser());

@@ -67,6 +67,10 @@ private slots:
         QTest::newRow("no user") << std::make_exception_ptr(StateError(u"No authenticated user"_s))
                                  << u"Vous n'êtes pas connecté."_s << u"You are not signed in."_s
                                  << u"Bad state: No authenticated user"_s;
+        QTest::newRow("file not written")
+            << std::make_exception_ptr(LocalWriteError(u"Cannot write preferences to /home/a/prefs.json: Is a directory"_s))
+            << u"Les modifications n'ont pas pu être enregistrées sur cet appareil."_s
+            << u"The changes could not be saved on this device."_s << u"/home/a/prefs.json: Is a directory"_s;
         // The program's own sentence is shown as written, whatever the page's language.
         QTest::newRow("own sentence") << std::make_exception_ptr(AppException(u"Mot de passe incorrect."_s))
                                       << u"Mot de passe incorrect."_s << u"Mot de passe incorrect."_s

@@ -357,8 +357,8 @@ private slots:
         QTRY_COMPARE(nav->depth(), depth + 1);
         QVERIFY(!carriedBy(top()).balanceSheetBytes);
         QVERIFY(MessageBar::instance()->isVisible());
-        QVERIFY2(MessageBar::instance()->text().startsWith(u"Erreur: Le rapport de masse et centrage n'a pas pu être créé"_s),
-                 qPrintable(MessageBar::instance()->text()));
+        QCOMPARE(MessageBar::instance()->text(),
+                 u"Erreur: Le rapport de masse et centrage n'a pas pu être créé. Le dossier sera généré sans lui."_s);
         QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
     }
 

@@ -10,10 +10,12 @@
 #include "QmlHarness.h"
 #include "shell/HomeScreenState.h"
 #include "TestMain.h"
+#include "ui/MessageBar.h"
 #include "ui/ThemeService.h"
 #include "weather/MetarStationsScreenState.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -239,6 +241,20 @@ private slots:
         second->removeStation(u"GMMN"_s);
         second->removeStation(u"ABC"_s);
         QCOMPARE(PreferenceStore(prefsPath()).getString(kKey), std::optional<QString>(u"[]"_s));
+    }
+
+    // A list that cannot be kept is said in a sentence; the path and the system's words go to the log.
+    void unsavedListIsASentence()
+    {
+        auto b = board(prefs.get());
+        b->load();
+        QVERIFY(QDir().mkdir(prefsPath()));
+        b->add(u"GMMN"_s);
+        QDir().rmdir(prefsPath());
+        QCOMPARE(b->stations(), QStringList{u"GMMN"_s});
+        QVERIFY(MessageBar::instance()->isVisible());
+        QCOMPARE(MessageBar::instance()->text(),
+                 u"Erreur: Les modifications n'ont pas pu être enregistrées sur cet appareil."_s);
     }
 
     void unreadableStoredListStartsEmpty()
