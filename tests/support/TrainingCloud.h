@@ -32,7 +32,8 @@ protected:
         auto cloud = std::make_unique<ScriptedCloud>(std::move(inner));
         scripted = cloud.get();
         CloudApp::install(std::move(cloud));
-        TrainingMirror::setTimeLimit(std::chrono::milliseconds(400));
+        // Long enough for a busy machine: a test of the limit itself sets a short one.
+        TrainingMirror::setTimeLimit(std::chrono::seconds(60));
         for (const char* key : {"exam_records_v1", "bookmarks_v1"})
             for (const char* suffix : {"", "_owner", "_unreadable", "_removals"})
                 PreferenceStore::instance().remove(QString::fromLatin1(key) + QString::fromLatin1(suffix));

@@ -380,6 +380,7 @@ private slots:
     void operationsDoNotWaitForAHangingCloud()
     {
         signUp(u"a@example.org"_s);
+        TrainingMirror::setTimeLimit(std::chrono::milliseconds(400));
         scripted->scriptedDocuments.hangAllSets = true;
         QCoro::Task<> upsert = exams().upsert(record(u"exam_1"_s, kTen));
         // The local write is the operation: it has ended before the cloud could answer.
