@@ -454,6 +454,7 @@ QCoro::Task<PdfService::CodeReports> PdfService::fetchCode(QString code)
             }
             out.reports.insert(kinds[i], raw);
         } catch (const AppException& e) {
+            qCWarning(lcDossier).noquote() << u"[PDF] OPMET: "_s + kinds[i] + u" for "_s + code + u" refused: "_s + e.message();
             out.failures.append(u"OPMET "_s + code + u" error: "_s + e.message());
             break;  // this code's later report is not handled
         }

@@ -16,7 +16,8 @@ struct Notam {
 
     static inline const QString noId = QStringLiteral("No ID");
 
-    // Throws AppException when a field is present but not text.
+    // Throws AppException when a field is present but is not text, or is longer than a NOTAM's
+    // field holds (20,000 characters of text, 200 in each other field).
     static Notam fromJson(const QJsonObject& notam);
     QJsonObject toJson() const;
 

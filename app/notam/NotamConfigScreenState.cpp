@@ -71,7 +71,16 @@ QString NotamConfigScreenState::failureText() const
     QStringList lines;
     for (const NotamCodeFailure& failure : m_failures)
         lines.append(u"Failed to fetch the NOTAMs of %1: %2"_s.arg(failure.code, failure.reason));
+    // A briefing never hides a NOTAM without saying so.
+    for (const NotamsSetAside& unread : m_setAside)
+        lines.append(unread.count == 1 ? u"1 NOTAM of %1 could not be read and is not shown."_s.arg(unread.code)
+                                       : u"%1 NOTAMs of %2 could not be read and are not shown."_s.arg(QString::number(unread.count), unread.code));
     return lines.join(u'\n');
+}
+
+bool NotamConfigScreenState::hasNotices() const
+{
+    return !m_failures.isEmpty() || !m_setAside.isEmpty();
 }
 
 QString NotamConfigScreenState::message() const
@@ -81,8 +90,8 @@ QString NotamConfigScreenState::message() const
     if (!m_error.isEmpty())
         return u"Error: "_s + m_error;
     if (m_fetched.isEmpty()) {
-        // Codes that failed are not codes without NOTAMs.
-        if (!m_failures.isEmpty())
+        // Codes that failed, or whose NOTAMs could not be read, are not codes without NOTAMs.
+        if (hasNotices())
             return failureText();
         return m_searched ? u"No NOTAMs found for the requested area(s)."_s : u"Enter an ICAO code to search for NOTAMs."_s;
     }
@@ -93,7 +102,7 @@ QString NotamConfigScreenState::message() const
 
 bool NotamConfigScreenState::messageIsError() const
 {
-    return !m_loading && (!m_error.isEmpty() || (m_fetched.isEmpty() && !m_failures.isEmpty()));
+    return !m_loading && (!m_error.isEmpty() || (m_fetched.isEmpty() && hasNotices()));
 }
 
 bool NotamConfigScreenState::showList() const
@@ -148,6 +157,7 @@ void NotamConfigScreenState::search()
     m_loading = true;
     m_error.clear();
     m_failures.clear();
+    m_setAside.clear();
     m_fetched.clear();
     m_searched = true;
     refreshList();
@@ -171,6 +181,7 @@ QCoro::Task<> NotamConfigScreenState::_search(QStringList codes, int request)
     if (error.isEmpty()) {
         m_fetched = std::move(found.notams);
         m_failures = std::move(found.failures);
+        m_setAside = std::move(found.setAside);
         m_searchedCodes = codes;
         m_location = allLocations;
     } else {

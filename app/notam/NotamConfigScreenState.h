@@ -33,7 +33,8 @@ class NotamConfigScreenState : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY changed)
     Q_PROPERTY(bool showList READ showList NOTIFY changed)
-    // The codes of a search over several that failed, shown above the cards of the others.
+    // The codes of a search over several that failed, and the count of NOTAMs of a code that
+    // could not be read, shown above the cards of the others.
     Q_PROPERTY(QString failureBanner READ failureBanner NOTIFY changed)
     // The select-all box: ticked when every card shown is ticked.
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
@@ -68,6 +69,7 @@ public:
     QString errorText() const { return m_error; }
     const QStringList& searchedCodes() const { return m_searchedCodes; }
     const QList<NotamCodeFailure>& failures() const { return m_failures; }
+    const QList<NotamsSetAside>& setAside() const { return m_setAside; }
     QString message() const;
     bool messageIsError() const;
     bool showList() const;
@@ -111,6 +113,7 @@ private:
     void refreshList();
     void selectionChanged();
     QString failureText() const;
+    bool hasNotices() const;
 
     NotamService m_service;
     WizardData m_wizard;
@@ -120,6 +123,7 @@ private:
     QStringList m_searchedCodes;
     QList<Notam> m_fetched;
     QList<NotamCodeFailure> m_failures;
+    QList<NotamsSetAside> m_setAside;
     QList<Notam> m_selected;
     bool m_loading = false;
     bool m_searched = false;

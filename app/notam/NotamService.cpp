@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -39,8 +40,16 @@ QJsonObject objectOf(const QJsonObject& parent, const QString& key)
     if (value.isUndefined() || value.isNull())
         return {};
     if (!value.isObject())
-        throw badAnswer(u"\"%1\" is not an object"_s.arg(key));
+        throw AppException(u"\"%1\" is not an object"_s.arg(key));
     return value.toObject();
+}
+
+// The NOTAM of one answer item; throws AppException when it cannot be read.
+Notam notamOf(const QJsonValue& item)
+{
+    if (!item.isNull() && !item.isObject())
+        throw AppException(u"it is not an object"_s);
+    return Notam::fromJson(objectOf(objectOf(objectOf(item.toObject(), u"properties"_s), u"coreNOTAMData"_s), u"notam"_s));
 }
 
 } // namespace
@@ -59,14 +68,12 @@ NotamPage NotamService::readPage(const QByteArray& json)
     const QJsonValue items = root.value(u"items"_s);
     if (!items.isUndefined() && !items.isNull() && !items.isArray())
         throw badAnswer(u"\"items\" is not a list"_s);
-    for (const QJsonValue& item : items.toArray()) {
-        if (!item.isNull() && !item.isObject())
-            throw badAnswer(u"an item is not an object"_s);
-        const QJsonObject notam = objectOf(objectOf(objectOf(item.toObject(), u"properties"_s), u"coreNOTAMData"_s), u"notam"_s);
+    const QJsonArray list = items.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
         try {
-            page.notams.append(Notam::fromJson(notam));
+            page.notams.append(notamOf(list.at(i)));
         } catch (const AppException& e) {
-            throw badAnswer(e.message());
+            page.setAside.append(u"item %1: %2"_s.arg(QString::number(i + 1), e.message()));
         }
     }
 
@@ -156,6 +163,22 @@ void checkConfig(const NotamService::Config& config)
             throw AppException(u"The NOTAM service is not set up: the setting %1 is empty."_s.arg(QLatin1String(name)));
 }
 
+// Counts the NOTAMs of `code` that a page could not give, each said in the log (the reasons
+// name fields, never their values).
+void setAside(NotamSearch& found, const QString& code, int pageNum, const QStringList& reasons)
+{
+    if (reasons.isEmpty())
+        return;
+    for (const QString& reason : reasons)
+        qCWarning(lcNotam).noquote() << u"%1: page %2, a NOTAM set aside: %3"_s.arg(code, QString::number(pageNum), reason);
+    const auto same = std::find_if(found.setAside.begin(), found.setAside.end(),
+                                   [&](const NotamsSetAside& entry) { return entry.code == code; });
+    if (same != found.setAside.end())
+        same->count += int(reasons.size());
+    else
+        found.setAside.append({code, int(reasons.size())});
+}
+
 QCoro::Task<NotamSearch> search(NotamService::Config config, QStringList codes, std::shared_ptr<bool> alive)
 {
     checkConfig(config);
@@ -171,6 +194,7 @@ QCoro::Task<NotamSearch> search(NotamService::Config config, QStringList codes, 
                     co_return found;  // the step has closed: nobody waits for the rest
                 const NotamPage page = co_await fetchPage(config, code, pageNum);
                 found.notams.append(page.notams);
+                setAside(found, code, pageNum, page.setAside);
                 qCDebug(lcNotam).noquote() << u"%1: page %2 of %3, %4 NOTAM(s)"_s.arg(code).arg(pageNum).arg(page.totalPages).arg(page.notams.size());
                 if (pageNum >= page.totalPages)
                     break;

@@ -15,16 +15,27 @@ struct NotamCodeFailure {
     bool operator==(const NotamCodeFailure&) const = default;
 };
 
-// What a search found: the NOTAMs in answer order and, over several codes, the codes that
-// failed. A code that failed on a later page keeps the NOTAMs of its earlier pages.
+// A code some of whose NOTAMs could not be read: they are left out, and the step says how many.
+struct NotamsSetAside {
+    QString code;
+    int count = 0;
+    bool operator==(const NotamsSetAside&) const = default;
+};
+
+// What a search found: the NOTAMs in answer order, over several codes the codes that failed,
+// and the codes whose answer held NOTAMs that could not be read. A code that failed on a later
+// page keeps the NOTAMs of its earlier pages.
 struct NotamSearch {
     QList<Notam> notams;
     QList<NotamCodeFailure> failures;
+    QList<NotamsSetAside> setAside;
 };
 
 // One page of one code's answer.
 struct NotamPage {
     QList<Notam> notams;
+    // Why each item that could not be read was left out ("item 3: ..."); the others are kept.
+    QStringList setAside;
     int totalPages = 1;
 };
 
@@ -60,7 +71,9 @@ public:
     // the others go on.
     QCoro::Task<NotamSearch> fetchNotams(QString text) const;
 
-    // One page of an answer body; throws AppException when it cannot be read.
+    // One page of an answer body. An item that cannot be read (not an object, a field that is
+    // not text or is too long) is set aside alone; a page that is not a JSON object, or whose
+    // "items" is not a list, throws AppException.
     static NotamPage readPage(const QByteArray& json);
 
 private:

@@ -17,15 +17,18 @@ constexpr double kHpaPerInHg = 33.8639;
     throw AvwxDecodeError(u"\"%1\" is not %2"_s.arg(key, QLatin1String(expected)).toStdString());
 }
 
-// A text member; the empty text when missing or null.
-QString text(const QJsonObject& json, const QString& key)
+// A text member of at most `limit` characters; the empty text when missing or null.
+QString text(const QJsonObject& json, const QString& key, qsizetype limit)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
         return {};
     if (!value.isString())
         wrongKind(key, "a text");
-    return value.toString();
+    QString text = value.toString();
+    if (text.size() > limit)
+        throw AvwxTooLong(u"\"%1\" is %2 characters long, over the %3 it may hold"_s.arg(key).arg(text.size()).arg(limit).toStdString());
+    return text;
 }
 
 // An object member; none when missing or null.
@@ -115,8 +118,8 @@ std::optional<double> toHectopascals(double value, const QString& unit)
 AvwxMetar AvwxMetar::fromJson(const QJsonObject& json)
 {
     AvwxMetar metar;
-    metar.raw = text(json, u"raw"_s);
-    metar.flightRules = text(json, u"flight_rules"_s);
+    metar.raw = text(json, u"raw"_s, Avwx::kMaxReportLength);
+    metar.flightRules = text(json, u"flight_rules"_s, Avwx::kMaxFieldLength);
     metar.windDirection = Avwx::integerValue(valueOf(json, u"wind_direction"_s));
     metar.windSpeed = Avwx::integerValue(valueOf(json, u"wind_speed"_s));
     metar.temperature = Avwx::realValue(valueOf(json, u"temperature"_s));
@@ -136,5 +139,5 @@ AvwxMetar AvwxMetar::fromJson(const QJsonObject& json)
 
 AvwxTaf AvwxTaf::fromJson(const QJsonObject& json)
 {
-    return {text(json, u"raw"_s)};
+    return {text(json, u"raw"_s, Avwx::kMaxReportLength)};
 }

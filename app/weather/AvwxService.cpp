@@ -89,6 +89,9 @@ QCoro::Task<AvwxAnswer<Report>> AvwxService::fetch(QString kind, QString station
                 : e.kind() == Http::Error::Kind::Refused  ? u"adresse refusée"_s
                 : e.kind() == Http::Error::Kind::TooLarge ? u"réponse trop longue"_s
                                                           : u"service injoignable"_s;
+    } catch (const AvwxTooLong& e) {
+        failure = QString::fromUtf8(e.what());
+        shown = u"rapport trop long"_s;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
         shown = u"réponse illisible"_s;

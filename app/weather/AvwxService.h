@@ -10,7 +10,7 @@
 template <typename Report> struct AvwxAnswer {
     std::optional<Report> report;
     // Why, in a few words for the card ("HTTP 401", "service injoignable", "réponse
-    // illisible"); empty with a report.
+    // illisible", "rapport trop long"); empty with a report.
     QString failure;
 
     explicit operator bool() const { return report.has_value(); }

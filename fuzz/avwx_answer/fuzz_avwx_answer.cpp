@@ -11,11 +11,13 @@ void fuzz_avwx_answer(const QByteArray& input)
         return;
     }
     try {
-        AvwxMetar::fromJson(answer);
+        const AvwxMetar metar = AvwxMetar::fromJson(answer);
+        fuzzRequire(metar.raw.size() <= Avwx::kMaxReportLength && metar.flightRules.size() <= Avwx::kMaxFieldLength,
+                    "a METAR's texts are bounded");
     } catch (const AvwxDecodeError&) {
     }
     try {
-        AvwxTaf::fromJson(answer);
+        fuzzRequire(AvwxTaf::fromJson(answer).raw.size() <= Avwx::kMaxReportLength, "a TAF's text is bounded");
     } catch (const AvwxDecodeError&) {
     }
 }

@@ -2,11 +2,12 @@
 #include "FuzzSupport.h"
 #include "core/AppException.h"
 #include "dossier/CheckWxAnswer.h"
+#include "weather/AvwxMetar.h"
 
 void fuzz_checkwx_answer(const QByteArray& input)
 {
     try {
-        CheckWxAnswer::reportText(input);
+        fuzzRequire(CheckWxAnswer::reportText(input).size() <= Avwx::kMaxReportLength, "a report's text is bounded");
     } catch (const AppException&) {
     }
 }

@@ -22,6 +22,10 @@ void requireBounds(const ExamRecord& r)
         fuzzRequire(!r.userAnswers[i] || (*r.userAnswers[i] >= 0 && *r.userAnswers[i] < r.questions[i].options.size()),
                     "an answer among the options");
     fuzzRequire(!TrainingMirror::isTooLarge(r.toJson()), "a record within the size of a document");
+    for (const QString& category : r.categories)
+        fuzzRequire(category.size() <= QcmQuestion::kMaxTextLength, "a category name is bounded");
+    for (const QcmQuestion& q : r.questions)
+        fuzzRequire(q.boundsFault().isEmpty(), "a question's texts are bounded");
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "core/AppException.h"
 #include "notam/NotamService.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 void fuzz_notam_answer(const QByteArray& input)
 {
     NotamPage page;
@@ -11,6 +15,9 @@ void fuzz_notam_answer(const QByteArray& input)
     } catch (const AppException&) {
         return;
     }
+    // Every item is kept or set aside: one that cannot be read never takes the others with it.
+    const QJsonArray items = QJsonDocument::fromJson(input).object().value(QStringLiteral("items")).toArray();
+    fuzzRequire(page.notams.size() + page.setAside.size() == items.size(), "every item is kept or set aside");
     fuzzRequire(page.totalPages >= 1 && page.totalPages <= NotamService::kMaxPages + 1, "the page count is bounded");
     for (const Notam& notam : page.notams) {
         fuzzRequire(!notam.title.isEmpty(), "a NOTAM has a title");

@@ -8,6 +8,8 @@ void fuzz_qr_bank(const QByteArray& input)
     const QuestionList cards = QuestionService::parse(input);
     for (const Question& card : cards) {
         fuzzRequire(!card.question.isEmpty(), "a card has a question");
+        fuzzRequire(card.question.size() <= QcmQuestion::kMaxTextLength && card.answer.size() <= QcmQuestion::kMaxTextLength,
+                    "a card's texts are bounded");
         splitQuestionContent(card.answer);
     }
 }

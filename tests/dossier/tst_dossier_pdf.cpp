@@ -111,6 +111,15 @@ private slots:
                                          << QStringList{u"TAF for GMFF: 401"_s} << true;
         QTest::newRow("stall past the limit") << Response().hanging() << Response().withBody(report("TAF"))
                                               << QStringList{u"OPMET GMFF error: The service did not answer in time."_s} << false;
+        // A report a page lays out at once: 20,000 characters.
+        QTest::newRow("METAR at the bound") << Response().withBody(report(QByteArray(20000, 'W'))) << Response().withBody(report("TAF"))
+                                            << QStringList{} << true;
+        QTest::newRow("METAR over the bound")
+            << Response().withBody(report(QByteArray(20001, 'W'))) << Response().withBody(report("TAF"))
+            << QStringList{u"OPMET GMFF error: The report is 20001 characters long, over the 20000 it may hold."_s} << false;
+        QTest::newRow("TAF of a megabyte")
+            << Response().withBody(report("METAR GMFF")) << Response().withBody(report(QByteArray(1000 * 1000, 'W')))
+            << QStringList{u"OPMET GMFF error: The report is 1000000 characters long, over the 20000 it may hold."_s} << true;
     }
     void opmetFailures()
     {

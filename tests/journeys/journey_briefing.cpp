@@ -1,7 +1,8 @@
 // A pilot prepares the briefing of a flight from Benslimane to Fès by Rabat with all seven
 // sections: the airports found in the airports database, a TEMSI and a WINTEM chart, the NOTAMs
-// of the three aerodromes (one of which the NOTAM service fails to give), a pre-filled
-// navigation log, their own flight plan imported through the file dialog and a DA40 NG loading.
+// of the three aerodromes (one of which the NOTAM service fails to give, and one NOTAM of
+// which cannot be read), a pre-filled navigation log, their own flight plan imported through
+// the file dialog and a DA40 NG loading.
 // The dossier then shows in the archive, and its PDF holds the sections in their order.
 #include "ChartFixtures.h"
 #include "HttpFixtureServer.h"
@@ -131,7 +132,8 @@ private slots:
             NotamApiFixture::notam(u"GMMB"_s, 102, u"A) GMMB B) 2601010000 C) 2612312359 E) TWY A CLSD"_s)};
         notams.notams[u"GMFF"_s] = {
             NotamApiFixture::notam(u"GMFF"_s, 201, u"A) GMFF B) 2601010000 C) 2612312359 E) ILS RWY 27 U/S"_s),
-            NotamApiFixture::notam(u"GMFF"_s, 202, u"A) GMFF B) 2601010000 C) 2612312359 E) CRANE 300FT AGL 1NM N OF THR 09"_s)};
+            NotamApiFixture::notam(u"GMFF"_s, 202, u"A) GMFF B) 2601010000 C) 2612312359 E) CRANE 300FT AGL 1NM N OF THR 09"_s),
+            NotamApiFixture::notam(u"GMFF"_s, 203, QString(20001, u'W'))};  // longer than any NOTAM: set aside
         notams.answers.insert({u"GMME"_s, 0}, Response().withStatus(503).withBody("unavailable"));
     }
 
@@ -199,11 +201,13 @@ private slots:
         JOURNEY(program, program.waitFor(u"Europe - FL 100 (00:00)"_s));
         JOURNEY(program, program.click(u"Continuer"_s));
 
-        // --- NOTAMs of the three aerodromes; Rabat's fail and say so.
+        // --- NOTAMs of the three aerodromes; Rabat's fail, one of Fès cannot be read, and the
+        // step says so.
         JOURNEY(program, program.waitFor(u"ICAO codes"_s));
         JOURNEY(program, program.fill(u"ICAO codes"_s, u"GMMB GMFF GMME"_s));
         JOURNEY(program, program.click(u"Search"_s));
-        JOURNEY(program, program.waitFor(u"Failed to fetch the NOTAMs of GMME: Status Code: 503"_s));
+        JOURNEY(program, program.waitFor(u"Failed to fetch the NOTAMs of GMME: Status Code: 503\n"
+                                         "1 NOTAM of GMFF could not be read and is not shown."_s));
         for (const QString& title : {u"A0101/26"_s, u"A0102/26"_s, u"A0201/26"_s, u"A0202/26"_s})
             JOURNEY(program, program.waitFor(u"Include "_s + title));
         const QStringList locations = notams.requestedLocations();
@@ -216,6 +220,7 @@ private slots:
         JOURNEY(program, program.waitFor(u"Remove A0202/26"_s));
         QVERIFY(program.has(u"Remove A0101/26"_s) && program.has(u"Remove A0201/26"_s));
         QVERIFY(!program.has(u"Remove A0102/26"_s));
+        QVERIFY(!program.has(u"Include A0203/26"_s));
         program.snap(u"notams"_s);
         JOURNEY(program, program.click(u"Continue"_s));
 

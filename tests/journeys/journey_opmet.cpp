@@ -1,6 +1,6 @@
 // A pilot keeps an OPMET board: opens it from the hub's title, adds a station and reads its
-// reports, adds one the service refuses, refreshes, sees a refresh fail, and finds the stations
-// again after a restart. AVWX is a loopback fixture.
+// reports, adds one the service refuses (and whose TAF is too long to show), refreshes, sees a
+// refresh fail, and finds the stations again after a restart. AVWX is a loopback fixture.
 #include "HttpFixtureServer.h"
 #include "JourneyProgram.h"
 
@@ -52,7 +52,8 @@ private slots:
         avwx.addRoute("GET", u"/api/metar/GMMN"_s, json(kMetar));
         avwx.addRoute("GET", u"/api/taf/GMMN"_s, json(kTaf));
         avwx.addRoute("GET", u"/api/metar/ABC"_s, json(kRefused, 400));
-        avwx.addRoute("GET", u"/api/taf/ABC"_s, json(kRefused, 400));
+        // A TAF longer than any: refused on its card.
+        avwx.addRoute("GET", u"/api/taf/ABC"_s, json(R"({"raw": "TAF ABC )" + QByteArray(20001, 'W') + R"("})"));
 
         JourneyProgram program;
         program.setSetting(u"avwx_base"_s, avwx.url(u"/"_s).toString());
@@ -84,7 +85,7 @@ private slots:
         // A code the service refuses: its card says why instead of waiting.
         JOURNEY(program, addStation(program, u"abc"_s, true));
         JOURNEY(program, program.waitFor(u"METAR indisponible (HTTP 400)"_s));
-        JOURNEY(program, program.waitFor(u"TAF indisponible (HTTP 400)"_s));
+        JOURNEY(program, program.waitFor(u"TAF indisponible (rapport trop long)"_s));
         QVERIFY(program.has(u"ABC"_s));
         QVERIFY(program.has(kMetarText));
         program.snap(u"refused"_s);

@@ -9,6 +9,7 @@
 #include "notam/NotamService.h"
 #include "TestMain.h"
 
+#include <QJsonDocument>
 #include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
@@ -189,16 +190,6 @@ private slots:
                                            << u"The NOTAM service's answer could not be read: it is not a JSON object"_s;
         QTest::newRow("items not a list") << ok.withBody(R"({"items":{}})")
                                           << u"The NOTAM service's answer could not be read: \"items\" is not a list"_s;
-        QTest::newRow("item not an object") << ok.withBody(R"({"items":[3]})")
-                                            << u"The NOTAM service's answer could not be read: an item is not an object"_s;
-        QTest::newRow("properties not an object") << ok.withBody(R"({"items":[{"properties":"x"}]})")
-                                                  << u"The NOTAM service's answer could not be read: \"properties\" is not an object"_s;
-        QTest::newRow("coreNOTAMData not an object") << ok.withBody(R"({"items":[{"properties":{"coreNOTAMData":[]}}]})")
-                                                     << u"The NOTAM service's answer could not be read: \"coreNOTAMData\" is not an object"_s;
-        QTest::newRow("notam not an object") << ok.withBody(R"({"items":[{"properties":{"coreNOTAMData":{"notam":1}}}]})")
-                                             << u"The NOTAM service's answer could not be read: \"notam\" is not an object"_s;
-        QTest::newRow("id not text") << ok.withBody(R"({"items":[{"properties":{"coreNOTAMData":{"notam":{"id":5}}}}]})")
-                                     << u"The NOTAM service's answer could not be read: The NOTAM field \"id\" is not text."_s;
         QTest::newRow("totalPages not a number") << ok.withBody(R"({"items":[],"totalPages":"2"})")
                                                  << u"The NOTAM service's answer could not be read: \"totalPages\" is not a number"_s;
     }
@@ -220,8 +211,7 @@ private slots:
         QTest::newRow("time-out") << ok.hanging() << u"no answer within 0.3 s"_s;
         QTest::newRow("dropped") << ok.withBody(QByteArray(4000, ' ')).withDropAfter(10) << u"network error"_s;
         QTest::newRow("not JSON") << ok.withBody("{items:") << u"bad answer: it is not valid JSON"_s;
-        QTest::newRow("field not text") << ok.withBody(R"({"items":[{"properties":{"coreNOTAMData":{"notam":{"text":[]}}}}]})")
-                                        << u"bad answer: The NOTAM field \"text\" is not text."_s;
+        QTest::newRow("items not a list") << ok.withBody(R"({"items":"none"})") << u"bad answer: \"items\" is not a list"_s;
     }
     void failuresOfSeveralCodes()
     {
@@ -256,6 +246,69 @@ private slots:
         QCOMPARE(found.failures, (QList<NotamCodeFailure>{{u"GMMX"_s, u"Status Code: 502"_s}}));
         // One code alone fails as a whole.
         QCOMPARE(failureOf(u"GMMX"_s), u"Failed to load NOTAMs. Status Code: 502, Body: "_s);
+    }
+
+    // A NOTAM that cannot be read is set aside alone, with a line in the log: the page's other
+    // NOTAMs are kept, and the search tells how many of that code were left out.
+    void unreadableNotamIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("reason");
+        const auto notamItem = [](const QByteArray& notam) {
+            return R"({"properties":{"coreNOTAMData":{"notam":)" + notam + "}}}";
+        };
+        QTest::newRow("item a number") << QByteArray("3") << u"it is not an object"_s;
+        QTest::newRow("item a text") << QByteArray(R"("GMMX")") << u"it is not an object"_s;
+        QTest::newRow("properties a text") << QByteArray(R"({"properties":"x"})") << u"\"properties\" is not an object"_s;
+        QTest::newRow("coreNOTAMData a list") << QByteArray(R"({"properties":{"coreNOTAMData":[]}})")
+                                              << u"\"coreNOTAMData\" is not an object"_s;
+        QTest::newRow("notam a number") << notamItem("1") << u"\"notam\" is not an object"_s;
+        QTest::newRow("id a number") << notamItem(R"({"id":5})") << u"The NOTAM field \"id\" is not text."_s;
+        QTest::newRow("text a list") << notamItem(R"({"text":[]})") << u"The NOTAM field \"text\" is not text."_s;
+        QTest::newRow("text a character too long")
+            << notamItem(R"({"text":")" + QByteArray(20001, 'W') + R"("})")
+            << u"The NOTAM field \"text\" is 20001 characters long, over the 20000 it may hold."_s;
+        QTest::newRow("location of a kilobyte")
+            << notamItem(R"({"icaoLocation":")" + QByteArray(1000, 'G') + R"("})")
+            << u"The NOTAM field \"icaoLocation\" is 1000 characters long, over the 200 it may hold."_s;
+    }
+    void unreadableNotamIsSetAside()
+    {
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, reason);
+        const auto item = [](int n) {
+            return QJsonDocument(QJsonObject{{u"properties"_s, QJsonObject{{u"coreNOTAMData"_s,
+                                   QJsonObject{{u"notam"_s, NotamApiFixture::notam(u"GMMX"_s, n)}}}}}}).toJson(QJsonDocument::Compact);
+        };
+        const QByteArray body = R"({"totalPages":1,"items":[)" + item(1) + ',' + bad + ',' + item(3) + "]}";
+        api->answers.insert({u"GMMX"_s, 0}, HttpFixtureServer::Response().withHeader("Content-Type", "application/json").withBody(body));
+        api->add(u"GMAD"_s, 1);
+
+        const LogCapture capture;
+        for (const QString& codes : {u"GMMX"_s, u"GMMX GMAD"_s}) {
+            const NotamSearch found = fetch(codes);
+            const QStringList gmmx{u"GMMX A0001/26"_s, u"GMMX A0003/26"_s};
+            QCOMPARE(titlesOf(found.notams), codes == u"GMMX"_s ? gmmx : gmmx + expectedTitles(u"GMAD"_s, 1, 1));
+            QCOMPARE(found.setAside, (QList<NotamsSetAside>{{u"GMMX"_s, 1}}));
+            QVERIFY(found.failures.isEmpty());
+        }
+        const QString line = u"skyvane.notam: GMMX: page 1, a NOTAM set aside: item 2: "_s + reason;
+        QCOMPARE(capture.lines().count(line), 2);
+    }
+
+    // Over several pages the NOTAMs set aside add up; the page in the log line says where.
+    void setAsideAddsUpOverPages()
+    {
+        api->add(u"GMMX"_s, 150);
+        api->notams[u"GMMX"_s][4].insert(u"text"_s, 7);
+        api->notams[u"GMMX"_s][120].insert(u"series"_s, QJsonObject{});
+        api->notams[u"GMMX"_s][149].insert(u"text"_s, QString(20001, u'W'));
+        const LogCapture capture;
+        const NotamSearch found = fetch(u"GMMX"_s);
+        QCOMPARE(found.notams.size(), 147);
+        QCOMPARE(found.setAside, (QList<NotamsSetAside>{{u"GMMX"_s, 3}}));
+        QVERIFY(capture.lines().contains(u"skyvane.notam: GMMX: page 1, a NOTAM set aside: item 5: The NOTAM field \"text\" is not text."_s));
+        QVERIFY(capture.lines().contains(u"skyvane.notam: GMMX: page 2, a NOTAM set aside: item 21: The NOTAM field \"series\" is not text."_s));
     }
 
     void answerShapes_data()

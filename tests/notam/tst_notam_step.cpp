@@ -348,6 +348,41 @@ private slots:
         QVERIFY(!state->messageIsError());
     }
 
+    // One NOTAM of three that cannot be read: the two others show, and the step says that one
+    // of that aerodrome's NOTAMs is not shown; so it does when none of them can be read.
+    void unreadableNotamsAreCounted()
+    {
+        api->add(u"GMMX"_s, 3);
+        api->notams[u"GMMX"_s][1].insert(u"text"_s, QString(20001, u'W'));
+        NotamConfigScreenState* state = open();
+        QVERIFY(searchFor(state, u"GMMX"_s));
+        QCOMPARE(titlesOf(state->displayed()), (QStringList{u"A0001/26"_s, u"A0003/26"_s}));
+        QVERIFY(state->showList());
+        QCOMPARE(state->failureBanner(), u"1 NOTAM of GMMX could not be read and is not shown."_s);
+        QTRY_VERIFY(findItem(top(), u"failureBanner"_s)->isVisible());
+        QCOMPARE(findItem(top(), u"failureBanner"_s)->property("text").toString(), state->failureBanner());
+
+        // Beside a code that failed, over several codes.
+        api->notams[u"GMAD"_s] = {NotamApiFixture::notam(u"GMAD"_s, 1)};
+        api->notams[u"GMAD"_s][0].insert(u"id"_s, 12);
+        api->answers.insert({u"GMTT"_s, 0}, HttpFixtureServer::Response().withStatus(503));
+        QVERIFY(searchFor(state, u"GMMX GMAD GMTT"_s));
+        QCOMPARE(state->fetched().size(), 2);
+        QCOMPARE(state->failureBanner(), u"Failed to fetch the NOTAMs of GMTT: Status Code: 503\n"
+                                         "1 NOTAM of GMMX could not be read and is not shown.\n"
+                                         "1 NOTAM of GMAD could not be read and is not shown."_s);
+
+        // Not one can be read: not "no NOTAMs found".
+        for (QJsonObject& notam : api->notams[u"GMMX"_s])
+            notam.insert(u"classification"_s, QJsonArray{});
+        QVERIFY(searchFor(state, u"GMMX"_s));
+        QVERIFY(!state->hasNotams());
+        QCOMPARE(state->message(), u"3 NOTAMs of GMMX could not be read and are not shown."_s);
+        QVERIFY(state->messageIsError());
+        QTRY_VERIFY(findText(top(), state->message()));
+        QVERIFY(!findItem(top(), u"failureBanner"_s)->isVisible());
+    }
+
     // Only the newest search's list and spinner show, whichever ends first.
     void overlappingSearches_data()
     {

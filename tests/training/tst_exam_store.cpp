@@ -124,6 +124,22 @@ private slots:
         QTest::newRow("negative answer") << u"userAnswers=[-1,null]"_s << false;
         QTest::newRow("more answers than questions") << u"userAnswers=[1,1,1]"_s << false;
         QTest::newRow("a record of 3 MB") << u"categories=[\"%1\"]"_s.arg(QString(3 * 1024 * 1024, u'x')) << false;
+        // Texts a screen lays out at once: 20,000 characters each.
+        const QString atBound(20000, u'W');
+        const QString over(20001, u'W');
+        const auto questions = [](const QString& category, const QString& text, const QString& option) {
+            const QString one = u"{\"category\":\"%1\",\"question\":\"%2\",\"options\":[\"a\",\"%3\",\"c\"],\"correctOptionIndex\":1}"_s;
+            return u"questions=["_s + one.arg(u"Météo"_s, u"Q"_s, u"b"_s) + u',' + one.arg(category, text, option) + u']';
+        };
+        QTest::newRow("category at the bound") << u"categories=[\"%1\"]"_s.arg(atBound) << true;
+        QTest::newRow("category over") << u"categories=[\"Météo\",\"%1\"]"_s.arg(over) << false;
+        QTest::newRow("question at the bound") << questions(u"Météo"_s, atBound, u"b"_s) << true;
+        QTest::newRow("question over") << questions(u"Météo"_s, over, u"b"_s) << false;
+        QTest::newRow("question of a megabyte") << questions(u"Météo"_s, QString(1000 * 1000, u'W'), u"b"_s) << false;
+        QTest::newRow("option at the bound") << questions(u"Météo"_s, u"Q"_s, atBound) << true;
+        QTest::newRow("option over") << questions(u"Météo"_s, u"Q"_s, over) << false;
+        QTest::newRow("question's category at the bound") << questions(atBound, u"Q"_s, u"b"_s) << true;
+        QTest::newRow("question's category over") << questions(over, u"Q"_s, u"b"_s) << false;
     }
 
     void recordReadsDefaultsAndRefusesWrongTypes()
@@ -352,12 +368,15 @@ private slots:
         frozen.durationMinutes = 2147483647;
         ExamRecord huge = record(u"huge"_s, kTen);
         huge.categories = {QString(2 * 1024 * 1024, u'x')};
-        for (const ExamRecord& r : {frozen, huge, record(u"w"_s, kTen)})
+        ExamRecord wordy = record(u"wordy"_s, kTen);
+        wordy.questions[1].options[2] = QString(20001, u'W');
+        for (const ExamRecord& r : {frozen, huge, wordy, record(u"w"_s, kTen)})
             awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/"_s + r.id, r.toJson(), true));
         awaitTask(exams().syncFromCloud());
         QCOMPARE(ids(all()), QStringList{u"w"_s});
         const QString kept = PreferenceStore::instance().getString(u"exam_records_v1_unreadable"_s).value_or(QString());
         QVERIFY(kept.contains(u"frozen"_s));
+        QVERIFY(kept.contains(u"wordy"_s));
         QVERIFY(!kept.contains(u"huge"_s));
     }
 

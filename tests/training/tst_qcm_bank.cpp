@@ -1,5 +1,6 @@
 // The question bank: the loader's table of texts, and the bank the program ships.
 #include "AwaitTask.h"
+#include "LogCapture.h"
 #include "TestMain.h"
 #include "training/TrainingDates.h"
 #include "training/bookmarks/BookmarksService.h"
@@ -59,6 +60,65 @@ private slots:
             got = u"error"_s;
         }
         QCOMPARE(got, expected);
+    }
+
+    // A question, option or category longer than a screen lays out at once (20,000 characters)
+    // is set aside with a line in the log; the bank keeps the rest. At the bound it loads.
+    void longTextsAreSetAside_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("option");
+        // the questions of the category that load ("" when it is set aside), and the log line
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("logged");
+        const QString atBound(20000, u'W');
+        const QString over(20001, u'W');
+        const QString megabyte(1000 * 1000, u'W');
+        const QStringList all{u"first"_s, u"long"_s, u"last"_s};
+        const QStringList two{u"first"_s, u"last"_s};
+        QTest::newRow("question at the bound") << u"A"_s << atBound << u"b"_s << all << QString();
+        QTest::newRow("option at the bound") << u"A"_s << u"long"_s << atBound << all << QString();
+        QTest::newRow("category at the bound") << atBound << u"long"_s << u"b"_s << all << QString();
+        QTest::newRow("question over")
+            << u"A"_s << over << u"b"_s << two
+            << u"\"A\", question 2 is set aside: the question is 20001 characters long, over the 20000 it may hold"_s;
+        QTest::newRow("question of a megabyte")
+            << u"A"_s << megabyte << u"b"_s << two
+            << u"\"A\", question 2 is set aside: the question is 1000000 characters long, over the 20000 it may hold"_s;
+        QTest::newRow("option over")
+            << u"A"_s << u"long"_s << over << two
+            << u"\"A\", question 2 is set aside: option 2 is 20001 characters long, over the 20000 it may hold"_s;
+        QTest::newRow("category over")
+            << over << u"long"_s << u"b"_s << QStringList{}
+            << u"A category of the question bank is set aside: its name is 20001 characters long, over the 20000 it may hold"_s;
+    }
+    void longTextsAreSetAside()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, question);
+        QFETCH(QString, option);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, logged);
+        const auto item = [](const QString& text, const QString& second) {
+            return QJsonObject{{u"question"_s, text}, {u"options"_s, QJsonArray{u"a"_s, second}}, {u"correctOptionIndex"_s, 0}};
+        };
+        QJsonObject root{{category, QJsonArray{item(u"first"_s, u"b"_s), item(question, option), item(u"last"_s, u"b"_s)}},
+                         {u"Other"_s, QJsonArray{item(u"other"_s, u"b"_s)}}};
+        const LogCapture capture;
+        const QcmBank bank = QcmQuestionService::parse(QJsonDocument(root).toJson());
+        QStringList names;
+        QHash<QString, QStringList> questions;
+        for (const auto& [name, list] : bank) {
+            names.append(name);
+            for (const QcmQuestion& q : list)
+                questions[name].append(q.question.size() > 100 ? u"long"_s : q.question);
+        }
+        QCOMPARE(names.contains(category), !kept.isEmpty());
+        QCOMPARE(questions.value(category), kept);
+        QCOMPARE(questions.value(u"Other"_s), QStringList{u"other"_s});
+        const QStringList lines = capture.lines().filter(u"skyvane.training: "_s);
+        QCOMPARE(lines, logged.isEmpty() ? QStringList{} : QStringList{u"skyvane.training: "_s + logged});
     }
 
     void keepsQuestionContent()

@@ -1,5 +1,6 @@
 // The Q/R bank: the parser's table of lines, and the bank the program ships.
 #include "AwaitTask.h"
+#include "LogCapture.h"
 #include "TestMain.h"
 #include "training/bookmarks/BookmarksService.h"
 #include "training/flashcards/QuestionService.h"
@@ -75,6 +76,49 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(describe(QuestionService::parse(text)), expected);
+    }
+
+    // A card whose question or answer is longer than a screen lays out at once (20,000
+    // characters) is set aside with a line in the log; the other cards stay. At the bound it
+    // loads.
+    void longCardsAreSetAside_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("logged");
+        const QString over(20001, u'W');
+        QTest::newRow("question at the bound") << QString(19999, u'W') + u'?' << u"B"_s << true << QString();
+        QTest::newRow("answer at the bound") << u"Q?"_s << QString(20000, u'W') << true << QString();
+        QTest::newRow("answer of lines at the bound") << u"Q?"_s << QString(9999, u'W') + u"\n  \n"_s + QString(10000, u'W') << true << QString();
+        QTest::newRow("question over") << over + u'?' << u"B"_s << false
+                                       << u"Q/R card 2 is set aside: its question is 20002 characters long, over the 20000 it may hold"_s;
+        QTest::newRow("answer over") << u"Q?"_s << over << false
+                                     << u"Q/R card 2 is set aside: its answer is 20001 characters long, over the 20000 it may hold"_s;
+        QTest::newRow("answer of a megabyte") << u"Q?"_s << QString(1000 * 1000, u'W') << false
+                                              << u"Q/R card 2 is set aside: its answer is 1000000 characters long, over the 20000 it may hold"_s;
+        QTest::newRow("answer of lines over") << u"Q?"_s << QString(10000, u'W') + u"\n"_s + QString(10000, u'W') << false
+                                              << u"Q/R card 2 is set aside: its answer is 20001 characters long, over the 20000 it may hold"_s;
+    }
+    void longCardsAreSetAside()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, answer);
+        QFETCH(bool, kept);
+        QFETCH(QString, logged);
+        const LogCapture capture;
+        const QuestionList cards = QuestionService::parse(u"NAVIGATION\n1. First?\nA\n2. "_s + question + u'\n' + answer + u"\n3. Last?\nC"_s);
+        QStringList questions;
+        for (const Question& card : cards)
+            questions.append(card.question.size() > 100 ? u"long"_s : card.question);
+        const QStringList expected = kept ? QStringList{u"First?"_s, question.size() > 100 ? u"long"_s : question, u"Last?"_s}
+                                          : QStringList{u"First?"_s, u"Last?"_s};
+        QCOMPARE(questions, expected);
+        if (kept)  // the blank line dropped, the lines joined by one line feed
+            QCOMPARE(cards.at(1).answer.size(), answer.contains(u'\n') ? 20000 : answer.size());
+        QCOMPARE(cards.last().answer, u"C"_s);
+        const QStringList lines = capture.lines().filter(u"skyvane.training: "_s);
+        QCOMPARE(lines, logged.isEmpty() ? QStringList{} : QStringList{u"skyvane.training: "_s + logged});
     }
 
     void crlfReadsLikeLf()

@@ -232,7 +232,7 @@ private slots:
     }
 
     // The NOTAMs step shows a NOTAM found by the service on its card, and its preview; a NOTAM
-    // longer than any published is refused as the service's answer is read, and the step says so.
+    // longer than any published is set aside as the service's answer is read, and the step says so.
     void notamStepShowsThemLiterally_data() { addHostileRows(); }
     void notamStepShowsThemLiterally()
     {
@@ -251,9 +251,9 @@ private slots:
         state->setCodesText(u"GMMX"_s);
         state->search();
         QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 20000);
-        if (hostile.size() > 20000) {  // longer than any NOTAM
+        if (hostile.size() > 20000) {  // longer than any NOTAM: set aside, and the step says so
             QVERIFY(state->messageIsError());
-            QVERIFY2(state->message().contains(u"is %1 characters long"_s.arg(hostile.size())), qPrintable(state->message()));
+            QCOMPARE(state->message(), u"1 NOTAM of GMMX could not be read and is not shown."_s);
             QVERIFY(findText(top(), state->message()));
             return;
         }

@@ -3,6 +3,8 @@
 // same holds for the controls that draw their text with the style's own label (buttons, tabs,
 // list rows, check boxes, tool tips, dialog titles, drop-down lists): one bound to such a text
 // draws it through a plain content of its own (the kit's ControlText, DropDownRow, PlainToolTip).
+// A menu inside a menu shows its title as a row of the outer one, drawn by the outer menu's
+// delegate: a bound title needs an outer menu whose rows are drawn as plain text.
 #include "TestMain.h"
 
 #include <QDirIterator>
@@ -21,6 +23,8 @@ struct Element {
     int line = 0;
     QString own;  // the element's own text, nested blocks left out
     bool root = false;
+    qsizetype from = 0;  // where its block opens and closes in the source
+    qsizetype to = 0;
 };
 
 // Skips a string literal or a comment starting at i; returns the index after it, or i.
@@ -67,13 +71,23 @@ QList<Element> elementsOf(const QString& src)
         } else if (c == u'}' && !stack.isEmpty()) {
             const Open open = stack.takeLast();
             if (!open.type.isEmpty())
-                out.append({open.type, int(src.left(open.at).count(u'\n')) + 1, open.own, stack.isEmpty()});
+                out.append({open.type, int(src.left(open.at).count(u'\n')) + 1, open.own, stack.isEmpty(), open.at, i});
         } else if (!stack.isEmpty()) {
             stack.last().own += c;
         }
         ++i;
     }
     return out;
+}
+
+// The innermost element around `e`, or nothing.
+const Element* parentOf(const QList<Element>& elements, const Element& e)
+{
+    const Element* parent = nullptr;
+    for (const Element& other : elements)
+        if (other.from < e.from && other.to > e.to && (!parent || other.from > parent->from))
+            parent = &other;
+    return parent;
 }
 
 // The text, rich-text and editable elements of one QML source (and the style's label, which has
@@ -123,6 +137,10 @@ struct Drawing {
     QString text;       // the property it draws
     QString plainPart;  // the part that, given, draws it instead
     bool list = false;  // the property holds a list of texts
+    // A menu: its text is drawn as a row of the menu around it, by that menu's delegate (its
+    // plain part), and plainRows tells whether the menu's own delegate draws plain rows.
+    bool row = false;
+    bool plainRows = false;
 };
 
 // The Qt Quick Controls that draw their text with the style's label (an IconLabel or a Text
@@ -138,30 +156,64 @@ const QHash<QString, Drawing>& styleDrawings()
         out.insert(u"Dialog"_s, {u"title"_s, u"header"_s});
         out.insert(u"GroupBox"_s, {u"title"_s, u"label"_s});
         out.insert(u"ComboBox"_s, {u"model"_s, u"delegate"_s, true});
+        out.insert(u"Menu"_s, {u"title"_s, u"delegate"_s, false, true});
         return out;
     }();
     return drawings;
 }
 
+// Whether the menu `menu` (an element of `elements`) gives a delegate that draws its rows as
+// plain text: a component that is no style's control, or a control with a content of its own.
+bool givesPlainRows(const QList<Element>& elements, const Element& menu, const QHash<QString, Drawing>& drawings)
+{
+    static const QRegularExpression typeName(u"^\\s*([A-Z]\\w*)\\s*$"_s);
+    const auto delegate = valueOf(menu, u"delegate"_s);
+    const auto type = delegate ? typeName.match(*delegate) : QRegularExpressionMatch();
+    if (!type.hasMatch())
+        return false;  // a component named elsewhere: it cannot be told from here
+    if (!drawings.contains(type.captured(1)))
+        return true;
+    const Drawing row = drawings.value(type.captured(1));
+    for (const Element& e : elements)
+        if (e.type == type.captured(1) && parentOf(elements, e) == &menu)
+            return bool(valueOf(e, row.plainPart));
+    return false;
+}
+
 // The drawings of the style's controls and of the program's components made of them (by file
-// base name, from the root element of each source) that keep the style's label.
+// base name, from the root element of each source) that keep the style's label; a component
+// made of a menu stays a menu, whose rows are plain when it or the menu it is made of says so.
 QHash<QString, Drawing> drawingsOf(const QHash<QString, QString>& components)
 {
     QHash<QString, Drawing> out = styleDrawings();
     QHash<QString, Element> roots;
+    QHash<QString, QList<Element>> elementsByComponent;
     for (auto it = components.begin(); it != components.end(); ++it) {
         const QList<Element> elements = elementsOf(it.value());
+        elementsByComponent.insert(it.key(), elements);
         for (const Element& e : elements)
             if (e.root)
                 roots.insert(it.key(), e);
     }
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto it = roots.begin(); it != roots.end(); ++it)
-            if (!out.contains(it.key()) && out.contains(it->type) && !valueOf(*it, out.value(it->type).plainPart)) {
-                out.insert(it.key(), out.value(it->type));
+    // The controls first: whether a menu's rows are plain depends on them.
+    for (const bool menus : {false, true}) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (auto it = roots.begin(); it != roots.end(); ++it) {
+                if (out.contains(it.key()) || !out.contains(it->type) || out.value(it->type).row != menus)
+                    continue;
+                Drawing d = out.value(it->type);
+                if (d.row) {
+                    const QList<Element>& elements = elementsByComponent[it.key()];
+                    const auto root = std::find_if(elements.begin(), elements.end(), [](const Element& e) { return e.root; });
+                    d.plainRows = d.plainRows || givesPlainRows(elements, *root, out);
+                } else if (valueOf(*it, d.plainPart)) {
+                    continue;
+                }
+                out.insert(it.key(), d);
                 grew = true;
             }
+        }
     }
     return out;
 }
@@ -188,7 +240,7 @@ QString controlFault(const Element& e, const QHash<QString, Drawing>& drawings)
 {
     if (const auto tip = valueOf(e, u"ToolTip.text"_s); tip && !isFixedText(*tip))
         return u"shows a tool tip that is not one of the program's own with the style's; use PlainToolTip"_s;
-    if (!drawings.contains(e.type))
+    if (!drawings.contains(e.type) || drawings.value(e.type).row)
         return {};
     const Drawing d = drawings.value(e.type);
     const auto value = valueOf(e, d.text);
@@ -198,15 +250,40 @@ QString controlFault(const Element& e, const QHash<QString, Drawing>& drawings)
         d.text, d.plainPart);
 }
 
+// What is wrong with a menu whose title may show as a row of the menu around it, or nothing.
+// A menu that stands alone shows no title; one at the root of its source may be put in a menu
+// wherever it is used.
+QString menuFault(const QList<Element>& elements, const Element& e, const QHash<QString, Drawing>& drawings)
+{
+    if (!drawings.value(e.type).row)
+        return {};
+    const Drawing d = drawings.value(e.type);
+    const auto title = valueOf(e, d.text);
+    if (!title || isFixedText(*title))
+        return {};
+    const Element* outer = parentOf(elements, e);
+    // Menus made from a model stand in the menu around what makes them.
+    while (outer && (outer->type == u"Instantiator"_s || outer->type == u"Repeater"_s))
+        outer = parentOf(elements, *outer);
+    if (outer && !drawings.value(outer->type).row)
+        return {};
+    if (outer && (drawings.value(outer->type).plainRows || givesPlainRows(elements, *outer, drawings)))
+        return {};
+    return u"has a %1 that is not one of the program's own, drawn as a row of the menu around it with the style's label; "
+           "give that menu a %2 drawn as plain text"_s.arg(d.text, d.plainPart);
+}
+
 QStringList faultsIn(const QString& src, const QHash<QString, Drawing>& drawings = styleDrawings())
 {
     QStringList out;
     for (const Element& e : textElements(src))
         if (const QString why = fault(e); !why.isEmpty())
             out << u"%1 at line %2 %3"_s.arg(e.type).arg(e.line).arg(why);
-    for (const Element& e : elementsOf(src))
-        if (const QString why = controlFault(e, drawings); !why.isEmpty())
-            out << u"%1 at line %2 %3"_s.arg(e.type).arg(e.line).arg(why);
+    const QList<Element> elements = elementsOf(src);
+    for (const Element& e : elements)
+        for (const QString& why : {controlFault(e, drawings), menuFault(elements, e, drawings)})
+            if (!why.isEmpty())
+                out << u"%1 at line %2 %3"_s.arg(e.type).arg(e.line).arg(why);
     return out;
 }
 
@@ -264,6 +341,24 @@ private slots:
         QTest::newRow("fixed drop-down") << u"ComboBox { model: [\"Étude\", \"Examen\"] }"_s << true;
         QTest::newRow("bound drop-down") << u"ComboBox {\n model: state.names\n}"_s << false;
         QTest::newRow("bound drop-down, own rows") << u"ComboBox {\n id: c\n model: state.names\n delegate: DropDownRow { dropDown: c }\n}"_s << true;
+        // A menu in a menu: its title is a row of the outer menu.
+        QTest::newRow("menu of a button, bound title") << u"Button {\n text: \"Plus\"\n Menu { title: state.name }\n}"_s << true;
+        QTest::newRow("submenu, fixed title") << u"Menu {\n Menu { title: \"Speed\" }\n}"_s << true;
+        QTest::newRow("submenu, bound title") << u"Menu {\n Menu { title: state.name }\n}"_s << false;
+        QTest::newRow("submenu, joined title") << u"Item {\n Menu {\n Menu {\n title: \"Vol \" + level\n }\n }\n}"_s << false;
+        QTest::newRow("submenu, rows of the style")
+            << u"Menu {\n delegate: MenuItem { }\n Menu { title: state.name }\n}"_s << false;
+        QTest::newRow("submenu, plain rows")
+            << u"Menu {\n delegate: MenuItem { id: r; contentItem: ControlText { control: r } }\n Menu { title: state.name }\n}"_s << true;
+        QTest::newRow("submenu, rows of a plain component")
+            << u"Menu {\n delegate: DropDownRow { }\n Menu { title: model.name }\n}"_s << true;
+        QTest::newRow("submenu, rows of a component named elsewhere")
+            << u"Menu {\n delegate: rowComponent\n Menu { title: model.name }\n}"_s << false;
+        QTest::newRow("menu at the root, bound title") << u"Menu { title: state.name }"_s << false;
+        QTest::newRow("submenus from a model")
+            << u"Menu {\n Instantiator {\n model: state.names\n delegate: Menu { title: modelData }\n }\n}"_s << false;
+        QTest::newRow("menus from a model, alone")
+            << u"Item {\n Instantiator {\n model: state.names\n delegate: Menu { title: modelData }\n }\n}"_s << true;
     }
     void rule()
     {
@@ -285,6 +380,12 @@ private slots:
         QTest::newRow("fixed text") << u"PillButton { text: \"OK\" }"_s << true;
         QTest::newRow("made of a drop-down") << u"NamesBox { model: state.names }"_s << false;
         QTest::newRow("made of an item") << u"Card { text: model.name }"_s << true;
+        QTest::newRow("submenu made of a menu") << u"PanelMenu {\n PanelMenu { title: model.name }\n}"_s << false;
+        QTest::newRow("submenu made of a made one") << u"Menu {\n DeepMenu { title: model.name }\n}"_s << false;
+        QTest::newRow("in a menu made with plain rows") << u"PlainRowsMenu {\n PanelMenu { title: model.name }\n}"_s << true;
+        QTest::newRow("in a menu made of one with plain rows") << u"DeepPlainMenu {\n Menu { title: model.name }\n}"_s << true;
+        QTest::newRow("a menu made with plain rows, in one without")
+            << u"PanelMenu {\n PlainRowsMenu { title: model.name }\n}"_s << false;
     }
     void componentsMadeOfControls()
     {
@@ -296,6 +397,10 @@ private slots:
             {u"PlainPillButton"_s, u"Button {\n id: b\n contentItem: ControlText { control: b }\n}"_s},
             {u"NamesBox"_s, u"ComboBox { implicitHeight: 52 }"_s},
             {u"Card"_s, u"Item { property string text }"_s},
+            {u"PanelMenu"_s, u"Menu {\n background: Rectangle { }\n}"_s},
+            {u"DeepMenu"_s, u"PanelMenu { width: 200 }"_s},
+            {u"PlainRowsMenu"_s, u"Menu {\n delegate: PlainPillButton { }\n}"_s},
+            {u"DeepPlainMenu"_s, u"PlainRowsMenu { width: 200 }"_s},
         };
         const QStringList faults = faultsIn(qml, drawingsOf(components));
         QVERIFY2(faults.isEmpty() == accepted, qPrintable(faults.join(u"; "_s)));

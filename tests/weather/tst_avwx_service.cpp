@@ -6,6 +6,7 @@
 #include "weather/AvwxService.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 
 using namespace Qt::StringLiterals;
@@ -175,6 +176,48 @@ private slots:
         QVERIFY(!answer);
         // The details went to the log; the card reads a few words.
         QCOMPARE(answer.failure, u"réponse illisible"_s);
+    }
+
+    // A report a screen lays out at once: 20,000 characters of raw METAR or TAF, 200 of flight
+    // rules. A longer text refuses that report with a log line and a few words for the card.
+    void overLongTextsAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("METAR at the bound") << u"metar"_s << u"raw"_s << 20000 << true;
+        QTest::newRow("METAR over") << u"metar"_s << u"raw"_s << 20001 << false;
+        QTest::newRow("METAR of a megabyte") << u"metar"_s << u"raw"_s << 1000 * 1000 << false;
+        QTest::newRow("flight rules at the bound") << u"metar"_s << u"flight_rules"_s << 200 << true;
+        QTest::newRow("flight rules over") << u"metar"_s << u"flight_rules"_s << 201 << false;
+        QTest::newRow("TAF at the bound") << u"taf"_s << u"raw"_s << 20000 << true;
+        QTest::newRow("TAF over") << u"taf"_s << u"raw"_s << 20001 << false;
+    }
+    void overLongTextsAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, member);
+        QFETCH(int, length);
+        QFETCH(bool, read);
+        const QString text(length, u'W');
+        server->addRoute("GET", u"/api/"_s + kind + u"/GMMN"_s, json(QJsonDocument(QJsonObject{{member, text}}).toJson()));
+        if (!read)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(u"AVWX %1 GMMN error: \"%2\" is %3 characters long, over the %4 it may hold"_s
+                                                              .arg(kind.toUpper(), member).arg(length).arg(member == u"raw"_s ? 20000 : 200)));
+        QString shown;
+        QString failure;
+        if (kind == u"metar"_s) {
+            const AvwxAnswer<AvwxMetar> answer = awaitTask(service().fetchMetar(u"GMMN"_s));
+            shown = answer ? (member == u"raw"_s ? answer.report->raw : answer.report->flightRules) : QString();
+            failure = answer.failure;
+        } else {
+            const AvwxAnswer<AvwxTaf> answer = awaitTask(service().fetchTaf(u"GMMN"_s));
+            shown = answer ? answer.report->raw : QString();
+            failure = answer.failure;
+        }
+        QCOMPARE(shown, read ? text : QString());
+        QCOMPARE(failure, read ? QString() : u"rapport trop long"_s);
     }
 
     void unreachableServiceGivesNoReport()

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -315,6 +316,28 @@ private slots:
         QCOMPARE(text(*b, u"ABC"_s, C::QnhRole), QString());
         QCOMPARE(text(*b, u"ABC"_s, C::FlightRulesRole), QString());
         QCOMPARE(text(*b, u"ABC"_s, C::MetarNoteRole), QString());
+    }
+
+    // A report too long to lay out at once is refused on its station's card alone; a report at
+    // the bound shows whole, and the other stations are not held up.
+    void overLongReportIsRefusedOnItsCard()
+    {
+        serveGmmn();
+        const QByteArray over = QJsonDocument(QJsonObject{{u"raw"_s, QString(20001, u'W')}}).toJson();
+        const QByteArray atBound = QJsonDocument(QJsonObject{{u"raw"_s, QString(20000, u'W')}}).toJson();
+        server->addRoute("GET", u"/api/metar/GMMX"_s, json(over));
+        server->addRoute("GET", u"/api/taf/GMMX"_s, json(atBound));
+        QTest::ignoreMessage(QtWarningMsg, "AVWX METAR GMMX error: \"raw\" is 20001 characters long, over the 20000 it may hold");
+        auto b = board(prefs.get());
+        b->add(u"GMMX"_s);
+        b->add(u"GMMN"_s);
+        using C = MetarStationCards;
+        QTRY_COMPARE(text(*b, u"GMMX"_s, C::MetarRole), u"METAR indisponible (rapport trop long)"_s);
+        QTRY_VERIFY(role(*b, u"GMMX"_s, C::TafShownRole).toBool());
+        QCOMPARE(text(*b, u"GMMX"_s, C::TafRole), QString(20000, u'W'));
+        QVERIFY(!role(*b, u"GMMX"_s, C::MetarShownRole).toBool());
+        QTRY_VERIFY(role(*b, u"GMMN"_s, C::MetarShownRole).toBool() && role(*b, u"GMMN"_s, C::TafShownRole).toBool());
+        QCOMPARE(text(*b, u"GMMN"_s, C::MetarRole), u"GMMN 161200Z 25012KT CAVOK 21/10 Q1013"_s);
     }
 
     // A refresh that fails keeps the reports shown, marked as not refreshed; the next good

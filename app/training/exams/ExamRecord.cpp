@@ -146,6 +146,12 @@ ExamRecord ExamRecord::fromJson(const QJsonObject& o)
     for (qsizetype i = 0; i < count; ++i)
         if (const std::optional<int> a = r.userAnswers[i])
             within(u"userAnswers"_s, *a, 0, r.questions[i].options.size() - 1);
+    // Texts a screen can lay out at once.
+    for (const QString& c : std::as_const(r.categories))
+        within(u"categories"_s, c.size(), 0, QcmQuestion::kMaxTextLength);
+    for (qsizetype i = 0; i < count; ++i)
+        if (const QString fault = r.questions[i].boundsFault(); !fault.isEmpty())
+            refuse(u"questions"_s, u"holds question %1, where %2"_s.arg(i + 1).arg(fault));
     return r;
 }
 

@@ -1,7 +1,9 @@
 #include "QuestionService.h"
 
 #include "core/AppException.h"
+#include "core/Logging.h"
 #include "core/OnWorker.h"
+#include "training/qcm/QcmQuestion.h"
 
 #include <QFile>
 
@@ -82,9 +84,19 @@ QuestionList QuestionService::parse(const QString& text)
     QString category;
     QString question;
     QString answer;
+    int number = 0;  // of the question lines read
     const auto close = [&] {
-        if (!question.isEmpty())
-            cards.append({category, question, trim(answer).toString()});
+        if (question.isEmpty())
+            return;
+        const QString text = trim(answer).toString();
+        // A card too long to lay out at once is set aside alone.
+        for (const auto& [what, length] : {std::pair{"question", question.size()}, std::pair{"answer", text.size()}})
+            if (length > QcmQuestion::kMaxTextLength) {
+                qCWarning(lcTraining).noquote() << u"Q/R card %1 is set aside: its %2 is %3 characters long, over the %4 it may hold"_s
+                                                       .arg(number).arg(QLatin1StringView(what)).arg(length).arg(QcmQuestion::kMaxTextLength);
+                return;
+            }
+        cards.append({category, question, text});
     };
     const QStringView all(text);
     for (qsizetype from = 0; from <= all.size();) {
@@ -108,6 +120,7 @@ QuestionList QuestionService::parse(const QString& text)
         if (line.endsWith(u'?')) {
             if (const qsizetype start = afterNumber(line); start >= 0) {
                 close();
+                ++number;
                 question = trim(line.sliced(start)).toString();
                 answer.clear();
                 continue;

@@ -13,7 +13,9 @@ public:
     // through the event loop. Throws AppException when it cannot be read.
     QCoro::Task<QuestionList> loadQuestions();
 
-    // The cards of `text`, in text order. Never fails: lines that fit no rule are dropped.
+    // The cards of `text`, in text order. Never fails: lines that fit no rule are dropped, and a
+    // card whose question or answer is longer than QcmQuestion::kMaxTextLength is left out with
+    // a line in the log.
     static QuestionList parse(const QString& text);
     static QuestionList parse(const QByteArray& utf8);
 

@@ -55,6 +55,17 @@ QcmQuestion QcmQuestion::fromJson(const QJsonObject& object)
     return q;
 }
 
+QString QcmQuestion::boundsFault() const
+{
+    QList<std::pair<QString, const QString*>> texts{{u"the category"_s, &category}, {u"the question"_s, &question}};
+    for (qsizetype i = 0; i < options.size(); ++i)
+        texts.append({u"option %1"_s.arg(i + 1), &options.at(i)});
+    for (const auto& [what, text] : std::as_const(texts))
+        if (text->size() > kMaxTextLength)
+            return u"%1 is %2 characters long, over the %3 it may hold"_s.arg(what).arg(text->size()).arg(kMaxTextLength);
+    return {};
+}
+
 QVariantMap QcmQuestion::toVariant() const
 {
     return toJson().toVariantMap();

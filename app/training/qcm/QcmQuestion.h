@@ -8,10 +8,18 @@
 
 // One multiple-choice question of the bank.
 struct QcmQuestion {
+    // The longest category, question or option text read from the bank or a stored exam, in
+    // characters: ten times the longest question, and short enough to lay out at once (a
+    // screen wraps a text without a break in the square of its length).
+    static constexpr qsizetype kMaxTextLength = 20000;
+
     QString category;
     QString question;
     QStringList options;
     int correctOptionIndex = 0;
+
+    // Which of its texts is longer than kMaxTextLength, and how long, or empty.
+    QString boundsFault() const;
 
     // {"category", "question", "options", "correctOptionIndex"}, in this order.
     QJsonObject toJson() const;

@@ -1,6 +1,7 @@
 #include "QcmQuestionService.h"
 
 #include "core/AppException.h"
+#include "core/Logging.h"
 #include "core/OnWorker.h"
 
 #include <QFile>
@@ -73,11 +74,24 @@ QcmBank QcmQuestionService::parse(const QByteArray& json)
     for (const auto& [name, questions] : root.items()) {
         if (!questions.is_array())
             throw AppException(u"The category \""_s + qs(name) + u"\" is not a list"_s);
+        // A text too long to lay out is set aside, its category or question alone.
+        const QString category = qs(name);
+        if (category.size() > QcmQuestion::kMaxTextLength) {
+            qCWarning(lcTraining).noquote() << u"A category of the question bank is set aside: its name is %1 characters long, over the %2 it may hold"_s
+                                                   .arg(category.size()).arg(QcmQuestion::kMaxTextLength);
+            continue;
+        }
         QList<QcmQuestion> list;
         list.reserve(qsizetype(questions.size()));
-        for (size_t i = 0; i < questions.size(); ++i)
-            list.append(readQuestion(name, i, questions[i]));
-        bank.append({qs(name), std::move(list)});
+        for (size_t i = 0; i < questions.size(); ++i) {
+            QcmQuestion q = readQuestion(name, i, questions[i]);
+            if (const QString fault = q.boundsFault(); !fault.isEmpty()) {
+                qCWarning(lcTraining).noquote() << where(name, i) + u" is set aside: "_s + fault;
+                continue;
+            }
+            list.append(std::move(q));
+        }
+        bank.append({category, std::move(list)});
     }
     return bank;
 }

@@ -12,7 +12,9 @@ public:
     // through the event loop. Throws AppException on any fault.
     QCoro::Task<QcmBank> loadQuestions();
 
-    // The bank in `json`, categories and questions in text order. Throws AppException.
+    // The bank in `json`, categories and questions in text order. A question or category whose
+    // text is longer than QcmQuestion::kMaxTextLength is left out, with a line in the log; any
+    // other fault throws AppException.
     static QcmBank parse(const QByteArray& json);
 
     static constexpr const char* kAsset = ":/assets/qcm_data.json";
