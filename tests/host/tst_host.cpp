@@ -221,5 +221,7 @@ private slots:
     }
 };
 
-SKYVANE_TEST_MAIN_WITH(HostApplication, HostTest)
+// The window loads the program's own library, as the program does; the test links none of the
+// application, so that the process holds one copy of it.
+SKYVANE_TEST_MAIN_THEN(HostApplication, HostTest, (void)0)
 #include "tst_host.moc"

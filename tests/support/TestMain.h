@@ -27,7 +27,8 @@ inline void useTemporaryHome(const QTemporaryDir& home)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-#define SKYVANE_TEST_MAIN_WITH(AppClass, TestObject)                                                 \
+// atEnd runs after the tests, before the application object goes.
+#define SKYVANE_TEST_MAIN_THEN(AppClass, TestObject, atEnd)                                          \
     int main(int argc, char** argv)                                                                 \
     {                                                                                               \
         QTemporaryDir home;                                                                         \
@@ -37,8 +38,11 @@ inline void useTemporaryHome(const QTemporaryDir& home)
         TestObject tc;                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                  \
         const int code = QTest::qExec(&tc, argc, argv);                                             \
-        CloudApp::install(nullptr);                                                                 \
+        atEnd;                                                                                      \
         return code;                                                                                \
     }
+
+#define SKYVANE_TEST_MAIN_WITH(AppClass, TestObject)                                                 \
+    SKYVANE_TEST_MAIN_THEN(AppClass, TestObject, CloudApp::install(nullptr))
 
 #define SKYVANE_TEST_MAIN(TestObject) SKYVANE_TEST_MAIN_WITH(QGuiApplication, TestObject)
