@@ -164,6 +164,8 @@ void LiveBlur::itemChange(ItemChange change, const ItemChangeData& data)
             });
         refreshSoon();
     } else if (change == ItemVisibleHasChanged || change == ItemParentHasChanged) {
+        if (change == ItemVisibleHasChanged)
+            update();
         refreshSoon();
     }
 }
@@ -184,7 +186,8 @@ QSGNode* LiveBlur::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
     // As a painted item does: whole units, each of `ratio` device pixels, drawn unstretched.
     const QSize units(qRound(width()), qRound(height()));
     const QSize size = (QSizeF(units) * ratio).toSize();
-    if (!view || size.isEmpty()) {
+    // Hidden (the hub's other layout), it keeps no pixels.
+    if (!view || size.isEmpty() || !isVisible()) {
         delete image;
         return nullptr;
     }
