@@ -10,6 +10,7 @@
 #include "platform/QmlNetworkAccess.h"
 #include "platform/SqlDatabase.h"
 #include "platform/WindowManager.h"
+#include "ui/AssetImageProvider.h"
 #include "ui/BlurredImageProvider.h"
 #include "ui/RoundedImageProvider.h"
 #include "Zone.h"
@@ -131,6 +132,8 @@ void prepareEngine(QQmlEngine* engine)
     engine->addImportPath(u"qrc:/qt/qml"_s);
     if (!engine->networkAccessManagerFactory())
         engine->setNetworkAccessManagerFactory(QmlNetworkAccess::instance());
+    if (!engine->imageProvider(AssetImageProvider::kId))
+        engine->addImageProvider(AssetImageProvider::kId, new AssetImageProvider);
     if (!engine->imageProvider(BlurredImageProvider::kId))
         engine->addImageProvider(BlurredImageProvider::kId, new BlurredImageProvider);
     if (!engine->imageProvider(RoundedImageProvider::kId))

@@ -55,7 +55,7 @@ QString SplashScreenState::authorName() const
 
 QUrl SplashScreenState::splashImage() const
 {
-    return QUrl(u"qrc:/"_s + Settings::value(u"splash_image"_s));
+    return QUrl(u"image://asset/"_s + Settings::value(u"splash_image"_s));
 }
 
 void SplashScreenState::openCredit()

@@ -35,7 +35,7 @@ Item {
         anchors.centerIn: parent
         height: 18
         fillMode: Image.PreserveAspectFit
-        source: bar.lightPage ? "qrc:/assets/Logos/lodgo-dark.png" : "qrc:/assets/Logos/lodgo.png"
+        source: bar.lightPage ? "image://asset/assets/Logos/lodgo-dark.png" : "image://asset/assets/Logos/lodgo.png"
         asynchronous: true
         smooth: true
         mipmap: true

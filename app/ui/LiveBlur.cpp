@@ -4,7 +4,7 @@
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
 
-#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
@@ -20,7 +20,71 @@ bool inside(const QQuickItem* item, const QQuickItem* ancestor)
 {
     return item == ancestor || ancestor->isAncestorOf(item);
 }
+
+using GrabKey = std::pair<const QQuickItem*, qint64>;
+
+GrabKey keyOf(const QQuickItem* item, QSize size)
+{
+    return {item, (qint64(size.width()) << 32) | quint32(size.height())};
+}
+
+// The grabs on their way, one per item and size. A blur that asks for a picture that another
+// blur has already asked for waits for the same one: the glass tiles of a page all blur the
+// page's backdrop, and one grab (and one copy of the picture) serves them all. A grab stays here
+// until the render thread is done with it, whoever still waits for it.
+QHash<GrabKey, QSharedPointer<SharedGrab>>& grabsOnTheirWay()
+{
+    static QHash<GrabKey, QSharedPointer<SharedGrab>> grabs;
+    return grabs;
+}
+// Grabs whose item has gone before they came, kept for the render thread all the same.
+QList<QSharedPointer<SharedGrab>>& orphanedGrabs()
+{
+    static QList<QSharedPointer<SharedGrab>> grabs;
+    return grabs;
+}
 } // namespace
+
+QSharedPointer<SharedGrab> SharedGrab::of(QQuickItem* item, QSize size)
+{
+    const GrabKey key = keyOf(item, size);
+    auto& grabs = grabsOnTheirWay();
+    if (const auto known = grabs.constFind(key); known != grabs.cend()) {
+        if ((*known)->m_item == item)
+            return *known;
+        orphanedGrabs().append(*known);
+        grabs.remove(key);
+    }
+    // Deleted from the event loop: the last one to let it go may be a slot of its own signal.
+    auto grab = QSharedPointer<SharedGrab>(new SharedGrab, &QObject::deleteLater);
+    grab->m_item = item;
+    grab->m_result = item->grabToImage(size);
+    if (!grab->m_result)
+        return {};
+    SharedGrab* raw = grab.data();
+    connect(grab->m_result.data(), &QQuickItemGrabResult::ready, raw, [raw, key] {
+        raw->m_image = raw->m_result->image();
+        raw->m_image.setDevicePixelRatio(1);
+        // Whoever asks from now on gets a new grab; this one lives on until every blur that
+        // waited for it has had the picture.
+        QSharedPointer<SharedGrab> keep;
+        auto& grabs = grabsOnTheirWay();
+        if (const auto it = grabs.find(key); it != grabs.end() && it->data() == raw) {
+            keep = *it;
+            grabs.erase(it);
+        }
+        auto& orphans = orphanedGrabs();
+        for (qsizetype i = 0; i < orphans.size(); ++i) {
+            if (orphans[i].data() == raw) {
+                keep = orphans.takeAt(i);
+                break;
+            }
+        }
+        emit raw->ready();
+    });
+    grabs.insert(key, grab);
+    return grab;
+}
 
 LiveBlur::LiveBlur(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
@@ -33,17 +97,8 @@ LiveBlur::LiveBlur(QQuickItem* parent) : QQuickPaintedItem(parent)
     });
 }
 
-LiveBlur::~LiveBlur()
-{
-    // The render thread still works on a grab on its way and tells it when it is done: the
-    // grab goes only after that, not under the render thread's feet.
-    if (!m_grab)
-        return;
-    QQuickItemGrabResult* pending = m_grab.data();
-    auto* kept = new QSharedPointer<QQuickItemGrabResult>(std::move(m_grab));
-    connect(pending, &QQuickItemGrabResult::ready, QCoreApplication::instance(),
-            [kept] { QTimer::singleShot(0, QCoreApplication::instance(), [kept] { delete kept; }); });
-}
+// A grab on its way is kept by the list of grabs until the render thread is done with it.
+LiveBlur::~LiveBlur() = default;
 
 void LiveBlur::setSource(QQuickItem* source)
 {
@@ -159,18 +214,17 @@ void LiveBlur::refresh()
     const QSize size = (QSizeF(item->width(), item->height()) * scale).toSize();
     if (size.width() < 1 || size.height() < 1)
         return;
-    m_grab = item->grabToImage(size);
+    m_grab = SharedGrab::of(item, size);
     if (!m_grab)
         return;
-    QQuickItemGrabResult* pending = m_grab.data();
-    connect(pending, &QQuickItemGrabResult::ready, this, [this, pending, scale] {
+    SharedGrab* pending = m_grab.data();
+    connect(pending, &SharedGrab::ready, this, [this, pending, scale] {
         if (m_grab.data() != pending)
             return;
-        QImage image = m_grab->image();
+        const QImage image = m_grab->image();
         m_grab.reset();
         if (image.isNull())
             return;
-        image.setDevicePixelRatio(1);
         if (scale == m_rawScale && image == m_raw) {
             m_interval = std::min(2 * std::max(m_interval, kShortestWaitMs), kLongestWaitMs);
             return;

@@ -5,9 +5,31 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QRectF>
+#include <QSharedPointer>
 #include <QTimer>
 
 class QQuickItemGrabResult;
+
+// A picture of an item at one size, on its way from the render thread, for every blur that
+// asks for it before it comes.
+class SharedGrab : public QObject {
+    Q_OBJECT
+public:
+    // The grab of the item at that size on its way, or a new one; none when the item cannot be
+    // grabbed now.
+    static QSharedPointer<SharedGrab> of(QQuickItem* item, QSize size);
+    // The picture, one device pixel per pixel; null until ready.
+    const QImage& image() const { return m_image; }
+
+signals:
+    void ready();
+
+private:
+    SharedGrab() = default;
+    QPointer<QQuickItem> m_item;
+    QSharedPointer<QQuickItemGrabResult> m_result;
+    QImage m_image;
+};
 
 // Shows what another item draws, Gaussian-blurred, and keeps it up to date: the picture is
 // taken again after the window draws something new, and whenever this item or its source
@@ -35,6 +57,8 @@ public:
 
     // The item whose picture is shown: the source, or the layer found behind this item.
     QQuickItem* shown() const;
+    // The latest picture taken of it, before the blur.
+    const QImage& picture() const { return m_raw; }
     void paint(QPainter* painter) override;
 
 signals:
@@ -61,7 +85,7 @@ private:
     QPointer<QQuickItem> m_followed;
     QMetaObject::Connection m_windowFrames;
     QList<QMetaObject::Connection> m_followedSignals;
-    QSharedPointer<QQuickItemGrabResult> m_grab;
+    QSharedPointer<SharedGrab> m_grab;
     qreal m_sigma = 5;
     QColor m_tint;
     QPointF m_offset;

@@ -1,5 +1,7 @@
 #include "RoundedImageProvider.h"
 
+#include "AssetImageProvider.h"
+
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,16 +19,8 @@ QImage RoundedImageProvider::requestImage(const QString& id, QSize* size, const 
         return {};
     QImageReader reader(u":"_s + url.path());
     const QSize full = reader.size();
-    if (full.isValid() && !full.isEmpty() && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
-        QSize target = requestedSize;
-        if (target.width() <= 0)
-            target.setWidth(qMax(1, full.width() * target.height() / full.height()));
-        else if (target.height() <= 0)
-            target.setHeight(qMax(1, full.height() * target.width() / full.width()));
-        else
-            target = full.scaled(target, Qt::KeepAspectRatio);
+    if (const QSize target = sizeForRequest(full, requestedSize); target != full)
         reader.setScaledSize(target);
-    }
     const QImage source = reader.read();
     if (source.isNull())
         return {};

@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "core/Zone.h"
 #include "FakeWindowManager.h"
+#include "LoadedLibraries.h"
 #include "navigation/RootNavigator.h"
 #include "platform/AppDirectories.h"
 #include "platform/SqlDatabase.h"
@@ -138,6 +139,39 @@ private slots:
         bool later = false;
         QTimer::singleShot(0, [&] { later = true; });
         QTRY_VERIFY(later);
+    }
+
+    // The first page is drawn, its pictures in, before any control style or image-format plugin
+    // is loaded: it uses no control, and its pictures are read by their format's name. (Runs
+    // before the other tests that build the application's view.)
+    void firstPageLoadsNoControlStyleNorImagePlugin()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("reads the loaded libraries from /proc");
+#endif
+        QQuickView view;
+        view.resize(1280, 720);
+        FakeWindowManager wm;
+        WindowManager::setInstance(&wm);
+        QVERIFY(AppMain::main(&view, &wm));
+        bool drawn = false;
+        connect(&view, &QQuickWindow::frameSwapped, this, [&drawn] { drawn = true; });
+        view.show();
+        auto* nav = view.rootObject()->findChild<RootNavigator*>();
+        QVERIFY(nav);
+        QTRY_COMPARE(nav->depth(), 1);
+        QList<QQuickItem*> pictures;
+        for (QQuickItem* item : nav->top()->item()->findChildren<QQuickItem*>())
+            if (QByteArray(item->metaObject()->className()) == "QQuickImage")
+                pictures << item;
+        QCOMPARE(pictures.size(), 2);  // the logo and the title bar's
+        for (QQuickItem* picture : std::as_const(pictures))
+            QTRY_COMPARE(picture->property("status").toInt(), 1);  // Image.Ready
+        drawn = false;
+        QTRY_VERIFY(drawn);
+        const QStringList loaded = loadedLibraries("/QtQuick/Controls/") + loadedLibraries("/imageformats/");
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(u'\n')));
+        WindowManager::setInstance(nullptr);
     }
 
     void windowCallsInOrder()

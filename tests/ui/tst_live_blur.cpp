@@ -85,6 +85,43 @@ private slots:
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
     }
 
+    // Panels over one backdrop wait for the same picture of it: one grab, and one copy of the
+    // picture between them, and each still follows what is behind it.
+    void panelsOverOneBackdropShareOnePicture()
+    {
+        QmlHarness harness;
+        QQuickItem* root = harness.setContent("import QtQuick\n"
+            "import Skyvane\n"
+            "Item {\n"
+                "readonly property Item backdrop: layer\n"
+                "Rectangle { id: layer; objectName: \"layer\"; anchors.fill: parent; color: \"#C00000\" }\n"
+                "Item {\n"
+                    "anchors.fill: parent\n"
+                    "GlassPanel { objectName: \"a\"; x: 40; y: 40; width: 200; height: 150 }\n"
+                    "GlassPanel { objectName: \"b\"; x: 300; y: 40; width: 200; height: 150 }\n"
+                    "GlassPanel { objectName: \"c\"; x: 40; y: 300; width: 200; height: 150 }\n"
+                    "GlassPanel { objectName: \"d\"; x: 300; y: 300; width: 200; height: 150 }\n"
+                "}\n"
+            "}\n");
+        QVERIFY(root);
+        QList<LiveBlur*> panels;
+        for (const QString& name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s})
+            panels << qobject_cast<LiveBlur*>(findItem(root, name));
+        QVERIFY(!panels.contains(nullptr));
+        const auto oneCopy = [&] {
+            for (LiveBlur* panel : std::as_const(panels))
+                if (panel->picture().isNull() || panel->picture().cacheKey() != panels.first()->picture().cacheKey())
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(oneCopy());
+        findItem(root, u"layer"_s)->setProperty("color", QColor(0, 0xC0, 0));
+        for (LiveBlur* panel : std::as_const(panels))
+            QTRY_COMPARE(dominant(meanUnder(harness, panel)), 'g');
+        QTRY_VERIFY(oneCopy());
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+    }
+
     // A shadow follows the item it shadows: when the text changes, the shadow is taken again
     // and takes the new text's shape.
     void shadowFollowsItsSource()
