@@ -5,6 +5,7 @@
 #include "platform/PreferenceStore.h"
 #include "training/TrainingMirror.h"
 #include "training/bookmarks/BookmarksService.h"
+#include "training/qcm/QcmQuestion.h"
 
 #include <QJsonDocument>
 
@@ -19,6 +20,11 @@ void fuzz_bookmarks(const QByteArray& input)
         const BookmarkItem back = BookmarkItem::fromJson(item.toJson());
         fuzzRequire(back.toJson() == item.toJson(), "a stored bookmark survives its JSON");
         fuzzRequire(!TrainingMirror::isTooLarge(item.toJson()), "a bookmark within the size of a document");
+        bool within = item.question.size() <= QcmQuestion::kMaxTextLength && item.category.size() <= QcmQuestion::kMaxTextLength
+                      && item.answerText.value_or(QString()).size() <= QcmQuestion::kMaxTextLength;
+        for (const QString& option : item.options)
+            within = within && option.size() <= QcmQuestion::kMaxTextLength;
+        fuzzRequire(within, "a bookmark's question texts within those of the banks");
     }
 
     const QJsonDocument document = QJsonDocument::fromJson(input);

@@ -255,12 +255,30 @@ private slots:
         QCOMPARE(all().size(), 1);
         QCOMPARE(all().first().id, u"a"_s);
 
-        storeRaw({item(u"b"_s, kTen).toJson(), odd, QJsonObject{{u"id"_s, u"big"_s}, {u"note"_s, QString(2 * 1024 * 1024, u'n')}}});
-        QCOMPARE(all().size(), 1);
-        QCOMPARE(all().first().id, u"b"_s);
+        // A question's texts stay within those of the banks (20,000 characters); the note may be longer.
+        QJsonObject atBound = item(u"at"_s, kTen).toJson();
+        atBound.insert(u"question"_s, QString(20000, u'W'));
+        atBound.insert(u"note"_s, QString(30000, u'n'));
+        QJsonObject longQuestion = item(u"longq"_s, kTen).toJson();
+        longQuestion.insert(u"question"_s, QString(20001, u'W'));
+        QJsonObject longOption = item(u"longo"_s, kTen).toJson();
+        longOption.insert(u"options"_s, QJsonArray{u"a"_s, QString(20001, u'W')});
+        QJsonObject longAnswer = item(u"longa"_s, kTen).toJson();
+        longAnswer.insert(u"answerText"_s, QString(20001, u'W'));
+        storeRaw({item(u"b"_s, kTen).toJson(), odd, QJsonObject{{u"id"_s, u"big"_s}, {u"note"_s, QString(2 * 1024 * 1024, u'n')}},
+                  atBound, longQuestion, longOption, longAnswer});
+        QSet<QString> shown;
+        for (const BookmarkItem& b : all()) {
+            shown.insert(b.id);
+            if (b.id == u"at"_s)
+                QCOMPARE(b.note.value_or(QString()).size(), 30000);
+        }
+        QCOMPARE(shown, (QSet<QString>{u"b"_s, u"at"_s}));
         const QString kept = PreferenceStore::instance().getString(u"bookmarks_v1_unreadable"_s).value_or(QString());
         QVERIFY(kept.contains(u"odd"_s));
         QVERIFY(kept.contains(u"big"_s));
+        for (const char* id : {"longq", "longo", "longa"})
+            QVERIFY2(kept.contains(QLatin1String(id)), id);
     }
 
     // A question, its options and a note of hostile text are stored and read back as they are,

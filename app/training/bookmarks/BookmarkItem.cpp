@@ -3,6 +3,7 @@
 #include "core/AppException.h"
 #include "training/TrainingDates.h"
 #include "training/TrainingMirror.h"
+#include "training/qcm/QcmQuestion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,6 +124,16 @@ BookmarkItem BookmarkItem::fromJson(const QJsonObject& o)
         item.type = item.id.startsWith(u"qr|"_s) ? u"qr"_s : u"qcm"_s;
     else
         throw AppException(u"Bookmark: \"type\" is not a text"_s);
+    // The texts of a question are those of the banks, which hold none longer. The note is the
+    // user's own and is kept whole.
+    QList<std::pair<QString, const QString*>> texts{{u"category"_s, &item.category}, {u"question"_s, &item.question}};
+    for (const QString& option : std::as_const(item.options))
+        texts.append({u"options"_s, &option});
+    if (item.answerText)
+        texts.append({u"answerText"_s, &*item.answerText});
+    for (const auto& [name, text] : std::as_const(texts))
+        if (text->size() > QcmQuestion::kMaxTextLength)
+            throw AppException(u"Bookmark: \"%1\" holds a text of %2 characters, over the %3 it may hold"_s.arg(name).arg(text->size()).arg(QcmQuestion::kMaxTextLength));
     return item;
 }
 
