@@ -21,7 +21,7 @@ using namespace bench;
 
 namespace {
 
-constexpr double kGoalRatio = 1.3;
+constexpr double kGoalRatio = 1.25;
 
 struct Options {
     int runs = 10;
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
                     series->samples.front().renderLoop.c_str());
     }
     const double ratio = median(times(program)) / median(times(minimal));
-    std::printf("\n  goal: Skyvane within %.1fx the minimal window drawing text: %s\n", kGoalRatio,
+    std::printf("\n  goal: Skyvane within %.2fx the minimal window drawing text: %s\n", kGoalRatio,
                 ratio <= kGoalRatio ? "met" : "NOT met");
     std::printf("  ratio (Skyvane / minimal window, medians): %.2f\n", ratio);
     // A measurement, not a test: the goal does not decide the exit code.
