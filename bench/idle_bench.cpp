@@ -1,8 +1,8 @@
 // Idle benchmark: the CPU time and the frames the Skyvane program spends over a still stretch at
 // the home hub and at the briefing page, signed in, in a window on an Xvfb display of its own,
-// beside the minimal window showing the same pulsing emoji as the home title. The program runs
-// as the journeys run it (a fresh home, signed up through the local cloud, driven by accessible
-// names). CPU is the child's own user + system time from /proc/<pid>/stat; frames are counted
+// beside the minimal window showing the same pulsing emoji as the home title, alone and over the
+// program's background picture. The program runs as the journeys run it (a fresh home, signed up
+// through the local cloud, driven by accessible names). CPU is the child's own user + system time from /proc/<pid>/stat; frames are counted
 // from the render loop's log. A measurement only: it exits 0 whether the goals are met or not.
 #include "BenchChild.h"
 #include "JourneyProgram.h"
@@ -105,7 +105,7 @@ private:
 };
 
 struct Run {
-    Idle minimal, hub, briefing;
+    Idle minimal, pictured, hub, briefing;
 };
 
 bool runProgram(Run& run, int seconds)
@@ -131,7 +131,7 @@ bool runProgram(Run& run, int seconds)
     return true;
 }
 
-bool runMinimal(Run& run, const QString& path, int seconds)
+bool runMinimal(Idle& idle, const QString& path, const QStringList& arguments, int seconds)
 {
     QProcess minimal;
     QTemporaryDir home;
@@ -143,12 +143,13 @@ bool runMinimal(Run& run, const QString& path, int seconds)
     minimal.setProcessChannelMode(QProcess::MergedChannels);
     QString output;
     QObject::connect(&minimal, &QProcess::readyRead, [&] { output += QString::fromUtf8(minimal.readAll()); });
-    minimal.start(path, {u"--pulse"_s});
+    minimal.start(path, arguments);
     if (!minimal.waitForStarted(10000) || !QTest::qWaitFor([&] { return frameLines(output) > 0; }, 30000)) {
         std::fprintf(stderr, "the minimal window drew no frame\n");
         return false;
     }
-    run.minimal = measure("minimal", minimal.processId(), [&] { return output; }, seconds);
+    idle = measure(arguments.size() > 1 ? "minimal with the picture" : "minimal", minimal.processId(),
+                   [&] { return output; }, seconds);
     minimal.kill();
     minimal.waitForFinished(5000);
     return true;
@@ -201,24 +202,30 @@ int main(int argc, char** argv)
     std::string loadLine;
     std::getline(load, loadLine);
     std::printf("%s\n\n", loadLine.c_str());
-    std::printf("%-4s %-30s %-30s %-30s\n", "run", "minimal window + pulse", "home hub", "briefing page");
+    std::printf("%-4s %-30s %-30s %-30s %-30s\n", "run", "minimal window + pulse", "+ background picture", "home hub",
+                "briefing page");
     std::vector<Run> all;
     for (int i = 0; i < runs; ++i) {
         Run run;
-        if (!runMinimal(run, minimal, seconds) || !runProgram(run, seconds))
+        if (!runMinimal(run.minimal, minimal, {u"--pulse"_s}, seconds)
+            || !runMinimal(run.pictured, minimal, {u"--pulse"_s, u"--picture"_s, QStringLiteral(BENCH_BACKGROUND_PICTURE)},
+                           seconds)
+            || !runProgram(run, seconds))
             return 1;
         const auto cell = [&](const Idle& idle) {
             return QString::asprintf("%6.3f s CPU, %5d frames", idle.cpu, idle.frames).toStdString();
         };
-        std::printf("%-4d %-30s %-30s %-30s\n", i + 1, cell(run.minimal).c_str(), cell(run.hub).c_str(),
-                    cell(run.briefing).c_str());
+        std::printf("%-4d %-30s %-30s %-30s %-30s\n", i + 1, cell(run.minimal).c_str(), cell(run.pictured).c_str(),
+                    cell(run.hub).c_str(), cell(run.briefing).c_str());
         std::fflush(stdout);
         all.push_back(run);
     }
     const double minimalCpu = medianOf(all, &Run::minimal, false);
+    const double picturedCpu = medianOf(all, &Run::pictured, false);
     const double hubCpu = medianOf(all, &Run::hub, false);
     const double briefingCpu = medianOf(all, &Run::briefing, false);
     const double minimalFrames = medianOf(all, &Run::minimal, true);
+    const double picturedFrames = medianOf(all, &Run::pictured, true);
     const double hubFrames = medianOf(all, &Run::hub, true);
     const double briefingFrames = medianOf(all, &Run::briefing, true);
     const double briefingCore = 100.0 * briefingCpu / seconds;
@@ -231,9 +238,14 @@ int main(int argc, char** argv)
                 minimalFrames > 0 ? hubFrames / minimalFrames : 0, kHubGoal, hubRatio <= kHubGoal ? "met" : "not met");
     // On a busy machine the hub may draw fewer frames than the minimal window: the cost of one
     // frame then tells more than the CPU of the stretch.
-    if (minimalFrames > 0 && hubFrames > 0)
-        std::printf("CPU per frame: minimal %.2f ms, hub %.2f ms (%.2fx)\n", 1000 * minimalCpu / minimalFrames,
-                    1000 * hubCpu / hubFrames, (hubCpu / hubFrames) / (minimalCpu / minimalFrames));
+    if (minimalFrames > 0 && hubFrames > 0 && picturedFrames > 0)
+        std::printf("CPU per frame: minimal %.2f ms, minimal with the picture %.2f ms (%.2fx), hub %.2f ms (%.2fx)\n",
+                    1000 * minimalCpu / minimalFrames, 1000 * picturedCpu / picturedFrames,
+                    (picturedCpu / picturedFrames) / (minimalCpu / minimalFrames), 1000 * hubCpu / hubFrames,
+                    (hubCpu / hubFrames) / (minimalCpu / minimalFrames));
+    // What the hub costs beyond drawing its background picture under the pulse.
+    if (picturedCpu > 0)
+        std::printf("hub / minimal with the same pulse over the same picture: CPU %.2fx\n", hubCpu / picturedCpu);
     std::printf("briefing: %.0f frames (goal 0: %s), %.2f %% of one core (goal < %.0f %%: %s)\n", briefingFrames,
                 briefingFrames == 0 ? "met" : "not met", briefingCore, kBriefingCoreGoal,
                 briefingCore < kBriefingCoreGoal ? "met" : "not met");

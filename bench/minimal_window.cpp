@@ -2,7 +2,9 @@
 // splash screen's title face (Montserrat Bold, 40 px, loaded from resources as the program
 // loads it), the same size as the program's window. bench_startup and bench_memory compare
 // the program against this one. With --pulse it also shows an emoji whose scale pulses as the
-// home title's does (bench_idle compares the idle hub against that).
+// home title's does (bench_idle compares the idle hub against that); with --picture FILE the
+// rectangle shows that picture instead, drawn as the program draws its blurred background (read at
+// half the screen's size, covering the window, smoothly scaled up).
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -22,12 +24,27 @@ int main(int argc, char** argv)
     window.setColor(Qt::black);
     window.resize(1280, 720);
 
-    const bool pulse = app.arguments().contains(QStringLiteral("--pulse"));
+    const QStringList args = app.arguments();
+    const bool pulse = args.contains(QStringLiteral("--pulse"));
+    const qsizetype pictureAt = args.indexOf(QStringLiteral("--picture"));
+    const QString picture = pictureAt > 0 && pictureAt + 1 < args.size() ? args[pictureAt + 1] : QString();
     QQmlComponent component(&engine);
     component.setData(QByteArray("import QtQuick\n"
                                  "Rectangle {\n"
                                  "    anchors.fill: parent\n"
-                                 "    color: \"#2a6fdb\"\n"
+                                 "    color: \"")
+                          + (picture.isEmpty() ? "#2a6fdb" : "transparent") + "\"\n"
+                          + (picture.isEmpty() ? QByteArray()
+                                               : "    Image {\n"
+                                                 "        anchors.fill: parent\n"
+                                                 "        fillMode: Image.PreserveAspectCrop\n"
+                                                 "        smooth: true\n"
+                                                 "        sourceSize.width: Screen.width / 2\n"
+                                                 "        sourceSize.height: Screen.height / 2\n"
+                                                 "        source: \""
+                                                     + QUrl::fromLocalFile(picture).toEncoded() + "\"\n"
+                                                 "    }\n")
+                          + QByteArray(
                                  "    Text {\n"
                                  "        anchors.centerIn: parent\n"
                                  "        text: \"Skyvane\"\n"
