@@ -52,6 +52,10 @@ using LineHandler = std::function<bool(pid_t pid, const std::string* line, doubl
 bool watchChild(const fs::path& program, const ScratchHome& home, double timeoutSeconds, const LineHandler& handler,
                 std::string& error);
 
+// The child's own CPU time (user + system of every thread, from /proc/<pid>/stat), in seconds;
+// -1 when it cannot be read.
+double cpuSeconds(pid_t pid);
+
 double median(std::vector<double> values);
 // The median of any list of numbers.
 template <class Numbers>

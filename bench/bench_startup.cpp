@@ -4,7 +4,8 @@
 // Each child runs with the offscreen platform and the scene graph's render-loop timing log on;
 // the first "Frame rendered" line on its stderr marks the first frame. The child is then killed.
 // The minimal window draws one line of text in the splash screen's title face, so both pay the
-// same text set-up.
+// same text set-up. Beside the time it reports the child's CPU time (user + system of every
+// thread) when the line comes, which a busy machine disturbs less.
 
 #include "BenchChild.h"
 
@@ -34,6 +35,7 @@ struct Options {
 
 struct Sample {
     double ms = 0.0;
+    double cpuMs = 0.0;
     std::string renderLoop;
 };
 
@@ -131,19 +133,19 @@ std::optional<Sample> measureOnce(const fs::path& program, double timeoutSeconds
 {
     ScratchHome home;
     std::optional<Sample> sample;
-    watchChild(program, home, timeoutSeconds, [&](pid_t, const std::string* line, double ms) {
+    watchChild(program, home, timeoutSeconds, [&](pid_t pid, const std::string* line, double ms) {
         if (line && isFrameLine(*line))
-            sample = Sample{ms, renderLoopName(*line)};
+            sample = Sample{ms, cpuSeconds(pid) * 1000.0, renderLoopName(*line)};
         return sample.has_value();
     }, error);
     return sample;
 }
 
-std::vector<double> times(const Series& series)
+std::vector<double> values(const Series& series, double Sample::*field)
 {
     std::vector<double> out;
     for (const auto& sample : series.samples)
-        out.push_back(sample.ms);
+        out.push_back(sample.*field);
     return out;
 }
 
@@ -188,24 +190,25 @@ int main(int argc, char** argv)
                 return 1;
             }
             if (options.verbose)
-                std::printf("  %s %-15s %8.1f ms  (%s render loop)\n", warm ? "warm-up" : "run    ",
-                            series->name.c_str(), sample->ms, sample->renderLoop.c_str());
+                std::printf("  %s %-15s %8.1f ms  %6.0f ms CPU  (%s render loop)\n", warm ? "warm-up" : "run    ",
+                            series->name.c_str(), sample->ms, sample->cpuMs, sample->renderLoop.c_str());
             if (!warm)
                 series->samples.push_back(*sample);
         }
         std::fflush(stdout);
     }
 
-    std::printf("\n  %-15s %10s %10s %10s  %s\n", "", "median", "min", "max", "render loop");
+    std::printf("\n  %-15s %10s %10s %10s %12s  %s\n", "", "median", "min", "max", "median CPU", "render loop");
     for (const Series* series : {&program, &minimal}) {
-        const auto values = times(*series);
-        std::printf("  %-15s %7.1f ms %7.1f ms %7.1f ms  %s\n", series->name.c_str(), median(values),
-                    *std::min_element(values.begin(), values.end()),
-                    *std::max_element(values.begin(), values.end()),
-                    series->samples.front().renderLoop.c_str());
+        const auto times = values(*series, &Sample::ms);
+        std::printf("  %-15s %7.1f ms %7.1f ms %7.1f ms %9.0f ms  %s\n", series->name.c_str(), median(times),
+                    *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+                    median(values(*series, &Sample::cpuMs)), series->samples.front().renderLoop.c_str());
     }
-    const double ratio = median(times(program)) / median(times(minimal));
-    std::printf("\n  goal: Skyvane within %.2fx the minimal window drawing text: %s\n", kGoalRatio,
+    const double cpuRatio = median(values(program, &Sample::cpuMs)) / median(values(minimal, &Sample::cpuMs));
+    const double ratio = median(values(program, &Sample::ms)) / median(values(minimal, &Sample::ms));
+    std::printf("\n  CPU to the first frame (Skyvane / minimal window, medians): %.2f\n", cpuRatio);
+    std::printf("  goal: Skyvane within %.2fx the minimal window drawing text: %s\n", kGoalRatio,
                 ratio <= kGoalRatio ? "met" : "NOT met");
     std::printf("  ratio (Skyvane / minimal window, medians): %.2f\n", ratio);
     // A measurement, not a test: the goal does not decide the exit code.

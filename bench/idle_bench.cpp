@@ -25,25 +25,6 @@ constexpr double kHubGoal = 1.5;          // × the minimal window with the same
 constexpr double kBriefingCoreGoal = 2.0; // % of one core
 constexpr int kSettleMs = 2000;
 
-// The child's own CPU time (user + system, every thread), in seconds; -1 when it cannot be read.
-double cpuSeconds(qint64 pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    // Fields 3 to 13, then utime (14) and stime (15).
-    for (int i = 3; i <= 13 && fields >> field; ++i) {
-    }
-    if (!(fields >> utime >> stime))
-        return -1;
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
 // The frames the render loop logged: the basic loop's "Frame rendered with", the threaded
 // loop's "frame rendered in".
 int frameLines(const QString& output)
@@ -68,10 +49,10 @@ Idle measure(const char* place, qint64 pid, Output output, int seconds)
 {
     QTest::qWait(kSettleMs);
     std::fprintf(stderr, "measuring %s: pid %lld, %d s\n", place, static_cast<long long>(pid), seconds);
-    const double cpu0 = cpuSeconds(pid);
+    const double cpu0 = bench::cpuSeconds(pid_t(pid));
     const int frames0 = frameLines(output());
     QTest::qWait(seconds * 1000);
-    const double cpu1 = cpuSeconds(pid);
+    const double cpu1 = bench::cpuSeconds(pid_t(pid));
     Idle idle;
     if (cpu0 >= 0 && cpu1 >= 0)
         idle.cpu = cpu1 - cpu0;

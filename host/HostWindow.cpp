@@ -35,6 +35,9 @@ HostWindow::~HostWindow()
 bool HostWindow::Create(const QString& title, QPoint origin, QSize size)
 {
     Destroy();
+    // The system's font list takes a while to read: read it while the view is made and the
+    // library loads.
+    m_fontWarmUp = std::thread([] { QFontDatabase::families(); });
 
     QScreen* originScreen = screenAt(origin);
     if (!originScreen)
@@ -71,8 +74,6 @@ bool HostWindow::Create(const QString& title, QPoint origin, QSize size)
 
 bool HostWindow::OnCreate()
 {
-    // The system's font list takes a while to read: read it while the library loads.
-    m_fontWarmUp = std::thread([] { QFontDatabase::families(); });
     m_plugins = std::make_unique<PluginRegistry>();
     RegisterPlugins(*m_plugins, m_view.get());
     if (!runEntryPoint())

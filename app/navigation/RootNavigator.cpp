@@ -3,6 +3,8 @@
 #include "core/AppException.h"
 #include "core/ErrorLog.h"
 #include "core/Logging.h"
+#include "Pages.h"
+#include "ViewRoot.h"
 
 #include <QCoroSignal>
 #include <QEasingCurve>
@@ -73,6 +75,11 @@ Route* RootNavigator::create(const QUrl& page, const QVariantMap& properties, Op
     QQmlEngine* engine = qmlEngine(this);
     if (!engine)
         throw AppException(u"The navigator is not in a view"_s);
+    // Every page but the splash screen may hold a control, which takes its font from the
+    // controls' scope of the view.
+    if (page != Pages::url(Page::Splash))
+        if (ViewRoot* root = ViewRoot::of(this))
+            root->ensureControlScope();
     QQmlComponent component(engine, page);
     QObject* object = component.isReady()
                           ? component.createWithInitialProperties(properties, qmlContext(this))

@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <ctime>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -142,8 +143,9 @@ private slots:
     }
 
     // The first page is drawn, its pictures in, before any control style or image-format plugin
-    // is loaded: it uses no control, and its pictures are read by their format's name. (Runs
-    // before the other tests that build the application's view.)
+    // is loaded: it uses no control, and its pictures are read by their format's name. The first
+    // frame comes before the control templates too. (Runs before the other tests that build the
+    // application's view.)
     void firstPageLoadsNoControlStyleNorImagePlugin()
     {
 #ifndef Q_OS_LINUX
@@ -154,6 +156,12 @@ private slots:
         FakeWindowManager wm;
         WindowManager::setInstance(&wm);
         QVERIFY(AppMain::main(&view, &wm));
+        std::optional<QStringList> atFirstFrame;
+        // Read in the frame's own thread, before anything queued after the frame runs.
+        connect(&view, &QQuickWindow::frameSwapped, this, [&atFirstFrame] {
+            if (!atFirstFrame)
+                atFirstFrame = loadedLibraries("/QtQuick/");
+        }, Qt::DirectConnection);
         bool drawn = false;
         connect(&view, &QQuickWindow::frameSwapped, this, [&drawn] { drawn = true; });
         view.show();
@@ -169,6 +177,8 @@ private slots:
             QTRY_COMPARE(picture->property("status").toInt(), 1);  // Image.Ready
         drawn = false;
         QTRY_VERIFY(drawn);
+        QVERIFY(atFirstFrame);
+        QVERIFY2(atFirstFrame->filter(u"/QtQuick/Templates/"_s).isEmpty(), qPrintable(atFirstFrame->join(u'\n')));
         const QStringList loaded = loadedLibraries("/QtQuick/Controls/") + loadedLibraries("/imageformats/");
         QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(u'\n')));
         WindowManager::setInstance(nullptr);
