@@ -24,12 +24,20 @@ QImage BlurredImageProvider::requestImage(const QString& id, QSize* size, const 
         if (cover.width() < full.width())
             reader.setScaledSize(cover);
     }
-    const QImage source = reader.read();
-    if (source.isNull()) {
-        *size = {};
-        return {};
+    QImage part;
+    {
+        // The decoded picture is let go before the blur starts.
+        const QImage source = reader.read();
+        if (source.isNull()) {
+            *size = {};
+            return {};
+        }
+        part = scaledToCover(source, half);
     }
-    QImage out = gaussianBlur(scaledToCover(source, half), sigma / 2.0);
+    // Converted in place, so the blur works on it without a copy of its own.
+    part.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QImage out = gaussianBlur(part, sigma / 2.0);
+    part = {};
     const QString shade = QUrlQuery(url).queryItemValue(u"shade"_s);
     if (!shade.isEmpty()) {
         QImage opaque(out.size(), QImage::Format_RGB32);

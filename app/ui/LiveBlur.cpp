@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QSGImageNode>
 #include <algorithm>
 
 namespace {
@@ -86,8 +87,9 @@ QSharedPointer<SharedGrab> SharedGrab::of(QQuickItem* item, QSize size)
     return grab;
 }
 
-LiveBlur::LiveBlur(QQuickItem* parent) : QQuickPaintedItem(parent)
+LiveBlur::LiveBlur(QQuickItem* parent) : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &LiveBlur::refresh);
     connect(this, &LiveBlur::blurChanged, this, [this] {
@@ -152,7 +154,7 @@ QQuickItem* LiveBlur::shown() const
 
 void LiveBlur::itemChange(ItemChange change, const ItemChangeData& data)
 {
-    QQuickPaintedItem::itemChange(change, data);
+    QQuickItem::itemChange(change, data);
     if (change == ItemSceneChange) {
         disconnect(m_windowFrames);
         if (data.window)
@@ -162,14 +164,52 @@ void LiveBlur::itemChange(ItemChange change, const ItemChangeData& data)
             });
         refreshSoon();
     } else if (change == ItemVisibleHasChanged || change == ItemParentHasChanged) {
+        if (change == ItemVisibleHasChanged)
+            update();
         refreshSoon();
     }
 }
 
 void LiveBlur::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
     refreshSoon();
+}
+
+QSGNode* LiveBlur::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
+{
+    auto* image = static_cast<QSGImageNode*>(node);
+    QQuickWindow* view = window();
+    const qreal ratio = view ? view->effectiveDevicePixelRatio() : 1;
+    // As a painted item does: whole units, each of `ratio` device pixels, drawn unstretched.
+    const QSize units(qRound(width()), qRound(height()));
+    const QSize size = (QSizeF(units) * ratio).toSize();
+    // Hidden (the hub's other layout), it keeps no pixels.
+    if (!view || size.isEmpty() || !isVisible()) {
+        delete image;
+        return nullptr;
+    }
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    // Smooth when antialiased, as a painted item paints.
+    if (antialiasing())
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(qreal(size.width()) / units.width(), qreal(size.height()) / units.height());
+    paint(&painter);
+    painter.end();
+    if (!image) {
+        image = view->createImageNode();
+        image->setOwnsTexture(true);
+    }
+    // The node deletes the texture it had.
+    image->setTexture(view->createTextureFromImage(canvas));
+    image->setSourceRect(QRectF(QPointF(0, 0), size));
+    image->setRect(QRectF(QPointF(0, 0), QSizeF(units)));
+    image->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    return image;
 }
 
 void LiveBlur::follow(QQuickItem* item)

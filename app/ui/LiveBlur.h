@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QTimer>
@@ -39,7 +39,10 @@ private:
 // dialog; on a page, the backdrop of the page frame around it (an ancestor's `backdrop` item).
 // With a `tint`, the picture becomes a silhouette of that colour (a shadow), drawn `offset`
 // away from the source.
-class LiveBlur : public QQuickPaintedItem {
+//
+// It paints with a QPainter into a picture of its own, handed to the scene graph as a texture and
+// let go: the scene graph holds the one copy (a painted item's node keeps two in software).
+class LiveBlur : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* source READ source WRITE setSource NOTIFY sourceChanged)
@@ -59,7 +62,8 @@ public:
     QQuickItem* shown() const;
     // The latest picture taken of it, before the blur.
     const QImage& picture() const { return m_raw; }
-    void paint(QPainter* painter) override;
+    // Paints the item, in its own coordinates, when it is drawn anew.
+    virtual void paint(QPainter* painter);
 
 signals:
     void sourceChanged();
@@ -72,11 +76,11 @@ protected:
     void paintPicture(QPainter* painter);
     void itemChange(ItemChange change, const ItemChangeData& data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
 
 private:
     void refreshSoon();
     void refresh();
-    void grabbed(const QImage& image);
     void rebuild();
     QRectF region() const;
     void follow(QQuickItem* item);

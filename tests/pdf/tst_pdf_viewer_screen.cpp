@@ -56,6 +56,10 @@ class PdfViewerScreenTest : public QObject {
     {
         QQuickItem* item = findItem(screen, objectName);
         QVERIFY2(item && item->isVisible(), qPrintable(objectName));
+        // Where the window has drawn it: the bar lays out its buttons again before the next
+        // frame (the match controls shown or hidden move the others), and until then the point
+        // worked out for one button can lie on another.
+        QVERIFY(harness->waitForFrame());
         QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(item));
     }
     QString counter() { return findItem(screen, u"matchCounter"_s)->property("text").toString(); }
