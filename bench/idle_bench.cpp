@@ -112,7 +112,7 @@ bool runProgram(Run& run, int seconds)
     return true;
 }
 
-bool runMinimal(Idle& idle, const QString& path, const QStringList& arguments, int seconds)
+bool runMinimal(Idle& idle, const char* place, const QString& path, const QStringList& arguments, int seconds)
 {
     QProcess minimal;
     QTemporaryDir home;
@@ -129,8 +129,7 @@ bool runMinimal(Idle& idle, const QString& path, const QStringList& arguments, i
         std::fprintf(stderr, "the minimal window drew no frame\n");
         return false;
     }
-    idle = measure(arguments.size() > 1 ? "minimal with the picture" : "minimal", minimal.processId(),
-                   [&] { return output; }, seconds);
+    idle = measure(place, minimal.processId(), [&] { return output; }, seconds);
     minimal.kill();
     minimal.waitForFinished(5000);
     return true;
@@ -188,9 +187,9 @@ int main(int argc, char** argv)
     std::vector<Run> all;
     for (int i = 0; i < runs; ++i) {
         Run run;
-        if (!runMinimal(run.minimal, minimal, {u"--pulse"_s}, seconds)
-            || !runMinimal(run.pictured, minimal, {u"--pulse"_s, u"--picture"_s, QStringLiteral(BENCH_BACKGROUND_PICTURE)},
-                           seconds)
+        if (!runMinimal(run.minimal, "minimal", minimal, {u"--pulse"_s}, seconds)
+            || !runMinimal(run.pictured, "minimal with the picture", minimal,
+                           {u"--pulse"_s, u"--picture"_s, QStringLiteral(BENCH_BACKGROUND_PICTURE)}, seconds)
             || !runProgram(run, seconds))
             return 1;
         const auto cell = [&](const Idle& idle) {
