@@ -57,11 +57,14 @@ void PdfStepState::goForward()
     ChartStep::pushNextStep(this, m_step, next);
 }
 
-QCoro::Task<std::optional<PdfStepState::ChosenPdf>> PdfStepState::pickPdf()
+QCoro::Task<std::optional<PdfStepState::ChosenPdf>> PdfStepState::pickPdf(QString title)
 {
     QQmlEngine* engine = qmlEngine(this);
     const QStringList extensions{u"pdf"_s};
-    const std::optional<QString> path = co_await FileDialogs::instance()->openFile(engine, QString(), u"PDF"_s, extensions);
+    const QString filterName = u"PDF"_s;
+    const FileDialogs::StartFolder documents = FileDialogs::StartFolder::Documents;
+    const std::optional<QString> path = co_await FileDialogs::instance()->openFile(engine, title, filterName, extensions,
+                                                                                   documents);
     if (!path)
         co_return std::nullopt;
     QByteArray bytes = LocalFile::read(*path, kMaxPdfBytes);

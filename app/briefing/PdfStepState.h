@@ -57,10 +57,10 @@ protected:
         QString path;
         QByteArray bytes;
     };
-    // Opens the file chooser for one PDF and reads it; nothing when cancelled. Fails with an
-    // AppException when the file cannot be read, is too large or is not a PDF, and with a
-    // FileDialogError when the chooser cannot be shown.
-    QCoro::Task<std::optional<ChosenPdf>> pickPdf();
+    // Opens the file chooser titled `title` in the documents folder for one PDF and reads it;
+    // nothing when cancelled. Fails with an AppException when the file cannot be read, is too
+    // large or is not a PDF, and with a FileDialogError when the chooser cannot be shown.
+    QCoro::Task<std::optional<ChosenPdf>> pickPdf(QString title);
 
     // Holds and shows a new PDF: `path` is the file it came from (none for a built-in one);
     // `name` is its file name, the default source name when empty.

@@ -187,7 +187,14 @@ void DossiersScreenState::open(int row)
         MessageBar::instance()->showError(u"Ce fichier ne peut pas être ouvert."_s);
         return;
     }
-    if (!FileOpener::instance().open(info->filePath))
+    Zone::spawn(_openDossier(info->filePath));
+}
+
+QCoro::Task<> DossiersScreenState::_openDossier(QString filePath)
+{
+    const auto alive = ScreenGuard::of(this);
+    const bool opened = co_await FileOpener::instance().open(filePath);
+    if (!opened && alive)
         MessageBar::instance()->showError(u"Aucune application ne peut ouvrir ce fichier."_s);
 }
 

@@ -52,6 +52,7 @@ public:
     QCoro::Task<> _loadDossiers(bool skipCloud = false);
     // The second load, kReloadDelayMs after the screen was made.
     QCoro::Task<> _reloadLater();
+    QCoro::Task<> _openDossier(QString filePath);
     QCoro::Task<> _shareDossier(DossierInfo info);
     QCoro::Task<> _renameDossier(DossierInfo info);
     QCoro::Task<> _deleteDossier(DossierInfo info);

@@ -33,7 +33,7 @@ QCoro::Task<> FlightPlanScreenState::_pickFlightPlanFile()
 {
     const auto alive = ScreenGuard::of(this);
     try {
-        const std::optional<ChosenPdf> chosen = co_await pickPdf();
+        const std::optional<ChosenPdf> chosen = co_await pickPdf(u"Import Flight Plan PDF"_s);
         if (!alive || !chosen)
             co_return;
         holdPdf(chosen->path, chosen->bytes, u"flight_plan.pdf"_s);
@@ -48,8 +48,17 @@ QCoro::Task<> FlightPlanScreenState::_pickFlightPlanFile()
 
 void FlightPlanScreenState::launchEuroFplUrl()
 {
+    Zone::spawn(_launchEuroFplUrl());
+}
+
+QCoro::Task<> FlightPlanScreenState::_launchEuroFplUrl()
+{
+    const auto alive = ScreenGuard::of(this);
     const QUrl site(Settings::value(u"flight_plan_site"_s).trimmed(), QUrl::StrictMode);
     const bool secure = site.isValid() && site.scheme() == u"https"_s && !site.host().isEmpty();
-    if (!secure || !UrlLauncher::instance().launch(site))
+    bool launched = false;
+    if (secure)
+        launched = co_await UrlLauncher::instance().launch(site);
+    if (!launched && alive)
         tellFailure(u"Could not launch URL"_s);
 }

@@ -24,4 +24,5 @@ protected:
 
 private:
     QCoro::Task<> _pickFlightPlanFile();
+    QCoro::Task<> _launchEuroFplUrl();
 };

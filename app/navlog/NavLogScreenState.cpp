@@ -80,7 +80,7 @@ QCoro::Task<> NavLogScreenState::_importLog()
 {
     const auto alive = ScreenGuard::of(this);
     try {
-        const std::optional<ChosenPdf> chosen = co_await pickPdf();
+        const std::optional<ChosenPdf> chosen = co_await pickPdf(u"Import Navigation Log PDF"_s);
         if (!alive || !chosen)
             co_return;
         takeLoadTicket();  // a catalogue load still running is older

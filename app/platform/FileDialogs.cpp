@@ -178,9 +178,14 @@ void FileDialogs::setInstance(FileDialogs* dialogs)
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::openFile(QQmlEngine* engine, QString title, QString filterName,
-                                                            QStringList extensions)
+                                                            QStringList extensions, StartFolder from)
 {
-    co_return co_await runDialog(engine, u"OpenFile"_s, commonProperties(title, filterName, extensions));
+    QVariantMap properties = commonProperties(title, filterName, extensions);
+    const QString documents = AppDirectories::documents();
+    const bool inDocuments = from == StartFolder::Documents && QDir(documents).exists();
+    const QString folder = inDocuments ? documents : QDir::homePath();
+    properties.insert(u"currentFolder"_s, QUrl::fromLocalFile(folder));
+    co_return co_await runDialog(engine, u"OpenFile"_s, properties);
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::saveFileName(QQmlEngine* engine, QString title,

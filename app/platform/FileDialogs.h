@@ -27,9 +27,12 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
 
-    // The path of one existing file.
+    // Where a file-open chooser starts: the user's home, or the documents folder.
+    enum class StartFolder { Home, Documents };
+
+    // The path of one existing file, chosen from `from` on.
     virtual QCoro::Task<std::optional<QString>> openFile(QQmlEngine* engine, QString title, QString filterName,
-                                                         QStringList extensions) = 0;
+                                                         QStringList extensions, StartFolder from) = 0;
     // The path the user wants a file written to, `suggestedName` offered in the documents folder.
     virtual QCoro::Task<std::optional<QString>> saveFileName(QQmlEngine* engine, QString title, QString suggestedName,
                                                              QString filterName, QStringList extensions) = 0;
@@ -51,7 +54,7 @@ public:
 class QtFileDialogs : public FileDialogs {
 public:
     QCoro::Task<std::optional<QString>> openFile(QQmlEngine* engine, QString title, QString filterName,
-                                                 QStringList extensions) override;
+                                                 QStringList extensions, StartFolder from) override;
     QCoro::Task<std::optional<QString>> saveFileName(QQmlEngine* engine, QString title, QString suggestedName,
                                                      QString filterName, QStringList extensions) override;
 };

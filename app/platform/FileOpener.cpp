@@ -1,6 +1,7 @@
 #include "FileOpener.h"
 
-#include <QDesktopServices>
+#include "DesktopHandler.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -8,9 +9,9 @@ namespace {
 
 class DesktopFileOpener : public FileOpener {
 public:
-    bool open(const QString& filePath) override
+    QCoro::Task<bool> open(QString filePath) override
     {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()));
+        co_return co_await handToDesktop(QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()));
     }
 };
 

@@ -36,5 +36,8 @@ void ImagePicker::setInstance(ImagePicker* picker)
 QCoro::Task<std::optional<QString>> QtImagePicker::pickImage(QQmlEngine* engine)
 {
     QtFileDialogs dialogs;
-    co_return co_await dialogs.openFile(engine, QString(), u"Images"_s, extensions());
+    const QString title = u"Choisir une photo de profil"_s;
+    const QString filterName = u"Images"_s;
+    const FileDialogs::StartFolder home = FileDialogs::StartFolder::Home;
+    co_return co_await dialogs.openFile(engine, title, filterName, extensions(), home);
 }

@@ -6,8 +6,8 @@
 
 class QQmlEngine;
 
-// The image-file chooser: one file of the "Images" filter, or nothing when the user cancels; a
-// FileDialogError when the chooser cannot be shown.
+// The image-file chooser: one file of the "Images" filter, chosen from the user's home on, or
+// nothing when the user cancels; a FileDialogError when the chooser cannot be shown.
 class ImagePicker {
 public:
     virtual ~ImagePicker() = default;

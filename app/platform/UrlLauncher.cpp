@@ -1,6 +1,6 @@
 #include "UrlLauncher.h"
 
-#include <QDesktopServices>
+#include "DesktopHandler.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,9 +8,11 @@ namespace {
 
 class DesktopUrlLauncher : public UrlLauncher {
 public:
-    bool launch(const QUrl& url) override
+    QCoro::Task<bool> launch(QUrl url) override
     {
-        return isWebAddress(url) && QDesktopServices::openUrl(url);
+        if (!isWebAddress(url))
+            co_return false;
+        co_return co_await handToDesktop(url);
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QPointer>
 #include <QQmlEngine>
 #include <algorithm>
 #include <cmath>
@@ -225,16 +226,29 @@ void PlayerPlayback::giveUp(const QString& address)
     m_handedOut = false;
     const QUrl url(address);
     if (url.scheme() == u"https"_s) {
-        m_handedOut = m_handedOutAddresses.contains(address);
-        if (!m_handedOut) {
-            m_handedOut = UrlLauncher::instance().launch(url);
-            if (m_handedOut)
-                m_handedOutAddresses.insert(address);
-            else
-                qCWarning(lcPlayer, "The desktop did not take %s", qPrintable(Http::redacted(url)));
+        m_handedOut = true;
+        if (!m_handedOutAddresses.contains(address)) {
+            // Told as handed at once: the desktop's player may answer only when it ends.
+            m_handedOutAddresses.insert(address);
+            Zone::spawn(handOut(address));
         }
     }
     announce();
+}
+
+QCoro::Task<> PlayerPlayback::handOut(QString address)
+{
+    const QPointer<PlayerPlayback> self(this);
+    const QUrl url(address);
+    const bool taken = co_await UrlLauncher::instance().launch(url);
+    if (taken || !self)
+        co_return;
+    qCWarning(lcPlayer, "The desktop did not take %s", qPrintable(Http::redacted(url)));
+    m_handedOutAddresses.remove(address);
+    if (m_givenUp == address && !m_closed) {
+        m_handedOut = false;
+        announce();
+    }
 }
 
 void PlayerPlayback::close()

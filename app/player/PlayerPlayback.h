@@ -147,6 +147,7 @@ private:
     void releaseReplaced();
     // The opening failed for good: the address goes to the desktop's handler, once.
     void giveUp(const QString& address);
+    QCoro::Task<> handOut(QString address);
     void attachCompletionListener(VideoController* controller);
     void detachCompletionListener(VideoController* controller);
 

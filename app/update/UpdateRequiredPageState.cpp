@@ -429,7 +429,10 @@ QCoro::Task<> UpdateRequiredPageState::_runInstaller()
         if (!ProcessControl::instance().start(path))
             refusal = u"the program "_s + path + u" could not be started"_s;
 #else
-        if (!FileOpener::instance().open(path))
+        const bool opened = co_await FileOpener::instance().open(path);
+        if (!alive)
+            co_return;
+        if (!opened)
             refusal = u"the package "_s + path + u" could not be handed to the desktop's installer"_s;
 #endif
     } else {
@@ -438,8 +441,9 @@ QCoro::Task<> UpdateRequiredPageState::_runInstaller()
     }
     if (!refusal.isEmpty()) {
         say(u"[UpdateRequiredPage] Failed to start installer: "_s + refusal);
+        // Started before the program ends; nobody is left to hear its answer.
         if (Http::isAllowed(address))
-            UrlLauncher::instance().launch(address);
+            (void)UrlLauncher::instance().launch(address);
     }
     ProcessControl::instance().exit(0);
 }

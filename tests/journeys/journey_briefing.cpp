@@ -148,6 +148,21 @@ private slots:
         program.setSetting(u"notam_client_secret"_s, NotamApiFixture::kClientSecret);
         const QString planFile = program.documentsDir() + u"/Plans de vol/plan-GMMB-GMFF.pdf"_s;
         QVERIFY(writeFile(planFile, PdfFixture::build({{u"PLAN DE VOL GMMB - GMFF"_s, u"DEP GMMB 0900 DEST GMFF"_s}})));
+        // This machine opens no web page and no PDF: its one handler of both fails, whatever
+        // else is installed.
+        const QString filingSite = u"https://filing.example.org/fpl"_s;
+        program.setSetting(u"flight_plan_site"_s, filingSite);
+        const QString asked = program.home() + u"/handler-asked"_s;
+        const QString handler = program.home() + u"/no-handler.sh"_s;
+        QVERIFY(writeFile(handler, "#!/bin/sh\necho \"$1\" >> '" + asked.toUtf8() + "'\nexit 1\n",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(writeFile(program.home() + u"/.local/share/applications/no-handler.desktop"_s,
+                          "[Desktop Entry]\nType=Application\nName=Nothing\nExec=" + handler.toUtf8()
+                              + " %u\nMimeType=x-scheme-handler/https;application/pdf;\n"));
+        QVERIFY(writeFile(program.home() + u"/.config/mimeapps.list"_s,
+                          "[Default Applications]\nx-scheme-handler/https=no-handler.desktop\n"
+                          "application/pdf=no-handler.desktop\n"));
+        program.setEnv(u"BROWSER"_s, handler);
 
         JOURNEY(program, program.start());
         JourneySteps::signUp(program, u"Karim Pilote"_s, u"karim@example.com"_s, u"cumulus-42"_s);
@@ -241,7 +256,12 @@ private slots:
         JOURNEY(program, JourneySteps::previewDrawn(program, u"navlog"_s));
         JOURNEY(program, program.click(u"Continue"_s));
 
-        // --- The flight plan: the pilot's own PDF, through the file dialog.
+        // --- The flight plan: the filing site cannot be shown, and the pilot is told; then
+        // their own PDF, through the file dialog.
+        JOURNEY(program, program.click(u"Use Center’s EuroFPL Account"_s));
+        JOURNEY(program, program.waitFor(u"Could not launch URL"_s));
+        QVERIFY(QString::fromUtf8(readFile(asked)).contains(filingSite));
+        program.snap(u"flight-plan-no-browser"_s);
         JOURNEY(program, program.click(u"Import My Own Flight Plan"_s));
         JourneySteps::openThroughDialog(program, program.home(), {u"Documents"_s, u"Plans de vol"_s}, u"plan-GMMB-GMFF.pdf"_s);
         if (QTest::currentTestFailed())
@@ -269,6 +289,10 @@ private slots:
         JOURNEY(program, program.waitFor(u"GMMB - GMFF"_s));
         QVERIFY(program.has(u"NATIONAL • "_s, true));
         program.snap(u"archive"_s);
+        // Nothing on this machine opens the PDF: the pilot is told so.
+        JOURNEY(program, program.clickRole(u"GMMB - GMFF"_s, u"button"_s));
+        JOURNEY(program, program.waitFor(u"Erreur: Aucune application ne peut ouvrir ce fichier."_s));
+        QVERIFY(QString::fromUtf8(readFile(asked)).contains(u"/dossiers/Dossier_GMMB,GMFF_"_s));
 
         // The OPMET came from CheckWX with the key.
         QCOMPARE(asked(checkwx, u"/metar/GMME/decoded"_s), 1);

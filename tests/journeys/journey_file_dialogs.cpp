@@ -1,8 +1,9 @@
-// Every file dialog of the program, as a pilot meets them: each opened and cancelled (the page
-// stays as it was), then used once to choose a file (its effect shows): the avatar of the
-// settings, the navigation log's template saved and a log imported for preview, the flight
-// plan imported. The background image of the settings is chosen among the program's own
-// pictures. The program lives on through all of it.
+// Every file dialog of the program, as a pilot meets them: each opened under its title in the
+// pilot's home (the avatar) or documents folder (the briefing's files), whatever folder the
+// program was started in, and cancelled (the page stays as it was), then used once to choose a
+// file (its effect shows): the avatar of the settings, the navigation log's template saved and
+// a log imported for preview, the flight plan imported. The background image of the settings
+// is chosen among the program's own pictures. The program lives on through all of it.
 #include "JourneyProgram.h"
 #include "JourneySteps.h"
 #include "ImageBytes.h"
@@ -70,6 +71,19 @@ private slots:
         QVERIFY(writeFile(home + u"/Documents/Plans de vol/plan-GMMB-GMFF.pdf"_s,
                           PdfFixture::build({{u"PLAN DE VOL GMMB - GMFF"_s}})));
         QVERIFY(QDir().mkpath(home + u"/Documents/Modeles"_s));
+        // Started from a terminal in another folder: the choosers still open in the pilot's
+        // own folders.
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(elsewhere.filePath(u"Dossier de travail"_s)));
+        program.setWorkingDirectory(elsewhere.path());
+        // The chooser shows the folders of `shown` (and none of the working folder's), under
+        // its title.
+        const auto opensIn = [&](const QString& title, const QStringList& shown) {
+            JOURNEY(program, program.waitFor(title));
+            for (const QString& folder : shown)
+                JOURNEY(program, program.waitFor(folder));
+            QVERIFY(!program.has(u"Dossier de travail"_s));
+        };
 
         JOURNEY(program, program.start());
         JourneySteps::signUp(program, u"Yasmine Pilote"_s, u"yasmine@example.com"_s, u"stratus-77"_s);
@@ -87,6 +101,9 @@ private slots:
 
         JOURNEY(program, program.click(u"Changer la photo de profil"_s));
         JourneySteps::waitForFileDialog(program);
+        if (QTest::currentTestFailed())
+            return;
+        opensIn(u"Choisir une photo de profil"_s, {u"Pictures"_s, u"Documents"_s});
         if (QTest::currentTestFailed())
             return;
         program.snap(u"avatar-dialog"_s);
@@ -190,6 +207,10 @@ private slots:
         JourneySteps::waitForFileDialog(program);
         if (QTest::currentTestFailed())
             return;
+        opensIn(u"Import Navigation Log PDF"_s, {u"LOGs"_s, u"Plans de vol"_s, u"Modeles"_s});
+        if (QTest::currentTestFailed())
+            return;
+        program.snap(u"navlog-import-dialog"_s);
         JourneySteps::cancelFileDialog(program);
         if (QTest::currentTestFailed())
             return;
@@ -208,6 +229,9 @@ private slots:
         const QStringList planShown = program.names();
         JOURNEY(program, program.click(u"Import My Own Flight Plan"_s));
         JourneySteps::waitForFileDialog(program);
+        if (QTest::currentTestFailed())
+            return;
+        opensIn(u"Import Flight Plan PDF"_s, {u"LOGs"_s, u"Plans de vol"_s});
         if (QTest::currentTestFailed())
             return;
         program.snap(u"plan-dialog"_s);

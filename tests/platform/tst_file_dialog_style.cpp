@@ -19,10 +19,11 @@ QCoro::Task<> choose(QQmlEngine* engine, bool save, std::optional<QString>* chos
     QtFileDialogs dialogs;
     const QStringList excel{u"xlsx"_s};
     const QStringList pdf{u"pdf"_s};
+    const FileDialogs::StartFolder documents = FileDialogs::StartFolder::Documents;
     if (save)
         *chosen = co_await dialogs.saveFileName(engine, u"Save"_s, u"log.xlsx"_s, u"Excel"_s, excel);
     else
-        *chosen = co_await dialogs.openFile(engine, QString(), u"PDF"_s, pdf);
+        *chosen = co_await dialogs.openFile(engine, QString(), u"PDF"_s, pdf, documents);
     *done = true;
 }
 

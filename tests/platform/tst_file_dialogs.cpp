@@ -27,8 +27,9 @@ QCoro::Task<std::optional<QString>> ask(const QString& mode, QQmlEngine* engine)
     const QString suggested = u"Nav_LOG.xlsx"_s;
     const QString excelFilter = u"Excel"_s;
     const QStringList xlsx{u"xlsx"_s};
+    const FileDialogs::StartFolder documents = FileDialogs::StartFolder::Documents;
     if (mode == u"open"_s)
-        co_return co_await dialogs.openFile(engine, kTitle, pdfFilter, pdf);
+        co_return co_await dialogs.openFile(engine, kTitle, pdfFilter, pdf, documents);
     if (mode == u"save"_s)
         co_return co_await dialogs.saveFileName(engine, kTitle, suggested, excelFilter, xlsx);
     QtImagePicker picker;

@@ -15,6 +15,7 @@ public:
         QString suggestedName;
         QString filterName;
         QStringList extensions;
+        std::optional<StartFolder> from;  // for "open"
     };
 
     std::optional<QString> openAnswer;  // nothing: the user cancels
@@ -30,9 +31,9 @@ public:
     }
 
     QCoro::Task<std::optional<QString>> openFile(QQmlEngine*, QString title, QString filterName,
-                                                 QStringList extensions) override
+                                                 QStringList extensions, StartFolder from) override
     {
-        record(QStringLiteral("open"), title, QString(), filterName, extensions);
+        record(QStringLiteral("open"), title, QString(), filterName, extensions, from);
         co_await held();
         std::optional<QString> answer = openAnswer;  // a copy: the answer stays for the next call
         co_return answer;
@@ -41,7 +42,7 @@ public:
     QCoro::Task<std::optional<QString>> saveFileName(QQmlEngine*, QString title, QString suggestedName,
                                                      QString filterName, QStringList extensions) override
     {
-        record(QStringLiteral("save"), title, suggestedName, filterName, extensions);
+        record(QStringLiteral("save"), title, suggestedName, filterName, extensions, std::nullopt);
         co_await held();
         std::optional<QString> answer = saveAnswer;
         co_return answer;
@@ -54,9 +55,9 @@ signals:
 
 private:
     void record(const QString& kind, const QString& title, const QString& suggestedName, const QString& filterName,
-                const QStringList& extensions)
+                const QStringList& extensions, std::optional<StartFolder> from)
     {
-        calls.append(Call{kind, title, suggestedName, filterName, extensions});
+        calls.append(Call{kind, title, suggestedName, filterName, extensions, from});
     }
 
     QCoro::Task<> held()

@@ -24,9 +24,9 @@ public:
     bool answer = true;  // false: no application takes the file
     FakeFileOpener() { FileOpener::setInstance(this); }
     ~FakeFileOpener() override { FileOpener::setInstance(nullptr); }
-    bool open(const QString& filePath) override
+    QCoro::Task<bool> open(QString filePath) override
     {
         opened.append(filePath);
-        return answer;
+        co_return answer;
     }
 };

@@ -9,9 +9,9 @@ class FakeUrlLauncher : public UrlLauncher {
 public:
     QList<QUrl> opened;
     bool answer = true;
-    bool launch(const QUrl& url) override
+    QCoro::Task<bool> launch(QUrl url) override
     {
         opened << url;
-        return answer;
+        co_return answer;
     }
 };

@@ -42,22 +42,22 @@ public:
     QStringList opened;
     QList<QByteArray> bytes;
     bool opens = true;
-    bool open(const QString& filePath) override
+    QCoro::Task<bool> open(QString filePath) override
     {
         opened << filePath;
         QFile file(filePath);
         bytes << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-        return opens;
+        co_return opens;
     }
 };
 
 class FakeLauncher : public UrlLauncher {
 public:
     QList<QUrl> opened;
-    bool launch(const QUrl& url) override
+    QCoro::Task<bool> launch(QUrl url) override
     {
         opened << url;
-        return true;
+        co_return true;
     }
 };
 

@@ -72,7 +72,7 @@ bool JourneyProgram::start()
     }
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(m_env);
-    m_process->setWorkingDirectory(m_home.path());
+    m_process->setWorkingDirectory(m_workingDirectory.isEmpty() ? m_home.path() : m_workingDirectory);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     connect(m_process.get(), &QProcess::readyRead, this, [this] {
         const QByteArray bytes = m_process->readAll();

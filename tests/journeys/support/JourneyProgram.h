@@ -32,6 +32,9 @@ public:
     void setEnv(const QString& name, const QString& value);
     // Another program file than the build's, for the next start (an installed one).
     void setProgram(const QString& path) { m_program = path; }
+    // Another working folder than the home, for the next start (a program started from a
+    // terminal somewhere else).
+    void setWorkingDirectory(const QString& path) { m_workingDirectory = path; }
 
     // Starts the program and waits until its window answers the driver.
     bool start();
@@ -109,6 +112,7 @@ private:
 
     QTemporaryDir m_home;
     QString m_program = QStringLiteral(SKYVANE_BUILD_DIR "/Skyvane");
+    QString m_workingDirectory;
     QProcessEnvironment m_env;
     std::unique_ptr<QProcess> m_process;
     QLocalServer m_server;
