@@ -8,6 +8,9 @@ Item {
 
     // The carried wizard data.
     property var wizard
+    // Whole from its first frame: its work starts at once and may hold the window still, which
+    // must never stop on a half-drawn page (its title bar half-way down the window).
+    readonly property bool entersAtOnce: true
 
     GeneratedDossierScreenState {
         id: generation

@@ -97,6 +97,7 @@ Route* RootNavigator::create(const QUrl& page, const QVariantMap& properties, Op
     route->setParent(this);
     route->m_item = item;
     route->m_opaque = options.opaque;
+    route->m_atOnce = item->property("entersAtOnce").toBool();
     item->setParentItem(this);
     item->setParent(route);
     layout(item);
@@ -109,7 +110,7 @@ Route* RootNavigator::push(const QUrl& page, const QVariantMap& properties, Opti
     Route* route = create(page, properties, options);
     route->m_first = m_routes.isEmpty();
     m_routes.append(route);
-    if (options.animated && !route->m_first)
+    if (options.animated && !route->m_first && !route->m_atOnce)
         animateIn(route);
     settle(previous, route);
     return route;
@@ -148,7 +149,7 @@ Route* RootNavigator::replace(const QUrl& page, const QVariantMap& properties, O
     m_routes.append(route);
     if (old)
         remove(old, {}, false);
-    if (options.animated)
+    if (options.animated && !route->m_atOnce)
         animateIn(route);
     settle(nullptr, route);
     return route;
@@ -163,10 +164,15 @@ Route* RootNavigator::pushAndRemoveUntil(const QUrl& page, const QVariantMap& pr
         gone.append(m_routes.takeLast());
     route->m_first = m_routes.isEmpty();
     m_routes.append(route);
-    for (Route* old : gone)
-        remove(old, {}, false);
-    if (!route->m_first)
-        animateIn(route);
+    QAbstractAnimation* entry = !route->m_first && !route->m_atOnce ? animateIn(route) : nullptr;
+    for (Route* old : gone) {
+        // What the user saw stays under the new page until it covers it, rather than the
+        // page below showing through for the length of the slide.
+        if (entry && old == previous && old->m_item)
+            keepUnder(old, route, entry);
+        else
+            remove(old, {}, false);
+    }
     settle(previous, route);
     return route;
 }
@@ -231,7 +237,19 @@ void RootNavigator::remove(Route* route, const QVariant& result, bool animated)
     group->start();
 }
 
-void RootNavigator::animateIn(Route* route)
+void RootNavigator::keepUnder(Route* old, Route* above, QAbstractAnimation* entry)
+{
+    if (!old->m_done) {
+        old->m_done = true;
+        emit old->popped({});
+    }
+    old->m_item->setEnabled(false);
+    old->m_item->setZ(double(m_routes.indexOf(above)) - 0.5);
+    // Also when the new page goes before it has slid in.
+    connect(entry, &QObject::destroyed, old, &QObject::deleteLater);
+}
+
+QAbstractAnimation* RootNavigator::animateIn(Route* route)
 {
     QQuickItem* item = route->m_item;
     item->setOpacity(0.0);
@@ -247,6 +265,7 @@ void RootNavigator::animateIn(Route* route)
     slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(group, &QAbstractAnimation::finished, this, &RootNavigator::updateVisibility);
     group->start(QAbstractAnimation::DeleteWhenStopped);
+    return group;
 }
 
 void RootNavigator::updateVisibility()

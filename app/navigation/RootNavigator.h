@@ -10,7 +10,8 @@
 
 class QAbstractAnimation;
 
-// One page (or dialog) on the root navigator.
+// One page (or dialog) on the root navigator. A page whose root item has the property
+// `entersAtOnce` set to true stands whole from its first frame, without sliding in.
 class Route : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ private:
     bool m_opaque = true;
     bool m_first = false;
     bool m_done = false;
+    bool m_atOnce = false;  // the page's own entersAtOnce
 };
 
 // Route tests for popUntil and pushAndRemoveUntil.
@@ -90,7 +92,10 @@ protected:
 private:
     Route* create(const QUrl& page, const QVariantMap& properties, Options options);
     void remove(Route* route, const QVariant& result, bool animated);
-    void animateIn(Route* route);
+    // Slides the route's page in; the animation, which is deleted when it ends.
+    QAbstractAnimation* animateIn(Route* route);
+    // A route removed from under `entry`'s page stays drawn below it until it has slid in.
+    void keepUnder(Route* old, Route* above, QAbstractAnimation* entry);
     void updateVisibility();
     void settle(Route* previousTop, Route* added);
     void layout(QQuickItem* item);

@@ -6,6 +6,7 @@
 #include "QmlHarness.h"
 #include "TestMain.h"
 
+#include <QPointer>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -145,6 +146,46 @@ private slots:
             QVERIFY(!nav->maybePop());
             QCOMPARE(nav->depth(), 1);
         }
+    }
+
+    // While a page replaces the stack, what the user saw stays under it until it covers it:
+    // the page below the removed ones never shows through the one sliding in.
+    void theReplacedPageStaysUnderTheNewOne()
+    {
+        push(u"a"_s);
+        push(u"b"_s);
+        Route* c = push(u"c"_s);
+        QTRY_COMPARE(c->item()->opacity(), 1.0);
+        QPointer<QQuickItem> seen = c->item();
+        Route* added = nav->pushAndRemoveUntil(page, {{u"name"_s, u"new"_s}}, isFirstRoute);
+        QCOMPARE(names(), (QStringList{u"a"_s, u"new"_s}));
+        // The removed routes' deletions are carried out; the new page has not moved yet.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(added->item()->opacity() < 1.0);
+        QVERIFY(seen && seen->isVisible());
+        QVERIFY(seen->z() < added->item()->z());
+        QVERIFY(seen->z() > nav->routes().first()->item()->z());
+        QVERIFY(!seen->isEnabled());
+        // Once the new page stands, the old one is gone.
+        QTRY_VERIFY(!seen);
+        QCOMPARE(added->item()->opacity(), 1.0);
+        QVERIFY(!nav->routes().first()->item()->isVisible());
+    }
+
+    // A page that enters at once stands whole from its first frame and covers what is under it.
+    void aPageThatEntersAtOnce()
+    {
+        push(u"a"_s);
+        QFile file(dir.filePath(u"AtOnce.qml"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nRectangle { property string name; readonly property bool entersAtOnce: true }\n");
+        file.close();
+        Route* now = nav->push(QUrl::fromLocalFile(file.fileName()), {{u"name"_s, u"now"_s}});
+        QCOMPARE(now->item()->opacity(), 1.0);
+        QCOMPARE(now->item()->y(), 0.0);
+        QVERIFY(!nav->routes().first()->item()->isVisible());
+        QVERIFY(harness->waitForFrame());
+        QCOMPARE(now->item()->opacity(), 1.0);
     }
 
     void replaceKeepsTheFirstRoute()
