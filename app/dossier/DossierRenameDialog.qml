@@ -47,12 +47,21 @@ FocusScope {
                 font.bold: true
             }
 
+            // The field's label stays above it while the field holds a name.
+            Text {
+                objectName: "nameLabel"
+                Layout.fillWidth: true
+                Layout.bottomMargin: -8
+                text: "Nouveau nom"
+                color: Tokens.textSecondary
+                font.pixelSize: Tokens.labelSize
+            }
+
             TextField {
                 id: field
                 objectName: "nameField"
                 Layout.fillWidth: true
-                placeholderText: "Nouveau nom"
-                placeholderTextColor: Tokens.placeholderText
+                Accessible.name: "Nouveau nom"
                 color: "white"
                 text: dialog.name
                 focus: true

@@ -24,6 +24,7 @@ BackgroundContainer {
         spacing: 16
 
         RowLayout {
+            id: titleRow
             Layout.fillWidth: true
             Layout.fillHeight: false
             Layout.preferredHeight: 56
@@ -37,11 +38,15 @@ BackgroundContainer {
             }
 
             Item {
+                id: titleSlot
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
+                // Centred on the page, whatever the buttons on either side.
                 Text {
-                    anchors.centerIn: parent
+                    objectName: "archiveTitle"
+                    x: (titleRow.width - width) / 2 - titleSlot.x
+                    anchors.verticalCenter: parent.verticalCenter
                     visible: !archive.searching
                     text: "Dossiers Générés"
                     color: "white"

@@ -463,6 +463,38 @@ private slots:
         QVERIFY(!QFile::exists(info.filePath));
     }
 
+    // In the program's window: the title stands in the middle of the page, whatever the
+    // buttons on either side; the rename dialog keeps its field's label while the field holds
+    // the old name.
+    void titleCentredAndTheNewNameLabelled()
+    {
+        stored(u"t"_s, u"GMMN - GMME"_s, 2);
+        DossiersScreenState* state = openArchive();
+        QVERIFY(state);
+        QVERIFY(harness->waitForFrame());
+        QQuickItem* title = findText(top(), u"Dossiers Générés"_s);
+        QVERIFY(title);
+        const QRectF shown = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        const QRectF page = top()->mapRectToScene(QRectF(0, 0, top()->width(), top()->height()));
+        QVERIFY2(qAbs(shown.center().x() - page.center().x()) <= 1,
+                 qPrintable(u"title centre %1, page centre %2"_s.arg(shown.center().x()).arg(page.center().x())));
+
+        state->rename(0);
+        QTRY_COMPARE(topUrl(), pageNamed(u"DossierRenameDialog"_s));
+        QQuickItem* dialog = top();
+        QVERIFY(harness->waitForFrame());
+        QQuickItem* field = findItem(dialog, u"nameField"_s);
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), u"GMMN - GMME"_s);
+        QQuickItem* label = findText(dialog, u"Nouveau nom"_s);
+        QVERIFY(label && label->isVisible());
+        const QRectF labelBox = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+        const QRectF fieldBox = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        QVERIFY(labelBox.bottom() <= fieldBox.top() + 1);
+        QVERIFY(fieldBox.left() <= labelBox.left() && labelBox.left() < fieldBox.right());
+        answerTopDialog({});
+    }
+
     void renameRefusalIsShown()
     {
         stored(u"a"_s, u"A"_s, 2);
