@@ -108,9 +108,11 @@ Column {
         closePolicy: Popup.NoAutoClose
         visible: input.activeFocus && root.field.suggestions.length > 0
 
+        // Opaque: nothing of the page under it shows through its rows.
         background: Rectangle {
+            objectName: "suggestionsBox"
             radius: 8
-            color: "#F2212121"
+            color: "#212121"
             border.color: Tokens.glassBorder
         }
 

@@ -328,6 +328,53 @@ private slots:
         QCOMPARE(top()->property("fromGeneration"), QVariant(false));
     }
 
+    // In the program's window the suggestions of the departure lie over the en-route label and
+    // the generate button; nothing of either shows through them.
+    void suggestionsHideWhatLiesUnder()
+    {
+        nav->push(screen(u"BriefingScreen"_s));
+        QQuickItem* page = top();
+        QVERIFY(settle(page));
+        QVERIFY(click(findItem(findItem(page, u"departureField"_s), u"airportInput"_s)));
+        QTest::keyClick(&harness->view, 'g');
+        QTest::keyClick(&harness->view, 'm');
+        QQuickItem* window = harness->view.contentItem();
+        QTRY_VERIFY(findItem(window, u"suggestion:GMMX"_s));
+        QTRY_VERIFY(shownInFull(findItem(window, u"suggestion:GMMN"_s)));
+        QQuickItem* box = findItem(window, u"suggestionsBox"_s);
+        QVERIFY(box);
+        // Its opening over, to the last hair: the two pictures below are of the same rows.
+        QTRY_VERIFY(box->parentItem()->scale() == 1.0 && box->parentItem()->opacity() == 1.0);
+        const auto sceneBox = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const QRectF suggestions = sceneBox(box);
+        QList<QQuickItem*> under{findText(page, u"AÉRODROME(S) EN ROUTE"_s), findItem(page, u"generateButton"_s)};
+        for (QQuickItem* item : under) {
+            QVERIFY(item);
+            QVERIFY2(suggestions.intersects(sceneBox(item)), qPrintable(item->objectName()));
+        }
+        QVERIFY(harness->waitForFrame());
+        const QImage shown = harness->grab();
+        for (QQuickItem* item : under)
+            item->setOpacity(0);
+        QVERIFY(harness->waitForFrame());
+        const QImage without = harness->grab();
+        for (QQuickItem* item : under)
+            item->setOpacity(1);
+        const qreal ratio = shown.devicePixelRatio();
+        for (QQuickItem* item : under) {
+            const QRect overlap = QRectF(suggestions.intersected(sceneBox(item))).adjusted(2, 2, -2, -2).toAlignedRect();
+            int differing = 0;
+            for (int y = overlap.top(); y <= overlap.bottom(); ++y)
+                for (int x = overlap.left(); x <= overlap.right(); ++x) {
+                    const QPoint at = (QPointF(x, y) * ratio).toPoint();
+                    const QColor a = shown.pixelColor(at);
+                    const QColor b = without.pixelColor(at);
+                    differing += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 3 ? 1 : 0;
+                }
+            QVERIFY2(differing == 0, qPrintable(u"%1 pixels of %2 show through"_s.arg(differing).arg(item->objectName())));
+        }
+    }
+
     // On the screen itself: pick a departure from the suggestions, switch two sections off and
     // walk every plain step to the generation page, then back to the briefing.
     void walkThroughTheWizard()
@@ -386,6 +433,9 @@ private slots:
 
         QPointer<QQuickItem> generation = top();
         QCOMPARE(urlOf(generation), screen(u"GeneratedDossierScreen"_s));
+        // The waiting view stands whole at once, its title bar at the top of the window.
+        QCOMPARE(generation->opacity(), 1.0);
+        QCOMPARE(generation->y(), 0.0);
         const WizardData carried = wizardOf(generation);
         QCOMPARE(carried.airportsCsv, u"GMMN"_s);
         QCOMPARE(carried.selectedOptions, briefing->selectedOptions());
