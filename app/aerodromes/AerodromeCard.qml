@@ -16,7 +16,7 @@ Rectangle {
     radius: 12
     color: "#26FFFFFF"
     border.color: Tokens.glassBorder
-    scale: list.hoveredIndex === index ? 1.03 : 1
+    scale: list.hoveredIndex === index ? Tokens.hoverGrowth : 1
 
     Behavior on scale {
         NumberAnimation { duration: 200 }

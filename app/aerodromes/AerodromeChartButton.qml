@@ -14,7 +14,7 @@ Rectangle {
     height: 56
     radius: 12
     color: "#26FFFFFF"
-    scale: charts.hoveredKey === key ? 1.03 : 1
+    scale: charts.hoveredKey === key ? Tokens.hoverGrowth : 1
 
     Behavior on scale {
         NumberAnimation { duration: 200 }

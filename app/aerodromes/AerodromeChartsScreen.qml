@@ -28,13 +28,17 @@ BackgroundContainer {
         font.pixelSize: Tokens.bodyLargeSize
     }
 
+    // The whole page scrolls under the wheel; the charts stand in a centred column at most 1000
+    // wide, with room for a button under the pointer to grow.
     ListView {
         id: list
         objectName: "categoryList"
+        readonly property real column: Math.min(1000, width - 2 * Math.ceil(420 * (Tokens.hoverGrowth - 1) / 2 + 1))
+
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(1000, parent.width)
+        anchors.left: parent.left
+        anchors.right: parent.right
         topMargin: 16
         bottomMargin: 16
         clip: true
@@ -47,7 +51,9 @@ BackgroundContainer {
             required property string title
             required property var charts
 
-            width: category.ListView.view.width
+            objectName: "category:" + title
+            x: (list.width - list.column) / 2
+            width: list.column
             bottomPadding: 24
             spacing: 16
 

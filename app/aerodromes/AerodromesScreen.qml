@@ -47,10 +47,14 @@ BackgroundContainer {
         id: rows
         objectName: "aerodromeList"
         anchors.top: search.bottom
-        anchors.topMargin: 16
+        anchors.topMargin: 12
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // The room a card under the pointer grows into, inside the clip.
+        readonly property real room: Math.ceil(width * (Tokens.hoverGrowth - 1) / 2) + 1
+        topMargin: 4
+        bottomMargin: 4
         clip: true
         spacing: 10
         boundsBehavior: Flickable.StopAtBounds
@@ -60,7 +64,8 @@ BackgroundContainer {
         model: screenState.shown
         delegate: AerodromeCard {
             id: card
-            width: card.ListView.view.width
+            x: rows.room
+            width: card.ListView.view.width - 2 * rows.room
         }
     }
 }

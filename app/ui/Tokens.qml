@@ -32,6 +32,8 @@ QtObject {
     readonly property color hoverTint: "#14FFFFFF"
     readonly property color pressedTint: "#26FFFFFF"
     readonly property color iconHover: "#1AFFFFFF"
+    // A card under the pointer grows to this scale; its list leaves it the room.
+    readonly property real hoverGrowth: 1.03
     readonly property color outlinedButtonBorder: "#B3FFFFFF"
     readonly property color filledButtonPressed: "#D9FFFFFF"
     readonly property color playerButtonPressed: "#40FFFFFF"

@@ -15,6 +15,7 @@
 #include "ui/ThemeService.h"
 
 #include <QQuickItem>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -371,6 +372,67 @@ private slots:
         charts.enter(1002);
         charts.leave(1002);
         QCOMPARE(charts.hoveredKey(), -1);
+    }
+
+    // The card under the pointer grows inside its list: no edge of it is cut off by the list's
+    // clip, in the program's window.
+    void aHoveredCardStaysWhole_data()
+    {
+        QTest::addColumn<bool>("charts");     // the charts of an aerodrome, else the list
+        QTest::addColumn<QString>("card");
+        QTest::newRow("first aerodrome") << false << u"aerodrome:GMAD"_s;
+        QTest::newRow("first chart of GMMN") << true << u"chart:AD2GMMN15"_s;
+    }
+
+    void aHoveredCardStaysWhole()
+    {
+        QFETCH(bool, charts);
+        QFETCH(QString, card);
+        harness = std::make_unique<QmlHarness>();
+        QQuickItem* page = charts ? harness->load(Pages::url(Page::AerodromeCharts), {{u"aerodrome"_s, row(u"GMMN"_s).toJson().toVariantMap()}})
+                                  : harness->load(Pages::url(Page::Aerodromes));
+        QVERIFY(page);
+        harness->view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
+        QVERIFY(harness->waitForFrame());
+        QQuickItem* item = findItem(page, card);
+        QVERIFY(item);
+        QTest::mouseMove(&harness->view, centreOf(item));
+        QTRY_COMPARE(item->scale(), 1.03);
+        QQuickItem* list = item->parentItem();
+        while (list && !list->clip())
+            list = list->parentItem();
+        QVERIFY(list);
+        const QRectF clip = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF grown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QVERIFY2(clip.contains(grown), qPrintable(u"%1,%2 %3x%4 outside %5,%6 %7x%8"_s.arg(grown.x()).arg(grown.y())
+            .arg(grown.width()).arg(grown.height()).arg(clip.x()).arg(clip.y()).arg(clip.width()).arg(clip.height())));
+        QVERIFY2(harness->warnings.isEmpty(), qPrintable(harness->warnings.join(u'\n')));
+    }
+
+    // The wheel scrolls the charts wherever the pointer stands on the page, beside the
+    // centred column as over it.
+    void theWheelScrollsTheChartsAnywhere()
+    {
+        harness = std::make_unique<QmlHarness>();
+        QQuickItem* page = harness->load(Pages::url(Page::AerodromeCharts), {{u"aerodrome"_s, row(u"GMMN"_s).toJson().toVariantMap()}});
+        QVERIFY(page);
+        harness->view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
+        QVERIFY(harness->waitForFrame());
+        QQuickItem* list = findItem(page, u"categoryList"_s);
+        QVERIFY(list);
+        const QQuickItem* first = findItem(page, u"chart:AD2GMMN15"_s);
+        QVERIFY(first);
+        const double columnLeft = first->mapToScene(QPointF(0, 0)).x();
+        QVERIFY(columnLeft > 60);
+        const double before = list->property("contentY").toDouble();
+        // Beside the column, half-way down the window.
+        const QPointF at(24, harness->view.height() / 2.0);
+        QWheelEvent wheel(at, harness->view.mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&harness->view, &wheel);
+        QTRY_VERIFY(list->property("contentY").toDouble() > before + 50);
     }
 
     void aerodromeWithoutChartsSaysSo()
