@@ -27,6 +27,9 @@ constexpr double kUnboundedWidth = 600;
 // How close the pointer must come to a point to show its tooltip.
 constexpr double kTouchReach = 10;
 constexpr double kDotRadius = 5;
+// Between two points off scale drawn side by side, and between a point and its label.
+constexpr double kOffScaleGap = 4;
+constexpr double kOffScaleFont = 10;
 
 const QColor kTitleColour(0xFF0D47A1);
 const QColor kAxisTextColour(0xFF424242);
@@ -154,9 +157,9 @@ void paintSeries(QPainter& painter, const CgChartData& data, const Layout& layou
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(outline);
 
-    for (const auto& [point, colour] : {std::pair{data.takeoff, kTakeoffColour}, std::pair{data.landing, kLandingColour}}) {
-        const Layout::Placed placed = layout.place(point);
-        if (!placed.outward.isNull()) {
+    const Layout::Points points = layout.points();
+    for (const auto& [placed, colour] : {std::pair{points.takeoff, kTakeoffColour}, std::pair{points.landing, kLandingColour}}) {
+        if (placed.offScale()) {
             // A point beyond the axes: an arrow from its dot on the edge, pointing out.
             const double length = std::hypot(placed.outward.x(), placed.outward.y());
             const QPointF along = placed.outward / length;
@@ -170,6 +173,18 @@ void paintSeries(QPainter& painter, const CgChartData& data, const Layout& layou
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(colour);
         painter.drawEllipse(placed.at, kDotRadius, kDotRadius);
+    }
+    // Said in words too, on the report's picture as on the screen.
+    painter.setFont(chartFont(kOffScaleFont, QFont::Bold));
+    for (const auto& [placed, colour] : {std::pair{points.takeoff, kTakeoffColour}, std::pair{points.landing, kLandingColour}}) {
+        if (!placed.offScale())
+            continue;
+        const QRectF label = layout.offScaleLabel(placed);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 220));
+        painter.drawRoundedRect(label, 3, 3);
+        painter.setPen(colour);
+        painter.drawText(label, Qt::AlignCenter, kOffScaleText);
     }
 }
 
@@ -217,7 +232,8 @@ void paintTooltip(QPainter& painter, const CgChartData& data, const Layout& layo
     const QFont font = chartFont(12, QFont::Bold);
     const QFontMetricsF metrics(font);
     const QRectF textRect = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignLeft, text);
-    const QPointF anchor = layout.place(entries.first().title == u"Takeoff"_s ? data.takeoff : data.landing).at;
+    const Layout::Points points = layout.points();
+    const QPointF anchor = (entries.first().title == u"Takeoff"_s ? points.takeoff : points.landing).at;
     QRectF box(0, 0, textRect.width() + 32, textRect.height() + 16);
     box.moveCenter(QPointF(anchor.x(), 0));
     box.moveBottom(anchor.y() - 16);
@@ -328,6 +344,40 @@ Layout::Placed Layout::place(QPointF value) const
             QPointF(side(at.x(), m_plot.left(), m_plot.right()), side(at.y(), m_plot.top(), m_plot.bottom()))};
 }
 
+Layout::Points Layout::points() const
+{
+    Points points{place(m_data.takeoff), place(m_data.landing)};
+    const double apart = 2 * kDotRadius + kOffScaleGap;
+    const QPointF gap = points.takeoff.at - points.landing.at;
+    if (!(points.takeoff.offScale() || points.landing.offScale()) || std::hypot(gap.x(), gap.y()) >= apart)
+        return points;
+    Placed& mover = points.landing.offScale() ? points.landing : points.takeoff;
+    const QPointF still = (&mover == &points.landing ? points.takeoff : points.landing).at;
+    if (mover.outward.x() != 0) {
+        // On a side: one above the other, away from the corner when it sits in one.
+        double down = mover.outward.y() != 0 ? -mover.outward.y() : 1;
+        if (mover.outward.y() == 0 && still.y() + apart > m_plot.bottom())
+            down = -1;
+        mover.at.setY(std::clamp(still.y() + down * apart, m_plot.top(), m_plot.bottom()));
+    } else {
+        // On the top or the bottom: side by side, with the other's label between them.
+        const double step = apart + offScaleLabel(mover).width() + kOffScaleGap;
+        const double right = still.x() > m_plot.center().x() ? -1 : 1;
+        mover.at.setX(std::clamp(still.x() + right * step, m_plot.left(), m_plot.right()));
+    }
+    return points;
+}
+
+QRectF Layout::offScaleLabel(const Placed& point) const
+{
+    const QFontMetricsF metrics(chartFont(kOffScaleFont, QFont::Bold));
+    const QSizeF size(metrics.horizontalAdvance(kOffScaleText) + 8, metrics.height() + 2);
+    // Towards the middle of the plot, level with the point.
+    const double left = point.at.x() > m_plot.center().x() ? point.at.x() - kDotRadius - kOffScaleGap - size.width()
+                                                           : point.at.x() + kDotRadius + kOffScaleGap;
+    return QRectF(QPointF(left, point.at.y() - size.height() / 2), size);
+}
+
 QList<double> Layout::verticalLines() const
 {
     return ticks(m_data.range.minX, m_data.range.maxX, 4);
@@ -344,16 +394,17 @@ QList<TooltipEntry> tooltipAt(const CgChartData& data, QSizeF size, QPointF posi
     if (!drawable(data))
         return entries;
     const Layout layout(data, size);
-    const auto reach = [&](QPointF point) {
-        const QPointF d = layout.place(point).at - position;
+    const Layout::Points points = layout.points();
+    const auto reach = [&](const Layout::Placed& placed) {
+        const QPointF d = placed.at - position;
         return std::hypot(d.x(), d.y()) <= kTouchReach;
     };
     const auto entry = [](const QString& title, QPointF point) {
         return TooltipEntry{title, number(point.y(), 1) + u" kg"_s, number(point.x(), 3) + u" m"_s};
     };
-    if (reach(data.takeoff))
+    if (reach(points.takeoff))
         entries.append(entry(u"Takeoff"_s, data.takeoff));
-    if (reach(data.landing))
+    if (reach(points.landing))
         entries.append(entry(u"Landing"_s, data.landing));
     return entries;
 }

@@ -46,6 +46,9 @@ QStringList diagnosticLines(const CgChartData& data, int version);
 // The envelope as drawn: closed by its first point when its last one differs.
 QList<QPointF> closedOutline(const QList<QPointF>& envelope);
 
+// The label beside a point beyond the axes.
+inline const QString kOffScaleText = QStringLiteral("off scale");
+
 // The label of the maximum-mass marker: "Max Take-Off weight 1310 kg" for a DA40, else
 // "Max landing weight 1999 kg".
 QString markerText(const CgChartData& data);
@@ -68,8 +71,19 @@ public:
     struct Placed {
         QPointF at;
         QPointF outward;
+        bool offScale() const { return !outward.isNull(); }
     };
     Placed place(QPointF value) const;
+    // Where the take-off and the landing points are drawn: each placed as above, except that
+    // when one off scale would cover the other, it steps along the plot's edge (the landing
+    // point when both are off scale) so that both stay in sight.
+    struct Points {
+        Placed takeoff;
+        Placed landing;
+    };
+    Points points() const;
+    // The "off scale" label beside a point drawn on the plot's edge.
+    QRectF offScaleLabel(const Placed& point) const;
     // The maximum-mass marker: its label box and the whole row with the pointer.
     QRectF markerBox() const { return m_markerBox; }
     QRectF markerRow() const { return m_markerRow; }

@@ -365,6 +365,84 @@ private slots:
         QCOMPARE(entries.first().mass, QString::number(value.y(), 'f', 1) + u" kg"_s);
     }
 
+    // Two points beyond the axes that would land on the same spot of the edge both stay in
+    // sight, each as fully drawn as the other, each said to be off scale; their tooltips are
+    // where they are drawn.
+    void bothPointsOffScaleStayInSight_data()
+    {
+        QTest::addColumn<bool>("da40");
+        QTest::addColumn<QPointF>("takeoff");
+        QTest::addColumn<QPointF>("landing");
+        QTest::addColumn<int>("offScale");
+
+        QTest::newRow("overweight and aft, one corner") << true << QPointF(2.6, 1500) << QPointF(2.58, 1450) << 2;
+        QTest::newRow("both aft, a hair apart") << false << QPointF(2.55, 1800) << QPointF(2.56, 1796) << 2;
+        QTest::newRow("both overweight, one above the other") << true << QPointF(2.45, 1450) << QPointF(2.4505, 1420) << 2;
+        QTest::newRow("forward and light, one corner") << false << QPointF(2.2, 1400) << QPointF(2.3, 1300) << 2;
+        QTest::newRow("landing off scale onto the take-off") << true << QPointF(2.45, 1359) << QPointF(2.45, 1400) << 1;
+    }
+
+    void bothPointsOffScaleStayInSight()
+    {
+        QFETCH(bool, da40);
+        QFETCH(QPointF, takeoff);
+        QFETCH(QPointF, landing);
+        QFETCH(int, offScale);
+        const CgChartData data = chartOf(da40 ? da40Ng() : da42Vi(), takeoff, landing);
+        const CgChart::Layout layout(data, kSize);
+        const QImage image = CgChart::render(data, kSize, 1);
+        // The marker is drawn in the landing point's red: left out of the count.
+        const QRect marker = layout.markerRow().toAlignedRect().adjusted(-2, -2, 2, 2);
+        int green = 0;
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (marker.contains(x, y))
+                    continue;
+                const QColor c = image.pixelColor(x, y);
+                green += closeTo(c, CgChart::kTakeoffColour, 30) ? 1 : 0;
+                red += closeTo(c, CgChart::kLandingColour, 30) ? 1 : 0;
+            }
+        QVERIFY2(green > 0 && red > 0, qPrintable(u"green %1, red %2"_s.arg(green).arg(red)));
+        if (offScale == 2)
+            QVERIFY2(std::min(green, red) >= 0.8 * std::max(green, red), qPrintable(u"green %1, red %2"_s.arg(green).arg(red)));
+        // Each in its own colour where it is drawn.
+        const CgChart::Layout::Points points = layout.points();
+        const QColor takeoffSeen = image.pixelColor(points.takeoff.at.toPoint());
+        const QColor landingSeen = image.pixelColor(points.landing.at.toPoint());
+        QVERIFY2(closeTo(takeoffSeen, CgChart::kTakeoffColour, 30), qPrintable(describe(takeoffSeen)));
+        QVERIFY2(closeTo(landingSeen, CgChart::kLandingColour, 30), qPrintable(describe(landingSeen)));
+
+        TextRecorder device(kSize.toSize());
+        {
+            QPainter painter(&device);
+            CgChart::paint(painter, data, kSize);
+        }
+        const QList<TextRecorder::Text> texts = device.texts();
+        QCOMPARE(int(std::count_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == CgChart::kOffScaleText; })),
+                 offScale);
+
+        for (const auto& [placed, title, value] : {std::tuple{points.takeoff, u"Takeoff"_s, takeoff},
+                                                    std::tuple{points.landing, u"Landing"_s, landing}}) {
+            const QList<CgChart::TooltipEntry> entries = CgChart::tooltipAt(data, kSize, placed.at);
+            QCOMPARE(entries.size(), 1);
+            QCOMPARE(entries.first().title, title);
+            QCOMPARE(entries.first().mass, QString::number(value.y(), 'f', 1) + u" kg"_s);
+        }
+    }
+
+    // Points inside the axes are never said to be off scale.
+    void pointsInsideAreNotOffScale()
+    {
+        TextRecorder device(kSize.toSize());
+        {
+            QPainter painter(&device);
+            CgChart::paint(painter, workedExample(), kSize);
+        }
+        const QList<TextRecorder::Text> texts = device.texts();
+        QVERIFY(std::none_of(texts.begin(), texts.end(), [](const auto& t) { return t.text == CgChart::kOffScaleText; }));
+    }
+
     // The title is never cut, however narrow the chart.
     void titleWhole_data()
     {
