@@ -152,9 +152,9 @@ private slots:
         // else is installed.
         const QString filingSite = u"https://filing.example.org/fpl"_s;
         program.setSetting(u"flight_plan_site"_s, filingSite);
-        const QString asked = program.home() + u"/handler-asked"_s;
+        const QString handlerAsked = program.home() + u"/handler-asked"_s;
         const QString handler = program.home() + u"/no-handler.sh"_s;
-        QVERIFY(writeFile(handler, "#!/bin/sh\necho \"$1\" >> '" + asked.toUtf8() + "'\nexit 1\n",
+        QVERIFY(writeFile(handler, "#!/bin/sh\necho \"$1\" >> '" + handlerAsked.toUtf8() + "'\nexit 1\n",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QVERIFY(writeFile(program.home() + u"/.local/share/applications/no-handler.desktop"_s,
                           "[Desktop Entry]\nType=Application\nName=Nothing\nExec=" + handler.toUtf8()
@@ -260,7 +260,7 @@ private slots:
         // their own PDF, through the file dialog.
         JOURNEY(program, program.click(u"Use Center’s EuroFPL Account"_s));
         JOURNEY(program, program.waitFor(u"Could not launch URL"_s));
-        QVERIFY(QString::fromUtf8(readFile(asked)).contains(filingSite));
+        QVERIFY(QString::fromUtf8(readFile(handlerAsked)).contains(filingSite));
         program.snap(u"flight-plan-no-browser"_s);
         JOURNEY(program, program.click(u"Import My Own Flight Plan"_s));
         JourneySteps::openThroughDialog(program, program.home(), {u"Documents"_s, u"Plans de vol"_s}, u"plan-GMMB-GMFF.pdf"_s);
@@ -292,7 +292,7 @@ private slots:
         // Nothing on this machine opens the PDF: the pilot is told so.
         JOURNEY(program, program.clickRole(u"GMMB - GMFF"_s, u"button"_s));
         JOURNEY(program, program.waitFor(u"Erreur: Aucune application ne peut ouvrir ce fichier."_s));
-        QVERIFY(QString::fromUtf8(readFile(asked)).contains(u"/dossiers/Dossier_GMMB,GMFF_"_s));
+        QVERIFY(QString::fromUtf8(readFile(handlerAsked)).contains(u"/dossiers/Dossier_GMMB,GMFF_"_s));
 
         // The OPMET came from CheckWX with the key.
         QCOMPARE(asked(checkwx, u"/metar/GMME/decoded"_s), 1);
