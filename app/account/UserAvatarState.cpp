@@ -11,6 +11,7 @@
 #include "ui/MessageBar.h"
 #include "ui/NetworkImageProvider.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonObject>
@@ -39,9 +40,12 @@ QCoro::Task<> clearAvatarUrl(QString uid)
     }
 }
 
-// Why the file at `path` is no picture that can be shown; empty when it is one.
+// Why the file at `path` is no picture that can be shown; empty when it is one, or when it
+// cannot be read at all (the upload then says so).
 QString unreadablePicture(const QString& path)
 {
+    if (QFile file(path); !file.open(QIODevice::ReadOnly))
+        return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();

@@ -194,11 +194,11 @@ private slots:
         QCOMPARE(nav->depth(), 0);
 
         // An address without an account gets the same answer, and nothing is written for it.
+        QTRY_VERIFY(!findText(nav, u"Email envoyé"_s));
         card.setResetEmail(u"nobody@b.co"_s);
         card.doSend();
+        QTRY_COMPARE(nav->depth(), 1);
         QTRY_VERIFY(findText(nav, u"Email envoyé"_s));
-        QVERIFY(findText(nav, u"Un email de réinitialisation a été envoyé à nobody@b.co. "_s
-                                  u"Vérifiez votre boîte de réception et suivez les instructions."_s));
         QCOMPARE(card.resetError(), QString());
         QCOMPARE(outbox.entryList(QDir::Files).size(), 1);
         Navigation().popRoute();

@@ -131,7 +131,7 @@ private slots:
 
     void errorCodes_data()
     {
-        addAuthErrorCases();
+        addAuthErrorCases(true);
     }
     void errorCodes()
     {
