@@ -72,6 +72,8 @@ private slots:
         JOURNEY(program, program.waitFor(u"yasmine@example.com"_s));
         QVERIFY(program.has(u"Yasmine Pilote"_s));
         program.snap(u"written"_s);
+        JOURNEY(program, program.popToFirst());
+        JOURNEY(program, program.waitFor(u"QUITTER"_s));
         QCOMPARE(program.endWith(u"QUITTER"_s), 0);
         QVERIFY2(program.missingPieces().isEmpty(), qPrintable(program.missingPieces().join(u'\n')));
     }
@@ -100,6 +102,8 @@ private slots:
         JOURNEY(program, program.click(u"MON COMPTE"_s));
         JOURNEY(program, program.waitFor(u"karim@example.com"_s));
         QVERIFY(program.has(u"Karim Pilote"_s));
+        JOURNEY(program, program.popToFirst());
+        JOURNEY(program, program.waitFor(u"QUITTER"_s));
         QCOMPARE(program.endWith(u"QUITTER"_s), 0);
     }
 
