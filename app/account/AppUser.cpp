@@ -16,6 +16,16 @@ QString textField(const QJsonObject& data, const QString& name)
     return value.toString();
 }
 
+// A value over its bound is never laid out: the whole document is set aside, said in one
+// sentence that does not repeat the value.
+void checkBound(const DocumentSnapshot& snapshot, const QString& field, const QString& value, qsizetype bound)
+{
+    if (value.size() > bound)
+        throw AppException(u"The user document "_s + snapshot.path + u" is set aside: its field "_s + field + u" holds "_s
+                           + QString::number(value.size()) + u" characters, more than the "_s + QString::number(bound)
+                           + u" a user's "_s + field + u" may have."_s);
+}
+
 } // namespace
 
 AppUser AppUser::fromFirestore(const DocumentSnapshot& snapshot)
@@ -31,6 +41,9 @@ AppUser AppUser::fromFirestore(const DocumentSnapshot& snapshot)
         user.avatarUrl = avatar.toString();
     else if (!avatar.isNull() && !avatar.isUndefined())
         throw AppException(u"users: field avatarUrl is not a text"_s);
+    checkBound(snapshot, u"name"_s, user.name, kMaxName);
+    checkBound(snapshot, u"email"_s, user.email, kMaxEmail);
+    checkBound(snapshot, u"avatarUrl"_s, user.avatarUrl.value_or(QString()), kMaxAvatarUrl);
     return user;
 }
 

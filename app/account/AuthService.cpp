@@ -3,10 +3,14 @@
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
 #include "core/Timeout.h"
+#include "AppUser.h"
+#include "platform/PreferenceStore.h"
 #include "TrainingSync.h"
+#include "ui/NetworkImageCache.h"
 #include "ui/ThemeService.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -101,10 +105,12 @@ QCoro::Task<CloudUser> AuthService::signIn(QString email, QString password)
 
 QCoro::Task<CloudUser> AuthService::signUp(QString email, QString name, QString password)
 {
+    keepSignUpName(email, name);
     CloudUser user;
     try {
         user = co_await m_auth->createUser(email, password);
     } catch (const AuthError& e) {
+        dropSignUpName();
         say(e.message());
         throw;
     }
@@ -125,14 +131,60 @@ QCoro::Task<CloudUser> AuthService::signUp(QString email, QString name, QString 
             // Without its document the login could never reach the home hub nor sign up again.
             try {
                 co_await m_auth->deleteUser();
+                dropSignUpName();
             } catch (const std::exception& e) {
                 say(u"[signUp] Could not undo the new login: "_s + QString::fromUtf8(e.what()));
             }
             std::rethrow_exception(failure);
         }
+        dropSignUpName();
     }
     co_await TrainingSync::run();
     co_return user;
+}
+
+QCoro::Task<bool> AuthService::writeMissingUserDocument(CloudUser user)
+{
+    AccountChange change(m_accountChanges);
+    const DocumentSnapshot present = co_await m_firestore.readUser(user.uid);
+    if (present.exists)
+        co_return false;
+    QString name = user.email.section(u'@', 0, 0);
+    try {
+        const QJsonObject kept =
+            QJsonDocument::fromJson(PreferenceStore::instance().getString(QString::fromLatin1(kPendingSignUpKey)).value_or(QString()).toUtf8())
+                .object();
+        if (kept.value(u"email"_s).toString().compare(user.email, Qt::CaseInsensitive) == 0)
+            name = kept.value(u"name"_s).toString();
+    } catch (const std::exception& e) {
+        say(u"[AuthWrapper] The name given at sign-up cannot be read: "_s + QString::fromUtf8(e.what()));
+    }
+    QJsonObject fields;
+    fields.insert(u"name"_s, name.left(AppUser::kMaxName));
+    fields.insert(u"email"_s, user.email);
+    co_await m_firestore.setUserData(user.uid, fields);
+    dropSignUpName();
+    co_return true;
+}
+
+void AuthService::keepSignUpName(const QString& email, const QString& name)
+{
+    try {
+        const QJsonObject kept{{u"email"_s, email}, {u"name"_s, name}};
+        PreferenceStore::instance().setString(QString::fromLatin1(kPendingSignUpKey),
+                                              QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+    } catch (const std::exception& e) {
+        say(u"[signUp] The name cannot be kept until the account's document is written: "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void AuthService::dropSignUpName()
+{
+    try {
+        PreferenceStore::instance().remove(QString::fromLatin1(kPendingSignUpKey));
+    } catch (const std::exception& e) {
+        say(u"[signUp] The name kept for the sign-up cannot be removed: "_s + QString::fromUtf8(e.what()));
+    }
 }
 
 QCoro::Task<> AuthService::signOut()
@@ -274,8 +326,22 @@ QCoro::Task<> AuthService::deleteAccount(QString password)
         std::rethrow_exception(failure);
     }
     say(u"[deleteAccount] Firebase user deleted"_s);
+    forgetOnThisMachine(user.uid, kept.userDocument);
     try {
         co_await m_theme->clearBackground();
     } catch (...) {
     }
+}
+
+void AuthService::forgetOnThisMachine(const QString& uid, const DocumentSnapshot& userDocument)
+{
+    // Each on its own: one that fails does not keep the others.
+    try {
+        TrainingSync::forgetAccount(uid);
+    } catch (const std::exception& e) {
+        say(u"[deleteAccount] The account's lists could not be removed from this machine: "_s + QString::fromUtf8(e.what()));
+    }
+    const QJsonValue avatar = userDocument.data.value(u"avatarUrl"_s);
+    if (avatar.isString() && !avatar.toString().isEmpty())
+        NetworkImageCache::instance()->evict(avatar.toString());
 }

@@ -36,6 +36,15 @@ public:
 
     void setTimeLimits(TimeLimits limits) { m_limits = limits; }
 
+    // A signed-in account without its users/<uid> document (a sign-up cut short before it was
+    // written): writes it from what the account holds, the name given at sign-up when it was
+    // kept, else the part of the address before "@", and the address. Answers false when the
+    // document is there already; throws what the write throws.
+    QCoro::Task<bool> writeMissingUserDocument(CloudUser user);
+
+    // Where the name given at a sign-up waits until its document is written.
+    static constexpr const char* kPendingSignUpKey = "sign_up_pending";
+
     // A sign-up is writing the new user's document, or an account is being deleted: a login
     // without its document is expected meanwhile and must not be signed out.
     bool accountChangeRunning() const { return m_accountChanges > 0; }
@@ -50,6 +59,11 @@ private:
     };
 
     QCoro::Task<> reauthenticateForDeletion(CloudUser user, QString password);
+    static void keepSignUpName(const QString& email, const QString& name);
+    static void dropSignUpName();
+    // What this machine keeps of a deleted account: the training stores' lists and the
+    // cached picture of its avatar.
+    static void forgetOnThisMachine(const QString& uid, const DocumentSnapshot& userDocument);
     ThemeService* m_theme;
     CloudAuth* m_auth;
     FirestoreService m_firestore;

@@ -1,11 +1,15 @@
 #pragma once
+#include "cloud/CloudAuth.h"
 #include "cloud/CloudDocuments.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
 #include <memory>
+
+class AuthService;
 
 // The account guard: follows the sign-in state and the live users/<uid> document, and says
 // whether the account screen or the home hub shows.
@@ -35,9 +39,11 @@ private:
     void onAuthState();
     void onSnapshot(const DocumentSnapshot& snapshot);
     void set(Status status, QVariantMap user = {});
+    QCoro::Task<> _writeMissingDocument(AuthService* auth, CloudUser user);
 
     Status m_status = Status::Waiting;
     QVariantMap m_user;
     QString m_uid;
+    bool m_firstSnapshot = false;  // the next snapshot is the first since the sign-in
     std::unique_ptr<DocumentListener> m_listener;
 };

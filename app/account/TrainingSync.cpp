@@ -3,6 +3,7 @@
 namespace {
 TrainingSync::Factory s_bookmarks;
 TrainingSync::Factory s_exams;
+TrainingSync::Forget s_forget;
 } // namespace
 
 namespace TrainingSync {
@@ -11,6 +12,17 @@ void setStores(Factory bookmarks, Factory exams)
 {
     s_bookmarks = std::move(bookmarks);
     s_exams = std::move(exams);
+}
+
+void setForgetAccount(Forget forget)
+{
+    s_forget = std::move(forget);
+}
+
+void forgetAccount(const QString& uid)
+{
+    if (s_forget)
+        s_forget(uid);
 }
 
 QCoro::Task<> run()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QCoroTask>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -20,5 +21,11 @@ void setStores(Factory bookmarks, Factory exams);
 // Bookmarks pull, exams pull, bookmarks push, exams push, each with a new store instance.
 // The first failure ends it silently.
 QCoro::Task<> run();
+
+// What the stores keep on this machine for an account goes when the account is deleted.
+using Forget = std::function<void(const QString& uid)>;
+void setForgetAccount(Forget forget);
+// Throws what the stores throw (a preference write that failed).
+void forgetAccount(const QString& uid);
 
 } // namespace TrainingSync

@@ -11,6 +11,9 @@
 #include "ui/MessageBar.h"
 #include "ui/NetworkImageProvider.h"
 
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -37,6 +40,21 @@ QCoro::Task<> clearAvatarUrl(QString uid)
     }
 }
 
+// Why the file at `path` is no picture that can be shown; empty when it is one, or when it
+// cannot be read at all (the upload then says so).
+QString unreadablePicture(const QString& path)
+{
+    if (QFile file(path); !file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        return {};
+    const QString reason = reader.errorString();
+    return reason.isEmpty() ? u"Unknown error"_s : reason;
+}
+
 } // namespace
 
 UserAvatarState::UserAvatarState(QObject* parent) : QObject(parent)
@@ -59,7 +77,11 @@ void UserAvatarState::setAvatarUrl(const QString& url)
     if (url == m_avatarUrl)
         return;
     m_avatarUrl = url;
-    m_failed = false;
+    // An address known not to load is not tried again (each try would say so in the error
+    // log): it is cleared once more.
+    m_failed = !url.isEmpty() && NetworkImageCache::instance()->failure(url).missing;
+    if (m_failed)
+        QMetaObject::invokeMethod(this, &UserAvatarState::reportFailure, Qt::QueuedConnection);
     emit avatarUrlChanged();
     emit imageSourceChanged();
 }
@@ -99,10 +121,18 @@ void UserAvatarState::imageFailed()
 {
     if (m_avatarUrl.isEmpty() || m_failed)
         return;
-    const NetworkImageCache::Failure failure = NetworkImageCache::instance()->failure(m_avatarUrl);
     m_failed = true;
     emit imageSourceChanged();
-    // Only a file that is gone clears the address; a passing failure keeps it for the next time.
+    reportFailure();
+}
+
+void UserAvatarState::reportFailure()
+{
+    if (m_avatarUrl.isEmpty())
+        return;
+    const NetworkImageCache::Failure failure = NetworkImageCache::instance()->failure(m_avatarUrl);
+    // Only a file that is gone, or that holds no picture, clears the address; a passing
+    // failure keeps it for the next time.
     if (failure.missing && !m_uid.isEmpty()) {
         say(u"Error loading avatar, clearing URL: "_s + failure.message);
         Zone::spawn(clearAvatarUrl(m_uid));
@@ -136,6 +166,14 @@ QCoro::Task<> UserAvatarState::_pickAndUploadImage()
     if (!alive)
         co_return;
     if (!picked) {
+        m_busy = false;
+        co_return;
+    }
+    // A file that is no picture this program can show would only give an avatar that never
+    // loads: it is refused before anything is sent.
+    if (const QString problem = unreadablePicture(*picked); !problem.isEmpty()) {
+        say(u"Image refused: "_s + *picked + u": "_s + problem);
+        MessageBar::instance()->showError(QString::fromUtf8(kNotAPicture));
         m_busy = false;
         co_return;
     }

@@ -20,6 +20,8 @@ class UserAvatarState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool showsImage READ showsImage NOTIFY imageSourceChanged)
 public:
     static constexpr const char* kUploadFailed = "Failed to upload image. See logs for details.";
+    static constexpr const char* kNotAPicture =
+        "Ce fichier n'est pas une image que l'application sait lire. Choisissez une photo (JPEG, PNG, WebP…).";
 
     explicit UserAvatarState(QObject* parent = nullptr);
 
@@ -53,6 +55,8 @@ signals:
 
 private:
     QCoro::Task<> _pickAndUploadImage();
+    // The console line and, for an address that will not load, its clearing.
+    void reportFailure();
     void setUploading(bool uploading);
 
     QString m_avatarUrl;

@@ -1,5 +1,7 @@
 #include "AdminUsersScreenState.h"
 
+#include "account/AppUser.h"
+
 #include "AdminAccess.h"
 #include "cloud/CallableHelper.h"
 #include "cloud/CloudApp.h"
@@ -76,6 +78,12 @@ QCoro::Task<> AdminUsersScreenState::_queryUsers()
         row.uid = doc.id;
         const QJsonValue email = doc.data.value(u"email"_s);
         row.email = email.isString() ? email.toString() : doc.id;
+        if (row.email.size() > AppUser::kMaxEmail) {
+            // Never laid out: the row names the account by its id.
+            qCWarning(lcAccount).noquote() << u"The e-mail of users/"_s + doc.id + u" is set aside: it holds "_s
+                                                  + QString::number(row.email.size()) + u" characters"_s;
+            row.email = doc.id;
+        }
         const QJsonObject roles = doc.data.value(u"roles"_s).toObject();
         if (roles.contains(u"admin"_s)) {
             row.isAdmin = roles.value(u"admin"_s) == QJsonValue(true);

@@ -3,6 +3,7 @@
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
 #include "core/Logging.h"
+#include "platform/LocalFile.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSaveFile>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -255,8 +255,7 @@ QCoro::Task<QStringList> CloudDossierService::pull(QString uid)
                 for (int n = 1; !usable(name); ++n)
                     name = safePdfName(info.id + u"-"_s + QString::number(n) + u".pdf"_s);
                 info.filePath = QDir::toNativeSeparators(folder.absoluteFilePath(name));
-                QSaveFile file(info.filePath);
-                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+                if (!LocalFile::tryWrite(info.filePath, bytes).isEmpty())
                     throw AppException(u"cannot write "_s + info.filePath);
                 index.records.removeIf([&](const DossierInfo& other) { return other.id == info.id; });
                 index.records.append(info);

@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/Logging.h"
 #include "platform/AppDirectories.h"
+#include "platform/LocalFile.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
@@ -188,9 +188,8 @@ void DossierService::_writeDossiers(const Index& index)
         out += value.mid(1, value.size() - 2);
     }
     out += ']';
-    QSaveFile file(indexPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        throw AppException(u"Impossible d'écrire l'index des dossiers: "_s + file.errorString());
+    if (const QString error = LocalFile::tryWrite(indexPath(), out); !error.isEmpty())
+        throw AppException(u"Impossible d'écrire l'index des dossiers: "_s + error);
 }
 
 namespace {
@@ -207,9 +206,8 @@ void writeRenameNote(const DossierInfo& info, const QString& to, const QString& 
     const QByteArray note = QJsonDocument(QJsonObject{{u"id"_s, info.id}, {u"from"_s, info.filePath},
                                                       {u"to"_s, to}, {u"name"_s, name}})
                                 .toJson(QJsonDocument::Compact);
-    QSaveFile file(renameNotePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(note) != note.size() || !file.commit())
-        throw AppException(u"Impossible de préparer le renommage: "_s + file.errorString());
+    if (const QString error = LocalFile::tryWrite(renameNotePath(), note); !error.isEmpty())
+        throw AppException(u"Impossible de préparer le renommage: "_s + error);
 }
 
 // Ends a rename that stopped between moving the file and writing the index: the record takes

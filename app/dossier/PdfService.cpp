@@ -7,6 +7,7 @@
 #include "core/Logging.h"
 #include "core/UserMessage.h"
 #include "platform/Http.h"
+#include "platform/LocalFile.h"
 #include "platform/Settings.h"
 
 #include <QBuffer>
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
@@ -573,8 +573,7 @@ QByteArray readWhole(const QString& path)
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return LocalFile::tryWrite(path, bytes).isEmpty();
 }
 
 // Puts the charts' JPEG files into the PDF as they came, in place of their stand-ins.
@@ -629,8 +628,7 @@ QByteArray PdfService::mergePdfsNow(const QList<QByteArray>& parts)
     try {
         for (qsizetype i = 0; i < parts.size(); ++i) {
             const QString path = folder.filePath(u"input_"_s + QString::number(i) + u".pdf"_s);
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(parts.at(i)) != parts.at(i).size() || !file.commit())
+            if (!LocalFile::tryWrite(path, parts.at(i)).isEmpty())
                 throw AppException(u"Failed to merge PDFs: cannot write "_s + path);
             written.append(path);
         }
@@ -719,8 +717,7 @@ QCoro::Task<QString> PdfService::generateDossierPdf(DossierRequest request)
 
     const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s);
     const QString path = DossierService::dossiersFolder() + u'/' + dossierFileName(request.routeLabel, stamp);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppException(u"Impossible d'écrire le dossier: "_s + file.errorString());
+    if (const QString error = LocalFile::tryWrite(path, bytes); !error.isEmpty())
+        throw AppException(u"Impossible d'écrire le dossier: "_s + error);
     co_return path;
 }

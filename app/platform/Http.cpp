@@ -70,6 +70,13 @@ bool isAllowed(const QUrl& url)
     return scheme == u"https"_s || (scheme == u"http"_s && isLoopback(url.host()));
 }
 
+bool isAtBase(const QUrl& url, const QUrl& base)
+{
+    const auto portOf = [](const QUrl& u) { return u.port(u.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0 ? 443 : 80); };
+    return base.isValid() && !base.host().isEmpty() && url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0
+           && url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && portOf(url) == portOf(base);
+}
+
 QString redacted(const QUrl& url)
 {
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();

@@ -55,6 +55,8 @@ QNetworkAccessManager& manager();
 
 // True for https addresses, and for http addresses of this machine.
 bool isAllowed(const QUrl& url);
+// True when `url` has the scheme, host and port of `base` (a base address from the settings).
+bool isAtBase(const QUrl& url, const QUrl& base);
 
 QCoro::Task<Response> get(QNetworkRequest request, Options options = {});
 QCoro::Task<Response> send(QByteArray method, QNetworkRequest request, QByteArray body, Options options = {});

@@ -13,9 +13,10 @@ namespace LocalFile {
 QByteArray read(const QString& path, qint64 maxBytes)
 {
     const QFileInfo info(path);
-    if (!info.exists())
+    // A link that leads nowhere is opened below, which says why.
+    if (!info.exists() && !info.isSymLink())
         throw AppException(u"Cannot open file, path = '"_s + path + u"' (No such file or directory)"_s);
-    if (!info.isFile())
+    if (info.exists() && !info.isFile())
         throw AppException(u"Not a file: '"_s + path + u"'"_s);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -33,11 +34,24 @@ QByteArray read(const QString& path, qint64 maxBytes)
     return content;
 }
 
-void write(const QString& path, const QByteArray& content)
+QString tryWrite(const QString& path, const QByteArray& content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw AppException(u"Cannot write file, path = '"_s + path + u"' ("_s + file.errorString() + u")"_s);
+    // Set on the temporary file before the rename: the file is never readable by others, and
+    // one written before by a program that did not say so becomes the user's alone.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(content) != content.size() || !file.commit()) {
+        const QString error = file.errorString();
+        return error.isEmpty() ? u"Unknown error"_s : error;
+    }
+    return {};
+}
+
+void write(const QString& path, const QByteArray& content)
+{
+    const QString error = tryWrite(path, content);
+    if (!error.isEmpty())
+        throw AppException(u"Cannot write file, path = '"_s + path + u"' ("_s + error + u")"_s);
 }
 
 } // namespace LocalFile

@@ -10,7 +10,10 @@ namespace LocalFile {
 QByteArray read(const QString& path, qint64 maxBytes);
 
 // Writes `content` to `path` through a temporary file renamed at the end, so a failure never
-// leaves half a file. Fails with an AppException saying why.
+// leaves half a file, readable and writable by the user alone (what is written is an account's
+// data). Fails with an AppException saying why.
 void write(const QString& path, const QByteArray& content);
+// The same; answers the reason of a failure, empty on success.
+QString tryWrite(const QString& path, const QByteArray& content);
 
 } // namespace LocalFile

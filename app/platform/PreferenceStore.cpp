@@ -2,23 +2,36 @@
 
 #include "AppDirectories.h"
 #include "core/AppException.h"
+#include "core/ErrorLog.h"
 #include "core/Logging.h"
+#include "LocalFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 PreferenceStore::PreferenceStore(QString filePath) : m_path(std::move(filePath))
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(m_path).exists() && !QFileInfo(m_path).isSymLink())
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    QByteArray content;
+    try {
+        content = LocalFile::read(m_path, kMaxBytes);
+    } catch (const AppException& e) {
+        // Left exactly as it is (a later start may read it again): this run keeps its changes
+        // in memory only.
+        m_unreadable = e.text();
+        const QString said = u"Preferences "_s + m_path + u" cannot be read; they are kept as they are and "
+                             u"changes are not saved until the program is started again: "_s + e.text();
+        qCWarning(lcSettings).noquote() << said;
+        ErrorLog::_logError(said, std::nullopt, u"Preferences"_s);
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(content);
     if (doc.isObject()) {
         m_values = doc.object();
     } else {
@@ -28,7 +41,6 @@ PreferenceStore::PreferenceStore(QString filePath) : m_path(std::move(filePath))
         QString aside = stem;
         for (int n = 1; QFileInfo::exists(aside); ++n)
             aside = stem + u'-' + QString::number(n);
-        file.close();
         QFile::rename(m_path, aside);
         qCWarning(lcSettings, "Preferences %s are not a JSON object; kept as %s", qPrintable(m_path), qPrintable(aside));
     }
@@ -58,13 +70,27 @@ void PreferenceStore::remove(const QString& key)
     save(next);
 }
 
+void PreferenceStore::change(const QHash<QString, QString>& set, const QStringList& remove)
+{
+    QJsonObject next = m_values;
+    for (auto it = set.begin(); it != set.end(); ++it)
+        next.insert(it.key(), it.value());
+    for (const QString& key : remove)
+        next.remove(key);
+    if (next != m_values)
+        save(next);
+}
+
 void PreferenceStore::save(const QJsonObject& values)
 {
+    if (!m_unreadable.isEmpty()) {
+        m_values = values;
+        return;
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(values).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
-        throw LocalWriteError(u"Cannot write preferences to "_s + m_path + u": "_s + file.errorString());
+    const QString error = LocalFile::tryWrite(m_path, QJsonDocument(values).toJson(QJsonDocument::Compact));
+    if (!error.isEmpty())
+        throw LocalWriteError(u"Cannot write preferences to "_s + m_path + u": "_s + error);
     m_values = values;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QJsonObject>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -9,11 +11,22 @@ public:
     explicit PreferenceStore(QString filePath);
 
     std::optional<QString> getString(const QString& key) const;
-    // Each write replaces the file atomically; throws AppException when it cannot be written.
+    // Each write replaces the file atomically, readable by the user alone; throws AppException
+    // when it cannot be written.
     void setString(const QString& key, const QString& value);
     void remove(const QString& key);
 
     const QString& filePath() const { return m_path; }
+
+    // Several changes in one write: `set` is written, then `remove` removed.
+    void change(const QHash<QString, QString>& set, const QStringList& remove);
+
+    // Why the file could not be read when the store was made (it is then never written);
+    // empty when it was read or did not exist.
+    const QString& unreadable() const { return m_unreadable; }
+
+    // The largest file read.
+    static constexpr qint64 kMaxBytes = 256 * 1024 * 1024;
 
     // The process's store, in the application-support folder.
     static PreferenceStore& instance();
@@ -22,4 +35,5 @@ private:
     void save(const QJsonObject& values);
     QString m_path;
     QJsonObject m_values;
+    QString m_unreadable;
 };

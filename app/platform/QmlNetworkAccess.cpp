@@ -25,13 +25,9 @@ bool isNamedHost(const QUrl& url)
                                    u"video_archive_base"_s,       u"video_archive_item_server"_s,
                                    u"chart_server_base"_s,        u"code_hosting_base"_s,
                                    u"code_hosting_raw_host"_s};
-    const auto portOf = [](const QUrl& u) { return u.port(u.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0 ? 443 : 80); };
-    for (const QString& name : names) {
-        const QUrl named(Settings::value(name));
-        if (named.isValid() && !named.host().isEmpty() && named.host().compare(url.host(), Qt::CaseInsensitive) == 0
-            && portOf(named) == portOf(url))
+    for (const QString& name : names)
+        if (Http::isAtBase(url, QUrl(Settings::value(name))))
             return true;
-    }
     return false;
 }
 

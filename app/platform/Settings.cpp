@@ -1,8 +1,11 @@
 #include "Settings.h"
 
+#include "core/AppException.h"
+#include "core/ErrorLog.h"
 #include "core/Logging.h"
+#include "LocalFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,6 +74,9 @@ const Entry* find(const QString& name)
     return nullptr;
 }
 
+// A settings file is a few kilobytes; one larger is not one.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
 std::mutex s_mutex;
 bool s_loaded = false;
 QJsonObject s_file;
@@ -80,14 +86,28 @@ const QJsonObject& fileValues()
     if (!s_loaded) {
         s_loaded = true;
         s_file = {};
-        QFile file(Settings::filePath());
-        if (file.open(QIODevice::ReadOnly)) {
+        const QString path = Settings::filePath();
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+            return s_file;
+        // The program never writes the file: one it cannot use stays as it is, and is named.
+        QString problem;
+        try {
             QJsonParseError error{};
-            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+            const QJsonDocument doc = QJsonDocument::fromJson(LocalFile::read(path, kMaxFileBytes), &error);
             if (doc.isObject())
                 s_file = doc.object();
             else
-                qCWarning(lcSettings, "%s is not a JSON object; it is ignored", qPrintable(Settings::filePath()));
+                problem = path + u" is not a JSON object"_s
+                          + (error.error == QJsonParseError::NoError
+                                 ? QString()
+                                 : u" ("_s + error.errorString() + u" at offset "_s + QString::number(error.offset) + u')')
+                          + u"; it is ignored"_s;
+        } catch (const AppException& e) {
+            problem = u"The settings file cannot be read; it is ignored: "_s + e.text();
+        }
+        if (!problem.isEmpty()) {
+            qCWarning(lcSettings).noquote() << problem;
+            ErrorLog::_logError(problem, std::nullopt, u"Settings"_s);
         }
     }
     return s_file;

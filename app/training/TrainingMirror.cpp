@@ -194,6 +194,31 @@ void TrainingMirror::claim(const QString& uid)
     prefs.setString(ownerKey, uid);
 }
 
+void TrainingMirror::forgetAccount(const QString& uid)
+{
+    PreferenceStore& prefs = PreferenceStore::instance();
+    const QString ownerKey = m_key + u"_owner"_s;
+    const QString removalsKey = m_key + u"_removals"_s;
+    QStringList gone{m_key + u"_of_"_s + uid};
+    QHash<QString, QString> kept;
+    if (prefs.getString(ownerKey) == uid) {
+        gone << m_key << ownerKey;
+        m_unsent.clear();
+        m_removals.clear();
+    }
+    // Its cloud space is gone with it: nothing is left to remove there.
+    const QJsonArray removals = QJsonDocument::fromJson(prefs.getString(removalsKey).value_or(QString()).toUtf8()).array();
+    QJsonArray others;
+    for (const QJsonValue& v : removals)
+        if (v.toObject().value(u"uid"_s).toString() != uid)
+            others.append(v);
+    if (others.isEmpty())
+        gone << removalsKey;
+    else if (others.size() != removals.size())
+        kept.insert(removalsKey, QString::fromUtf8(QJsonDocument(others).toJson(QJsonDocument::Compact)));
+    prefs.change(kept, gone);
+}
+
 // ---------------------------------------------------------------- the cloud queue
 
 void TrainingMirror::keepRemoval(const QString& uid, const QString& id, bool pending)

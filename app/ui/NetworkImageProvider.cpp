@@ -1,30 +1,23 @@
 #include "NetworkImageProvider.h"
 
 #include "cloud/CloudApp.h"
-#include "platform/AppDirectories.h"
 #include "platform/Http.h"
+#include "platform/LocalFile.h"
+#include "platform/Settings.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QSaveFile>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString shapeName(NetworkImageCache::Shape shape)
-{
-    return shape == NetworkImageCache::Shape::Circle ? u"circle"_s : u"square"_s;
-}
 
 // Reads one address on the UI thread and hands the bytes (or the failure) to the response.
 class FetchJob : public QObject {
@@ -68,11 +61,16 @@ public:
     {
         auto* job = new FetchJob(address);
         // Delivered in this response's thread; dropped if the response is gone by then.
-        connect(job, &FetchJob::finished, this, [this](const QByteArray& bytes, const QString& error) {
+        connect(job, &FetchJob::finished, this, [this, address](const QByteArray& bytes, const QString& error) {
             if (error.isEmpty()) {
                 m_image = NetworkImageProvider::shaped(bytes, m_size, m_shape);
-                if (m_image.isNull())
+                if (m_image.isNull()) {
+                    // What the address holds is no picture: it will not load the next time
+                    // either, and its bytes are not kept.
                     m_error = u"The image data cannot be decoded"_s;
+                    QFile::remove(NetworkImageCache::cacheFile(address));
+                    NetworkImageCache::instance()->recordFailure(address, {true, true, m_error});
+                }
             } else {
                 m_error = error;
             }
@@ -107,68 +105,6 @@ QString redactedText(const QString& address)
 
 } // namespace
 
-NetworkImageCache* NetworkImageCache::instance()
-{
-    static NetworkImageCache* cache = new NetworkImageCache;
-    return cache;
-}
-
-QUrl NetworkImageCache::sourceFor(const QString& address, Shape shape) const
-{
-    if (address.isEmpty())
-        return {};
-    const QByteArray encoded = address.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    return QUrl(u"image://"_s + QLatin1String(NetworkImageProvider::kId) + u'/'
-                + QString::number(generation(address)) + u'/' + shapeName(shape) + u'/'
-                + QString::fromLatin1(encoded));
-}
-
-int NetworkImageCache::generation(const QString& address) const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_generations.value(address, 0);
-}
-
-void NetworkImageCache::evict(const QString& address)
-{
-    QFile::remove(cacheFile(address));
-    {
-        QMutexLocker lock(&m_mutex);
-        ++m_generations[address];
-        m_failures.remove(address);
-    }
-    emit evicted(address);
-}
-
-QString NetworkImageCache::cacheFolder()
-{
-    return AppDirectories::cache() + u"/network_images"_s;
-}
-
-QString NetworkImageCache::cacheFile(const QString& address)
-{
-    const QByteArray key = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return cacheFolder() + u'/' + QString::fromLatin1(key);
-}
-
-NetworkImageCache::Failure NetworkImageCache::failure(const QString& address) const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_failures.value(address);
-}
-
-void NetworkImageCache::recordFailure(const QString& address, const Failure& failure)
-{
-    QMutexLocker lock(&m_mutex);
-    m_failures.insert(address, failure);
-}
-
-void NetworkImageCache::clearFailure(const QString& address)
-{
-    QMutexLocker lock(&m_mutex);
-    m_failures.remove(address);
-}
-
 void NetworkImageProvider::install(QQmlEngine* engine)
 {
     if (engine && !engine->imageProvider(QLatin1String(kId)))
@@ -202,12 +138,20 @@ QCoro::Task<QByteArray> NetworkImageProvider::fetch(QString address)
     const QString scheme = url.scheme().toLower();
     QByteArray bytes;
     if (scheme == u"https"_s || scheme == u"http"_s) {
+        // Only the cloud's file store: an address that a user document names elsewhere is
+        // never fetched (a view of other users' documents would reach any host).
+        const QUrl storage(Settings::value(u"firebase_storage_base"_s));
+        if (!Http::isAllowed(url) || !Http::isAtBase(url, storage))
+            throw ImageLoadError(false, u"Images are read only from the cloud's file store, not from "_s
+                                            + redactedText(address));
         Http::Response response;
         try {
             response = co_await Http::get(QNetworkRequest(url));
         } catch (const Http::Error& e) {
             throw ImageLoadError(false, e.message());
         }
+        if (!Http::isAtBase(response.url, storage))
+            throw ImageLoadError(false, u"The cloud's file store sent "_s + redactedText(address) + u" elsewhere"_s);
         if (response.status == 404)
             throw ImageLoadError(true, u"Not found (HTTP 404): "_s + redactedText(address));
         if (!response.ok())
@@ -226,10 +170,11 @@ QCoro::Task<QByteArray> NetworkImageProvider::fetch(QString address)
         throw ImageLoadError(false, u"Unsupported image address: "_s + redactedText(address));
     }
 
+    // Another account's picture may be among them: the folder is the user's alone.
     if (QDir().mkpath(NetworkImageCache::cacheFolder())) {
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            file.commit();
+        QFile::setPermissions(NetworkImageCache::cacheFolder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        LocalFile::tryWrite(path, bytes);
     }
     co_return bytes;
 }

@@ -61,6 +61,44 @@ private slots:
         QTRY_COMPARE(guard.status(), AuthWrapperState::Status::SignedOut);
     }
 
+    // A login found without its document as it signs in (a sign-up cut short) gets it from
+    // what the account holds, and reaches the home hub; a document removed later still leads
+    // to the account screen.
+    void guardWritesTheDocumentALoginLacks()
+    {
+        AuthWrapperState guard;
+        guard.componentComplete();
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::SignedOut);
+        QList<AuthWrapperState::Status> seen;
+        connect(&guard, &AuthWrapperState::changed, this, [&] { seen << guard.status(); });
+        const CloudUser user = awaitTask(CloudApp::auth().createUser(u"coupe@b.co"_s, u"secret1"_s));
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::Home);
+        QCOMPARE(guard.user().value(u"name"_s).toString(), u"coupe"_s);
+        QCOMPARE(guard.user().value(u"email"_s).toString(), u"coupe@b.co"_s);
+        QCOMPARE(guard.user().value(u"uid"_s).toString(), user.uid);
+        // The sign-in card never showed on the way.
+        QVERIFY2(!seen.contains(AuthWrapperState::Status::SignedOut), qPrintable(QString::number(seen.size())));
+
+        awaitTask(CloudApp::documents().remove(u"users/"_s + user.uid));
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::SignedOut);
+        QTest::qWait(50);
+        QVERIFY(!awaitTask(CloudApp::documents().get(u"users/"_s + user.uid)).exists);
+        awaitTask(auth->signOut());
+    }
+
+    // A user document over the bounds is set aside with a sentence, never laid out.
+    void guardSetsAsideADocumentOverTheBounds()
+    {
+        AuthWrapperState guard;
+        guard.componentComplete();
+        const CloudUser user = awaitTask(auth->signUp(u"long@b.co"_s, u"Long"_s, u"secret1"_s));
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::Home);
+        awaitTask(CloudApp::documents().update(u"users/"_s + user.uid, QJsonObject{{u"name"_s, QString(5 * 1024 * 1024, u'x')}}));
+        QTRY_COMPARE(guard.status(), AuthWrapperState::Status::SignedOut);
+        QVERIFY(guard.user().isEmpty());
+        awaitTask(auth->signOut());
+    }
+
     void cardRules_data()
     {
         QTest::addColumn<bool>("login");
@@ -125,9 +163,10 @@ private slots:
         card.doSend();
         QTRY_VERIFY(!card.sending());
         QCOMPARE(card.resetError() == u"Entrez un email valide"_s, !accepted);
-        // An accepted address goes to the cloud, which knows no such account.
+        // An accepted address goes to the cloud, which knows no such account and answers as
+        // for a known one: whether an address has an account is not told.
         if (accepted)
-            QVERIFY(!card.resetError().isEmpty());
+            QCOMPARE(card.resetError(), QString());
     }
 
     void resetWritesTheMessageAndPrefillsOnlyAfterAValidSubmission()
@@ -153,6 +192,17 @@ private slots:
         Navigation().popRoute();
         QTRY_VERIFY(!card.sending());
         QCOMPARE(nav->depth(), 0);
+
+        // An address without an account gets the same answer, and nothing is written for it.
+        QTRY_VERIFY(!findText(nav, u"Email envoyé"_s));
+        card.setResetEmail(u"nobody@b.co"_s);
+        card.doSend();
+        QTRY_COMPARE(nav->depth(), 1);
+        QTRY_VERIFY(findText(nav, u"Email envoyé"_s));
+        QCOMPARE(card.resetError(), QString());
+        QCOMPARE(outbox.entryList(QDir::Files).size(), 1);
+        Navigation().popRoute();
+        QTRY_VERIFY(!card.sending());
     }
 
     // The reset dialog opens with its field taking the keys, so Enter sends.

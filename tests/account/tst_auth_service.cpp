@@ -10,9 +10,11 @@
 #include "platform/PreferenceStore.h"
 #include "ScriptedCloud.h"
 #include "TestMain.h"
+#include "ui/NetworkImageCache.h"
 #include "ui/ThemeService.h"
 
 #include <QCoroTimer>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -238,6 +240,95 @@ private slots:
         // Signed up again under the same address, nothing of the old account is there.
         const CloudUser again = signUp();
         QVERIFY(again.uid != user.uid);
+    }
+
+    // What this machine keeps of the account goes with it: the training stores' lists and
+    // the cached picture of its avatar; a deletion that fails keeps them.
+    void deletionLeavesNothingOnThisMachine_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void deletionLeavesNothingOnThisMachine()
+    {
+        QFETCH(bool, fails);
+        QStringList forgotten;
+        TrainingSync::setForgetAccount([&](const QString& uid) { forgotten << uid; });
+        const CloudUser user = signUp();
+        const QString avatar = u"https://storage.example.com/v0/b/avatar.jpg?alt=media&token=t"_s;
+        run(cloud->documents()->update(u"users/"_s + user.uid, QJsonObject{{u"avatarUrl"_s, avatar}}));
+        const QString cached = NetworkImageCache::cacheFile(avatar);
+        QVERIFY(QDir().mkpath(NetworkImageCache::cacheFolder()));
+        QFile file(cached);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("picture");
+        file.close();
+        if (fails)
+            cloud->scriptedAuth.failing.emplace(u"deleteUser"_s, AuthError(u"requires-recent-login"_s, u"Sign in again"_s));
+
+        const QString message = messageOf([&] { run(auth->deleteAccount(u"secret1"_s)); });
+        TrainingSync::setForgetAccount({});
+        QCOMPARE(message.isEmpty(), !fails);
+        QCOMPARE(forgotten, fails ? QStringList() : QStringList{user.uid});
+        QCOMPARE(QFile::exists(cached), fails);
+    }
+
+    // A login without its document (a sign-up cut short) gets it from what the account holds.
+    void aMissingDocumentIsWrittenFromTheAccount_data()
+    {
+        QTest::addColumn<QString>("kept");  // the address the kept sign-up name is for
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name kept at sign-up") << u"Perdu@Example.org"_s << u"Nadia Pilote"_s;
+        QTest::newRow("nothing kept") << QString() << u"perdu"_s;
+        QTest::newRow("kept for another address") << u"autre@example.org"_s << u"perdu"_s;
+    }
+    void aMissingDocumentIsWrittenFromTheAccount()
+    {
+        QFETCH(QString, kept);
+        QFETCH(QString, name);
+        const QString key = QString::fromLatin1(AuthService::kPendingSignUpKey);
+        if (!kept.isEmpty())
+            PreferenceStore::instance().setString(
+                key, QString::fromUtf8(QJsonDocument(QJsonObject{{u"email"_s, kept}, {u"name"_s, u"Nadia Pilote"_s}})
+                                           .toJson(QJsonDocument::Compact)));
+        const CloudUser user = run(cloud->auth()->createUser(u"perdu@example.org"_s, u"secret1"_s));
+        QVERIFY(!run(cloud->documents()->get(u"users/"_s + user.uid)).exists);
+
+        QVERIFY(run(auth->writeMissingUserDocument(user)));
+        const DocumentSnapshot doc = run(cloud->documents()->get(u"users/"_s + user.uid));
+        QCOMPARE(doc.data, (QJsonObject{{u"name"_s, name}, {u"email"_s, u"perdu@example.org"_s}}));
+        if (kept.compare(user.email, Qt::CaseInsensitive) == 0)
+            QCOMPARE(PreferenceStore::instance().getString(key), std::nullopt);
+        PreferenceStore::instance().remove(key);
+
+        // A document that is there is left as it is.
+        run(cloud->documents()->update(u"users/"_s + user.uid, QJsonObject{{u"name"_s, u"Renommé"_s}}));
+        QVERIFY(!run(auth->writeMissingUserDocument(user)));
+        QCOMPARE(run(cloud->documents()->get(u"users/"_s + user.uid)).data.value(u"name"_s).toString(), u"Renommé"_s);
+    }
+
+    // The name given at sign-up waits on this machine only until its document is written.
+    void signUpKeepsTheNameOnlyUntilItsDocumentIsWritten()
+    {
+        const QString key = QString::fromLatin1(AuthService::kPendingSignUpKey);
+        std::optional<QString> seen;
+        // The new login is signed in before its document is written.
+        const QMetaObject::Connection watch = connect(cloud->auth(), &CloudAuth::authStateChanged, this, [&] {
+            if (cloud->auth()->currentUser())
+                seen = PreferenceStore::instance().getString(key);
+        });
+        run(auth->signUp(u"garde@example.org"_s, u"Garde"_s, u"secret1"_s));
+        disconnect(watch);
+        QVERIFY(seen);
+        QCOMPARE(QJsonDocument::fromJson(seen->toUtf8()).object(),
+                 (QJsonObject{{u"email"_s, u"garde@example.org"_s}, {u"name"_s, u"Garde"_s}}));
+        QCOMPARE(PreferenceStore::instance().getString(key), std::nullopt);
+        // A sign-up that could not write its document undoes the login and keeps nothing.
+        run(auth->signOut());
+        cloud->scriptedDocuments.failAllSets = true;
+        QVERIFY(!messageOf([&] { run(auth->signUp(u"autre@example.org"_s, u"Autre"_s, u"secret1"_s)); }).isEmpty());
+        QCOMPARE(PreferenceStore::instance().getString(key), std::nullopt);
     }
 
     void deletionGoesOnWhenTheDocumentDeletionHangs()

@@ -30,6 +30,15 @@ namespace {
 
 const QString kPassword = u"secret-pass"_s;
 
+// The cloud's file store, as the settings name it, while it lives.
+class StorageBase {
+public:
+    explicit StorageBase(const QString& base) { qputenv("SKYVANE_FIREBASE_STORAGE_BASE", base.toUtf8()); }
+    ~StorageBase() { qunsetenv("SKYVANE_FIREBASE_STORAGE_BASE"); }
+    StorageBase(const StorageBase&) = delete;
+    StorageBase& operator=(const StorageBase&) = delete;
+};
+
 } // namespace
 
 class UserAvatarTest : public QObject {
@@ -153,7 +162,8 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::newRow("png") << imageBytes(QSize(40, 40), Qt::red, "PNG") << u"png"_s;
         QTest::newRow("bmp") << imageBytes(QSize(40, 40), Qt::green, "BMP") << u"bmp"_s;
-        QTest::newRow("not an image at all") << QByteArray("RIFF\0\0\0\0WEBPVP8 opaque", 24) << u"webp"_s;
+        QTest::newRow("webp") << imageBytes(QSize(40, 40), Qt::blue, "WEBP") << u"webp"_s;
+        QTest::newRow("png named .jpg") << imageBytes(QSize(40, 40), Qt::red, "PNG") << u"jpg"_s;
     }
     void uploadStoresTheFileUnchanged()
     {
@@ -190,6 +200,72 @@ private slots:
         const QString token = QUrlQuery(download).queryItemValue(u"token"_s);
         QVERIFY(!token.isEmpty());
         QVERIFY2(!log.contains(token), qPrintable(log));
+    }
+
+    // A file that is no picture the program can show is refused before anything is sent, with
+    // a sentence; the avatar keeps its address.
+    void aFileThatIsNoPictureIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("text named .png") << QByteArray("Bonjour, ceci est un texte.\n") << u"png"_s;
+        QTest::newRow("webp header only") << QByteArray("RIFF\0\0\0\0WEBPVP8 opaque", 24) << u"webp"_s;
+        QTest::newRow("truncated png") << imageBytes(QSize(40, 40), Qt::red, "PNG").left(60) << u"png"_s;
+        QTest::newRow("empty") << QByteArray() << u"jpg"_s;
+    }
+    void aFileThatIsNoPictureIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, suffix);
+        setAvatarField(u"https://images.example.com/old.png"_s);
+        picker->answer = writeFile(bytes, suffix);
+        QQuickItem* avatar = showAvatar(QVariant(), true);
+        QVERIFY(harness->waitForFrame());
+        MessageBar::instance()->hide();
+        tap(avatar);
+        QTRY_VERIFY(MessageBar::instance()->isVisible());
+        QCOMPARE(MessageBar::instance()->text(), u"Erreur: "_s + QString::fromUtf8(UserAvatarState::kNotAPicture));
+        QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
+        QVERIFY(!stateOf(avatar)->uploading());
+        QCOMPARE(picker->calls, 1);
+        QVERIFY_THROWS_EXCEPTION(FileError, awaitTask(CloudApp::files().read(UserAvatarState::storagePath(uid))));
+        QCOMPARE(userDocument().value(u"avatarUrl"_s).toString(), u"https://images.example.com/old.png"_s);
+        // The next tap opens the chooser again.
+        picker->answer.reset();
+        tap(avatar);
+        QCOMPARE(picker->calls, 2);
+    }
+
+    // A stored file that holds no picture (uploaded by another client): the address is
+    // cleared with the line the view writes for an image that cannot be loaded, and showing
+    // it again neither loads it again nor warns again.
+    void aStoredFileThatIsNoPictureClearsTheAddressOnce()
+    {
+        const QString path = UserAvatarState::storagePath(uid);
+        awaitTask(CloudApp::files().uploadData(path, "Bonjour, ceci est un texte.\n", {}));
+        const QString address = awaitTask(CloudApp::files().downloadUrl(path)).toString();
+        setAvatarField(address);
+
+        StdoutCapture console(work.filePath(u"console-decode.txt"_s));
+        QQuickItem* avatar = showAvatar(address, false);
+        QTRY_VERIFY(!stateOf(avatar)->showsImage());
+        QTRY_VERIFY(userDocument().value(u"avatarUrl"_s).isNull());
+        QVERIFY(findItem(avatar, u"avatarPlaceholder"_s)->isVisible());
+        QCOMPARE(harness->warnings.size(), 1);
+        QVERIFY(!QFile::exists(NetworkImageCache::cacheFile(address)));
+
+        // Another view of the same address, as the settings page and the profile both show it.
+        avatar->setProperty("avatarUrl", QVariant());
+        avatar->setProperty("avatarUrl", address);
+        QVERIFY(harness->waitForFrame());
+        QVERIFY(!stateOf(avatar)->showsImage());
+        QCOMPARE(imageOf(avatar)->property("source").toUrl(), QUrl());
+        QTest::qWait(50);
+        QCOMPARE(harness->warnings.size(), 1);
+        const QString log = console.text();
+        QVERIFY2(log.contains(u"Error loading avatar, clearing URL: The image data cannot be decoded"_s), qPrintable(log));
+        QVERIFY2(!log.contains(u"unknown error"_s), qPrintable(log));
+        harness->warnings.clear();
     }
 
     void failedUploadShowsTheBarAndKeepsTheAddress()
@@ -308,6 +384,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, cleared);
         HttpFixtureServer server;
+        const StorageBase storage(server.url(u"/"_s).toString());
         const QString route = u"/avatars/"_s + uid + u".png"_s;
         QString address = server.url(route).toString() + u"?token=abc"_s;
         if (kind == u"http404"_s) {
@@ -350,6 +427,7 @@ private slots:
     void diskCacheServesAndEvicts()
     {
         HttpFixtureServer server;
+        const StorageBase storage(server.url(u"/"_s).toString());
         server.addRoute("GET", u"/pic.png"_s, HttpFixtureServer::Response().withBody(imageBytes(QSize(40, 40), Qt::red, "PNG")));
         const QString address = server.url(u"/pic.png"_s).toString();
         QCOMPARE(awaitTask(NetworkImageProvider::fetch(address)), imageBytes(QSize(40, 40), Qt::red, "PNG"));
@@ -367,16 +445,25 @@ private slots:
         QCOMPARE(server.requests().size(), 2);
     }
 
+    // Only the cloud's file store is read: an address a user document names elsewhere is
+    // never fetched.
     void onlyWebAndStoreAddressesAreRead_data()
     {
         QTest::addColumn<QString>("address");
         QTest::newRow("plain http elsewhere") << u"http://example.com/a.png"_s;
+        QTest::newRow("https elsewhere") << u"https://images.example.com/a.png"_s;
+        QTest::newRow("this machine, not the store") << u"{server}/a.png"_s;
+        QTest::newRow("the store's host over http") << u"http://storage.example.com/a.png"_s;
         QTest::newRow("local file outside the store") << QUrl::fromLocalFile(u"/etc/hostname"_s).toString();
         QTest::newRow("other scheme") << u"ftp://example.com/a.png"_s;
     }
     void onlyWebAndStoreAddressesAreRead()
     {
         QFETCH(QString, address);
+        HttpFixtureServer server;
+        server.addRoute("GET", u"/a.png"_s, HttpFixtureServer::Response().withBody(imageBytes(QSize(4, 4), Qt::red, "PNG")));
+        const StorageBase storage(u"https://storage.example.com/"_s);
+        address.replace(u"{server}/a.png"_s, server.url(u"/a.png"_s).toString());
         try {
             awaitTask(NetworkImageProvider::fetch(address));
             QFAIL("the address was read");
@@ -384,6 +471,24 @@ private slots:
             QVERIFY(!e.missing());
         }
         QVERIFY(!QFile::exists(NetworkImageCache::cacheFile(address)));
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    // The store's own host is read, and a redirect elsewhere is not followed into the view.
+    void theStoresHostIsRead()
+    {
+        HttpFixtureServer server;
+        HttpFixtureServer elsewhere;
+        elsewhere.addRoute("GET", u"/b.png"_s, HttpFixtureServer::Response().withBody(imageBytes(QSize(4, 4), Qt::blue, "PNG")));
+        server.addRoute("GET", u"/a.png"_s, HttpFixtureServer::Response().withBody(imageBytes(QSize(4, 4), Qt::red, "PNG")));
+        server.addRoute("GET", u"/moved.png"_s,
+                        HttpFixtureServer::Response().withStatus(302).withHeader("Location", elsewhere.url(u"/b.png"_s).toString().toUtf8()));
+        const StorageBase storage(server.url(u"/"_s).toString());
+        QCOMPARE(awaitTask(NetworkImageProvider::fetch(server.url(u"/a.png"_s).toString())),
+                 imageBytes(QSize(4, 4), Qt::red, "PNG"));
+        const QString moved = server.url(u"/moved.png"_s).toString();
+        QVERIFY_THROWS_EXCEPTION(ImageLoadError, awaitTask(NetworkImageProvider::fetch(moved)));
+        QVERIFY(!QFile::exists(NetworkImageCache::cacheFile(moved)));
     }
 };
 

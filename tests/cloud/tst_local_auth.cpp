@@ -3,6 +3,7 @@
 #include "AwaitTask.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
+#include "cloud/local/LocalStore.h"
 #include "CloudErrorCode.h"
 #include "core/AppException.h"
 #include "TestMain.h"
@@ -130,7 +131,7 @@ private slots:
 
     void errorCodes_data()
     {
-        addAuthErrorCases();
+        addAuthErrorCases(true);
     }
     void errorCodes()
     {
@@ -330,6 +331,63 @@ private slots:
         }
         QVERIFY(codes.at(0) != codes.at(1));
         QVERIFY(!cloud->auth()->currentUser());
+    }
+
+    // Under e-mail enumeration protection the real service answers an unknown address as a
+    // known one; nothing is kept or written for it.
+    void passwordResetForAnUnknownAddressSendsNothing()
+    {
+        const QString folder = freshFolder();
+        auto cloud = open(folder);
+        awaitTask(cloud->auth()->createUser(u"alice@example.com"_s, u"secret1"_s));
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(cloud->auth()->sendPasswordResetEmail(u"nobody@example.com"_s)); }),
+                 u"ok"_s);
+        QVERIFY(outbox(folder).isEmpty());
+        RawDatabase raw(folder + u"/cloud.db"_s);
+        QCOMPARE(raw.row(u"SELECT COUNT(*) FROM password_resets"_s).value(0).toInt(), 0);
+        // A malformed address is still refused as such.
+        QCOMPARE(errorCode<AuthError>([&] { awaitTask(cloud->auth()->sendPasswordResetEmail(u"nobody"_s)); }),
+                 u"invalid-email"_s);
+    }
+
+    // The messages of a deleted login go with it, by its own deletion or an administrator's;
+    // those of other accounts stay.
+    void deletedAccountsLeaveNoMessages()
+    {
+        const QString folder = freshFolder();
+        auto cloud = open(folder);
+        CloudAuth* auth = cloud->auth();
+        awaitTask(auth->createUser(u"Alice@Example.com"_s, u"secret1"_s));
+        const CloudUser bob = awaitTask(auth->createUser(u"bob@example.com"_s, u"secret2"_s));
+        awaitTask(auth->createUser(u"carol@example.com"_s, u"secret3"_s));
+        for (const QString& address : {u"alice@example.com"_s, u"bob@example.com"_s, u"carol@example.com"_s})
+            awaitTask(auth->sendPasswordResetEmail(address));
+        QCOMPARE(outbox(folder).size(), 3);
+        // A file of the folder that is no message stays too.
+        QFile other(folder + u"/../outbox/notes.txt"_s);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("To: carol@example.com\r\n");
+        other.close();
+
+        awaitTask(auth->signIn(u"alice@example.com"_s, u"secret1"_s));
+        awaitTask(auth->deleteUser());
+        QStringList left = outbox(folder);
+        QCOMPARE(left.size(), 3);
+        for (const QString& path : left) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("Alice@Example.com"), qPrintable(path));
+        }
+
+        awaitTask(auth->signIn(u"carol@example.com"_s, u"secret3"_s));
+        LocalStore::open(folder)->removeUser(bob.uid);
+        left = outbox(folder);
+        QCOMPARE(left.size(), 2);
+        for (const QString& path : left) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll().contains("carol@example.com"), qPrintable(path));
+        }
     }
 
     void tokensAndClaims()

@@ -192,6 +192,34 @@ private slots:
         QCOMPARE(errorCode<FileError>([&] { awaitTask(files()->readUrl(url)); }), u"unauthorized"_s);
     }
 
+    // A removed file leaves no empty folder behind (user_avatars/<uid>/ of a deleted
+    // account), while a folder that still holds something stays.
+    void removingTheLastFileRemovesItsEmptyFolders()
+    {
+        signInAs(u"bob"_s);
+        const QString uid = m_uids.value(u"bob"_s);
+        const QString avatar = expand(u"user_avatars/{bob}/avatar.jpg"_s);
+        const QString first = expand(u"users/{bob}/dossiers/a.pdf"_s);
+        const QString second = expand(u"users/{bob}/dossiers/b.pdf"_s);
+        for (const QString& path : {avatar, first, second})
+            awaitTask(files()->uploadData(path, "bytes", {}));
+        const QString root = m_folder + u"/files"_s;
+
+        awaitTask(files()->remove(avatar));
+        QVERIFY(!QFileInfo::exists(root + u"/user_avatars/"_s + uid));
+        QVERIFY(QFileInfo(root).isDir());
+
+        awaitTask(files()->remove(first));
+        QVERIFY(QFileInfo(root + u"/users/"_s + uid + u"/dossiers"_s).isDir());
+        awaitTask(files()->remove(second));
+        QVERIFY(!QFileInfo::exists(root + u"/users/"_s + uid));
+        QVERIFY(QFileInfo(root).isDir());
+        // Uploaded again, the folders come back.
+        awaitTask(files()->uploadData(avatar, "again", {}));
+        QCOMPARE(awaitTask(files()->read(avatar)), QByteArray("again"));
+        awaitTask(files()->remove(avatar));
+    }
+
     void downloadAddressesNeedTheirToken_data()
     {
         QTest::addColumn<QString>("change");

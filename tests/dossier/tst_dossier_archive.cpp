@@ -79,6 +79,9 @@ private slots:
         QVERIFY(stored.startsWith("[{\"id\":\"29035-GMMN,GMME-1\",\"productionDate\":\"2026-03-01T09:05:00.120\",\"name\""));
         QVERIFY(stored.indexOf("\"filePath\"") < stored.indexOf("\"departAirportCodes\""));
         QVERIFY(!stored.contains('\n'));
+        // The index names the user's flights: nobody else on the machine reads it.
+        QCOMPARE(QFile::permissions(DossierService::indexPath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFile::Permissions());
         const QList<DossierInfo> listed = awaitTask(service.listDossiers());
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.first(), info);

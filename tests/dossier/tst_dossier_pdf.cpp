@@ -249,6 +249,10 @@ private slots:
 
         const QString path = awaitTask(pdf.generateDossierPdf(request));
         QVERIFY(path.startsWith(DossierService::dossiersFolder() + u"/Dossier_GMMN,GMME_"_s));
+        // The dossier is the user's alone.
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                             | QFileDevice::WriteOther),
+                 QFile::Permissions());
         const QByteArray bytes = fileBytes(path);
         const QStringList pages = PdfText::pages(bytes);
         // OPMET, 2 TEMSI, 2 WINTEM, NOTAMs, 2 + 1 + 1 attached.

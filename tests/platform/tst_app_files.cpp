@@ -189,6 +189,23 @@ private slots:
         QVERIFY(!QFile::exists(nowhere));
     }
 
+    // What is written is an account's data: the user's alone, also over a file an older
+    // version had left readable by all.
+    void writesForTheUserAlone()
+    {
+        const QString path = dir.filePath(u"out/exam_running.json"_s);
+        QDir(dir.path()).mkpath(u"out"_s);
+        writeFile(path, "{}");
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+        LocalFile::write(path, "{\"running\":true}");
+        const QFile::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                             | QFileDevice::WriteUser;
+        QCOMPARE(QFile::permissions(path), ownerOnly);
+        QFile::remove(path);
+        LocalFile::write(path, "{}");
+        QCOMPARE(QFile::permissions(path), ownerOnly);
+    }
+
     void saveWritesTheContentWhereChosen()
     {
         FakeFileDialogs dialogs;

@@ -1,5 +1,6 @@
 // The preference store: one JSON file, replaced whole on each change.
 #include "core/AppException.h"
+#include "core/ErrorLog.h"
 #include "platform/PreferenceStore.h"
 #include "TestMain.h"
 
@@ -62,6 +63,65 @@ private slots:
             QCOMPARE(store.getString(u"k"_s), std::nullopt);
         }
         QCOMPARE(keptAside(), bad);
+    }
+
+    // The file holds an account's lists: nobody else on the machine reads it, also when an
+    // older version had left it readable to all.
+    void theFileIsTheUsersAlone()
+    {
+        writeBad("{\"k\":\"v\"}");
+        QVERIFY(QFile::setPermissions(path(), QFile::permissions(path()) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+        PreferenceStore store(path());
+        QCOMPARE(store.getString(u"k"_s), std::optional<QString>(u"v"_s));
+        store.setString(u"k"_s, u"w"_s);
+        QCOMPARE(QFile::permissions(path()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                 | QFileDevice::WriteUser);
+        QFile::remove(path());
+        PreferenceStore fresh(path());
+        fresh.change({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}, {});
+        QCOMPARE(QFile::permissions(path()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                               | QFileDevice::WriteOther),
+                 QFile::Permissions());
+    }
+
+    // A file that is there but cannot be read is named with the reason, on the console and in
+    // the error log, and left exactly as it is: this run's changes stay in memory.
+    void aFileThatCannotBeReadIsNamedAndKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << u"folder"_s << u"Not a file"_s;
+        QTest::newRow("a link to itself") << u"loop"_s << u"symbolic links"_s;
+    }
+    void aFileThatCannotBeReadIsNamedAndKept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        ErrorLog::_initLogging();
+        QFile::remove(ErrorLog::logPath());
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        if (kind == u"folder"_s)
+            QVERIFY(QDir().mkpath(path() + u"/inside"_s));
+        else
+            QVERIFY(QFile::link(path(), path()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path()) + u".*cannot be read.*"_s
+                                                              + QRegularExpression::escape(reason)));
+        PreferenceStore store(path());
+        QVERIFY(!store.unreadable().isEmpty());
+        store.setString(u"k"_s, u"v"_s);
+        store.change({{u"a"_s, u"1"_s}}, {u"k"_s});
+        QCOMPARE(store.getString(u"a"_s), std::optional<QString>(u"1"_s));
+        if (kind == u"folder"_s)
+            QVERIFY(QFileInfo(path() + u"/inside"_s).isDir());
+        else
+            QVERIFY(QFileInfo(path()).isSymLink());
+        QVERIFY(keptAside().isEmpty());
+
+        QFile log(ErrorLog::logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(u"=== ERROR "_s) && logged.contains(path()) && logged.contains(reason), qPrintable(logged));
+        QFile::remove(path());
     }
 
 private:

@@ -1,4 +1,5 @@
 // Settings: environment over file over default; secrets carry no default.
+#include "core/ErrorLog.h"
 #include "platform/Settings.h"
 #include "TestMain.h"
 
@@ -92,6 +93,48 @@ private slots:
         QVERIFY2(messages.first().contains(u"avwx_base"_s, Qt::CaseInsensitive), qPrintable(messages.first()));
         QVERIFY2(messages.first().contains(said), qPrintable(messages.first()));
         QVERIFY(!messages.first().contains(u"31337"_s));
+    }
+
+    // A settings file that cannot be used is named with the reason, on the console and in the
+    // error log; the program never writes it, and the defaults hold meanwhile.
+    void aFileThatCannotBeUsedIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << u"folder"_s << u"Not a file"_s;
+        QTest::newRow("a link to itself") << u"loop"_s << u"symbolic links"_s;
+        QTest::newRow("not JSON") << u"text"_s << u"not a JSON object"_s;
+    }
+    void aFileThatCannotBeUsedIsNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = Settings::filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (kind == u"folder"_s)
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == u"loop"_s)
+            QVERIFY(QFile::link(path, path));
+        else
+            writeFile("{\"avwx_base\": ");
+        Settings::reload();
+        ErrorLog::_initLogging();
+        QFile::remove(ErrorLog::logPath());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path) + u".*"_s
+                                                              + QRegularExpression::escape(reason)
+                                                              + u"|"_s + QRegularExpression::escape(reason) + u".*"_s
+                                                              + QRegularExpression::escape(path)));
+        QCOMPARE(Settings::value(u"avwx_base"_s), u"https://avwx.rest"_s);
+        QFile log(ErrorLog::logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(u"=== ERROR "_s) && logged.contains(path) && logged.contains(reason), qPrintable(logged));
+        if (kind == u"folder"_s) {
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(QDir().rmdir(path));
+        } else if (kind == u"loop"_s) {
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
     }
 
     void secretsHaveNoDefault()

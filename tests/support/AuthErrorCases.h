@@ -28,7 +28,9 @@ inline QString authCaseMessage(const QString& code)
     return code == QStringLiteral("ok") ? QString() : AuthErrors::of(code).message();
 }
 
-inline void addAuthErrorCases()
+// `resetHidesUnknownAddresses`: the service answers a reset for an unknown address as for a
+// known one (the embedded cloud always, the real one under e-mail enumeration protection).
+inline void addAuthErrorCases(bool resetHidesUnknownAddresses = false)
 {
     using namespace Qt::StringLiterals;
     QTest::addColumn<QString>("signedInAs");  // "" = nobody
@@ -59,7 +61,8 @@ inline void addAuthErrorCases()
     QTest::newRow("reauth, right") << alice << "reauth" << alice.toUpper() << "secret1" << "ok";
     QTest::newRow("new password too short") << alice << "updatePassword" << "" << "abcde" << "weak-password";
     QTest::newRow("new password, nobody signed in") << "" << "updatePassword" << "" << "abcdef" << "no-current-user";
-    QTest::newRow("reset, unknown e-mail") << "" << "reset" << "nobody@example.com" << "" << "user-not-found";
+    QTest::newRow("reset, unknown e-mail") << "" << "reset" << "nobody@example.com" << ""
+                                           << (resetHidesUnknownAddresses ? "ok" : "user-not-found");
     QTest::newRow("reset, bad e-mail") << "" << "reset" << "nobody@" << "" << "invalid-email";
     QTest::newRow("delete, nobody signed in") << "" << "deleteUser" << "" << "" << "no-current-user";
     QTest::newRow("token, nobody signed in") << "" << "idToken" << "" << "" << "no-current-user";

@@ -132,6 +132,9 @@ QCoro::Task<> SettingsScreenState::_showEditNameDialog(AppUser user)
     if (name.isEmpty() || name == user.name)
         co_return;
     try {
+        // A longer name would set the whole document aside at its next reading.
+        if (name.size() > AppUser::kMaxName)
+            throw AppException(u"Un nom ne peut pas dépasser %1 caractères."_s.arg(AppUser::kMaxName));
         QJsonObject fields;
         fields.insert(u"name"_s, name);
         co_await AppServices::instance()->firestore()->updateUserData(user.uid, fields);

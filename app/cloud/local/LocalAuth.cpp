@@ -200,8 +200,10 @@ QCoro::Task<> LocalAuth::sendPasswordResetEmail(QString email)
         if (!isEmail(email))
             throw AuthErrors::of(u"invalid-email");
         const std::optional<LocalStore::Account> account = m_store->accountByEmail(email);
+        // As the real service under e-mail enumeration protection: an unknown address is
+        // answered like a known one, and nothing is sent.
         if (!account)
-            throw AuthErrors::of(u"user-not-found");
+            return;
         const QString code = LocalCrypto::randomId(16);
         m_store->addResetCode(account->uid, LocalCrypto::digest(code));
 
@@ -267,6 +269,8 @@ QCoro::Task<> LocalAuth::deleteUser()
         m_store->removeMeta(kSessionUid);
         m_store->removeMeta(kSessionAuthTime);
         t.commit();
+        // Its reset codes went with the login; the messages that carry them go too.
+        m_store->removeOutboxMessagesTo(m_session->email);
         m_session.reset();
         emit authStateChanged();
         emit idTokenChanged();

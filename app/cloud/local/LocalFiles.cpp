@@ -141,8 +141,7 @@ QCoro::Task<> LocalFiles::remove(QString path)
         if (!op.store().removeFile(path))
             throw notFound(path);
         t.commit();
-        if (!QFile::remove(op.store().diskPath(segments)))
-            qCWarning(lcCloud, "A removed file could not be deleted from disk");
+        op.store().removeDiskFile(segments);
     });
 }
 

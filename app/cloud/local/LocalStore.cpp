@@ -210,6 +210,49 @@ QString LocalStore::outboxFolder() const
     return QDir::cleanPath(m_folder + u"/../outbox"_s);
 }
 
+void LocalStore::removeOutboxMessagesTo(const QString& email) const
+{
+    const QString folder = outboxFolder();
+    const QByteArray to = "to: " + email.toCaseFolded().toUtf8();
+    QDirIterator it(folder, {u"*.eml"_s}, QDir::Files);
+    while (it.hasNext()) {
+        QFile message(it.next());
+        if (!message.open(QIODevice::ReadOnly))
+            continue;
+        // The header ends at the first empty line.
+        bool addressed = false;
+        while (!message.atEnd()) {
+            const QByteArray line = message.readLine(4096).trimmed();
+            if (line.isEmpty())
+                break;
+            if (QString::fromUtf8(line).toCaseFolded().toUtf8() == to) {
+                addressed = true;
+                break;
+            }
+        }
+        message.close();
+        if (addressed && !message.remove())
+            qCWarning(lcCloud, "A message of a deleted account could not be removed from %s", qPrintable(folder));
+    }
+}
+
+void LocalStore::removeDiskFile(const QStringList& segments) const
+{
+    if (!QFile::remove(diskPath(segments))) {
+        qCWarning(lcCloud, "A removed file could not be deleted from disk");
+        return;
+    }
+    // rmdir removes only empty folders: the first that holds something else ends the walk.
+    QDir root(filesFolder());
+    for (qsizetype depth = segments.size() - 1; depth > 0; --depth) {
+        QString folder;
+        for (qsizetype i = 0; i < depth; ++i)
+            folder += (i ? u"/"_s : QString()) + LocalPaths::diskName(segments[i]);
+        if (!root.rmdir(folder))
+            break;
+    }
+}
+
 void LocalStore::openDatabase()
 {
     if (!QDir().mkpath(m_folder) || !QDir().mkpath(filesFolder()))
@@ -488,6 +531,7 @@ LocalStore::RemovedTree LocalStore::removeUser(const QString& uid)
 {
     RemovedTree removed;
     Transaction t(*this);
+    const std::optional<Account> account = this->account(uid);
     if (!removeAccount(uid))
         throw StoreError(u"not-found"_s, u"There is no user record corresponding to the provided identifier."_s);
 
@@ -510,11 +554,11 @@ LocalStore::RemovedTree LocalStore::removeUser(const QString& uid)
         removeFile(path);
     t.commit();
 
-    for (const QString& path : std::as_const(removed.files)) {
-        const std::optional<QStringList> segments = LocalPaths::segments(path);
-        if (segments && !QFile::remove(diskPath(*segments)))
-            qCWarning(lcCloud, "Could not remove a stored file of a deleted user");
-    }
+    for (const QString& path : std::as_const(removed.files))
+        if (const std::optional<QStringList> segments = LocalPaths::segments(path))
+            removeDiskFile(*segments);
+    if (account)
+        removeOutboxMessagesTo(account->email);
     return removed;
 }
 

@@ -55,6 +55,10 @@ public:
     QString filesFolder() const { return m_folder + QStringLiteral("/files"); }
     // <folder>/../outbox: where the messages that the local cloud cannot send are left.
     QString outboxFolder() const;
+    // Deletes the messages of the outbox addressed to `email` (compared case-folded).
+    void removeOutboxMessagesTo(const QString& email) const;
+    // Deletes a stored file's bytes from disk, then the folders it leaves empty.
+    void removeDiskFile(const QStringList& segments) const;
 
     // One write transaction (taken at once, so that a read-modify-write holds): rolled back
     // unless committed. Writes are announced only after the commit. Every write below runs
