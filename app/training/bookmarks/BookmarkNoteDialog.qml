@@ -28,8 +28,8 @@ Item {
         objectName: "notePanel"
         anchors.centerIn: parent
         readonly property bool fixed: !dialog.fitWindow && dialog.width >= 700
-        width: fixed ? 560 : dialog.width - 48
-        height: fixed ? 420 : dialog.height * 0.55
+        width: panel.fixed ? 560 : dialog.width - 48
+        height: panel.fixed ? 420 : dialog.height * 0.55
 
         MouseArea {
             anchors.fill: parent
@@ -104,6 +104,7 @@ Item {
                 TrainingButton {
                     objectName: "clearNote"
                     Layout.fillWidth: parent.columns === 1
+                    sidePadding: 12
                     glyph: "\uf00d"
                     text: "Effacer"
                     enabled: field.text.length > 0
@@ -112,6 +113,7 @@ Item {
 
                 TrainingButton {
                     Layout.fillWidth: parent.columns === 1
+                    sidePadding: 12
                     visible: dialog.canDelete
                     glyph: "\uf2ed"
                     text: "Supprimer la note"
@@ -122,6 +124,7 @@ Item {
                 TrainingButton {
                     objectName: "save"
                     Layout.fillWidth: parent.columns === 1
+                    sidePadding: 12
                     glyph: "\uf0c7"
                     text: "Enregistrer"
                     filled: true

@@ -31,21 +31,13 @@ Item {
             anchors.fill: parent
         }
 
-        IconButton {
-            x: 8
-            y: 8
-            glyph: "\uf00d"
-            toolTip: "Fermer"
-            onClicked: Navigation.popFalse()
-        }
-
         Flickable {
             id: scroller
             anchors.fill: parent
             anchors.topMargin: 12
             anchors.bottomMargin: 12
-            anchors.leftMargin: 56
-            anchors.rightMargin: 56
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
             clip: true
             contentWidth: width
             contentHeight: Math.max(height, column.implicitHeight)
@@ -57,29 +49,34 @@ Item {
                 y: Math.max(0, (scroller.height - implicitHeight) / 2)
                 spacing: 6
 
-                Rectangle {
+                // The warning and the title on one line, clear of the close button.
+                Row {
                     Layout.alignment: Qt.AlignHCenter
-                    width: 40
-                    height: 40
-                    radius: 20
-                    color: "#26E53935"
+                    Layout.maximumWidth: column.width - 72
+                    spacing: 10
 
-                    FaIcon {
-                        anchors.centerIn: parent
-                        text: "\uf071"
-                        color: Tokens.danger
-                        font.pixelSize: 18
+                    Rectangle {
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: "#26E53935"
+
+                        FaIcon {
+                            anchors.centerIn: parent
+                            text: "\uf071"
+                            color: Tokens.danger
+                            font.pixelSize: 18
+                        }
                     }
-                }
 
-                Text {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: "Effacer tous les favoris"
-                    color: "white"
-                    font.family: Tokens.titleFont
-                    font.pixelSize: Tokens.dialogTitleSize
-                    font.bold: true
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Effacer tous les favoris"
+                        color: "white"
+                        font.family: Tokens.titleFont
+                        font.pixelSize: Tokens.dialogTitleSize
+                        font.bold: true
+                    }
                 }
 
                 Text {
@@ -134,6 +131,15 @@ Item {
                     }
                 }
             }
+        }
+
+        // Over the scrolling content, so that it takes its own clicks.
+        IconButton {
+            x: 8
+            y: 8
+            glyph: "\uf00d"
+            toolTip: "Fermer"
+            onClicked: Navigation.popFalse()
         }
     }
 }
