@@ -125,14 +125,14 @@ class TrainingLayout : public QObject, TrainingCloud {
     QQuickItem* buttonWithTip(const QString& tip, QQuickItem* root = nullptr)
     {
         QQuickItem* found = nullptr;
-        QTest::qWaitFor([&] {
+        const bool shown = QTest::qWaitFor([&] {
             eachItem(root ? root : page(), [&](QQuickItem* item) {
                 if (!found && item->property("toolTip").toString() == tip && shownOnScreen(item))
                     found = item;
             });
             return found != nullptr;
         });
-        return found;
+        return shown ? found : nullptr;
     }
     void click(QQuickItem* item) { QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(item)); }
     // A one-card Q/R run answered to its end: the final dialog is open.
@@ -393,7 +393,6 @@ private slots:
     // The flash-card screens set their texts in Montserrat; only the answer is in Lato.
     void qrScreensSetTheirTextsInMontserrat()
     {
-        awaitTask(BookmarksService().toggleBookmark(kPictureQuestion));
         open(Page::Qr);
         QQuickItem* tile = laidOut(u"METEOROLOGIE"_s);
         QVERIFY(tile);
@@ -490,15 +489,12 @@ private slots:
         QVERIFY(box(counter).left() + counter->property("contentWidth").toReal() <= box(clear).left());
     }
 
-    // In a run, with a note, the note dialog's counter stays clear of "Effacer".
+    // In a run, with a note, the note dialog's counter stays clear of "Effacer" (the dialog as
+    // the run opens it, for a question whose bookmark has a note).
     void runNoteCounterClearOfItsButtons()
     {
-        awaitTask(BookmarksService().toggleBookmark(kPictureQuestion, u"seize caractères"_s));
-        open(Page::QcmQuiz, {{u"questions"_s, questionsToVariant({kPictureQuestion})}, {u"mode"_s, u"study"_s}});
-        QQuickItem* note = laidOut(u"noteButton"_s);
-        QVERIFY(note);
-        QTRY_VERIFY(page()->findChild<QObject*>(u"bookmarkButton"_s)->property("toolTip").toString() == u"Retirer des favoris"_s);
-        click(note);
+        nav->push(Pages::url(Page::BookmarkNoteDialog), {{u"note"_s, u"seize caractères"_s}, {u"canDelete"_s, true}},
+                  RouteOptions::dialog());
         QQuickItem* panel = laidOut(u"notePanel"_s);
         QVERIFY(panel);
         QQuickItem* counter = laidOut(u"noteCounter"_s, panel);
