@@ -532,9 +532,11 @@ private slots:
         click(filter);
         QTRY_VERIFY(review->property("onlyMistakes").toBool());
         QCOMPARE(checkMarks(), 1);
+        QVERIFY(harness->waitForFrame());  // the list has made its new cards
         click(filter);
         QTRY_VERIFY(!review->property("onlyMistakes").toBool());
         QCOMPARE(checkMarks(), 0);
+        QVERIFY(harness->waitForFrame());
 
         for (const auto& [line, glyph] : {std::pair{u"Votre réponse: B"_s, u"\uf007"_s}, std::pair{u"Réponse correcte: B"_s, u"\uf00c"_s}}) {
             QQuickItem* text = laidOut(line);
