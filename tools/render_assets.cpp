@@ -1188,15 +1188,21 @@ QImage renderRunway27(const QString &family)
 
 QImage renderDumbbell()
 {
+    // The signal area as it stands on the aerodrome: a dark square framed in white on the grass,
+    // a ground that is itself no signal (a red square would be one).
     QImage image(480, 480, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0xc6, 0x28, 0x28));
+    image.fill(QColor(0x5d, 0x8a, 0x3c));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xfa, 0xfa, 0xfa));
-    p.drawEllipse(QPointF(120, 240), 70, 70);
-    p.drawEllipse(QPointF(360, 240), 70, 70);
-    p.drawRect(QRectF(120, 215, 240, 50));
+    p.drawRect(QRectF(24, 24, 432, 432));
+    p.setBrush(QColor(0x26, 0x2b, 0x2e));
+    p.drawRect(QRectF(40, 40, 400, 400));
+    p.setBrush(QColor(0xfa, 0xfa, 0xfa));
+    p.drawEllipse(QPointF(135, 240), 60, 60);
+    p.drawEllipse(QPointF(345, 240), 60, 60);
+    p.drawRect(QRectF(135, 218, 210, 44));
     return image;
 }
 

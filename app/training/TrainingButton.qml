@@ -11,9 +11,11 @@ Rectangle {
     property bool filled: false
     // Filled with the full tint and labelled in black.
     property bool solid: false
+    // The room at each side of the icon and label.
+    property int sidePadding: 16
     signal clicked
 
-    implicitWidth: row.implicitWidth + 32
+    implicitWidth: row.implicitWidth + 2 * sidePadding
     implicitHeight: 44
     radius: 12
     opacity: enabled ? 1 : 0.4

@@ -83,9 +83,12 @@ Item {
                 Layout.topMargin: 8
                 spacing: 12
 
+                // The two buttons are of one height, whatever their backgrounds bring.
                 Button {
+                    objectName: "cancelButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    Layout.preferredHeight: 48
                     text: "Annuler"
                     flat: true
                     Material.foreground: "white"
@@ -100,7 +103,9 @@ Item {
                 Button {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    Layout.preferredHeight: 48
                     id: confirmButton
+                    objectName: "confirmButton"
                     text: dialog.confirmLabel
                     highlighted: true
                     contentItem: ControlText { control: confirmButton }

@@ -233,6 +233,26 @@ private slots:
         }
     }
 
+    // Picking the longest option must not pass either: in no category is the right option alone
+    // the longest in more than 35 % of the questions.
+    void shippedKeyIsNotTheLongest()
+    {
+        const QcmBank bank = awaitTask(QcmQuestionService().loadQuestions());
+        QVERIFY(!bank.isEmpty());
+        for (const auto& [name, questions] : bank) {
+            int longest = 0;
+            for (const QcmQuestion& q : questions) {
+                bool alone = true;
+                for (qsizetype i = 0; i < q.options.size(); ++i)
+                    alone &= i == q.correctOptionIndex || q.options.at(i).size() < q.options.at(q.correctOptionIndex).size();
+                longest += alone;
+            }
+            QVERIFY2(longest * 100 <= questions.size() * 35,
+                     qPrintable(name + u": the right option alone the longest in "_s + QString::number(longest) + u" / "_s
+                                + QString::number(questions.size())));
+        }
+    }
+
     // Every question of the shipped file names the text it rests on in its "source" member, which
     // the loader does not read.
     void shippedQuestionsNameTheirSource()

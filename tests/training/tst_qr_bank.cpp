@@ -152,10 +152,16 @@ private slots:
             QVERIFY(c.question.endsWith(u'?'));
             ++counts[c.category];
             ids.insert(BookmarksService::qidForQr(c));
-            // The answer, then one last line naming the text it was checked against.
-            const QStringList lines = c.answer.split(u'\n');
+            // The answer, then one line naming the text it was checked against, both in the text
+            // that the run shows, which ends at the first picture.
+            const qsizetype picture = c.answer.indexOf(u"IMG:::"_s);
+            const QStringList lines = c.answer.left(picture < 0 ? c.answer.size() : picture).trimmed().split(u'\n');
             QVERIFY2(lines.size() >= 2 && !lines.first().trimmed().isEmpty(), qPrintable(c.question));
             QVERIFY2(lines.last().startsWith(u"Source : "_s) && lines.last().size() > 14, qPrintable(c.question));
+            // Pictures come last, one to a line.
+            if (picture >= 0)
+                for (const QString& line : c.answer.mid(picture).split(u'\n'))
+                    QVERIFY2(marker.match(line).capturedLength() == line.size(), qPrintable(c.question));
             for (const auto& m : marker.globalMatch(c.answer)) {
                 image = true;
                 QVERIFY2(!assetImageUrl(m.captured(1)).isEmpty(), qPrintable(m.captured(1)));

@@ -5,12 +5,14 @@
 #include "TrainingCloud.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
+#include "training/bookmarks/BookmarksService.h"
 #include "training/exams/ExamStorageService.h"
 #include "training/flashcards/QuizScreenState.h"
 #include "training/qcm/QcmQuizScreenState.h"
 
 #include <QFont>
 #include <QQuickItem>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +39,48 @@ ExamRecord finishedExam(const QString& categories)
     r.completed = true;
     return r;
 }
+
+// Every item under `root`, depth first.
+void eachItem(QQuickItem* root, const std::function<void(QQuickItem*)>& visit)
+{
+    visit(root);
+    for (QQuickItem* child : root->childItems())
+        eachItem(child, visit);
+}
+
+bool shownOnScreen(QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (!item->isVisible() || item->opacity() == 0)
+            return false;
+    return true;
+}
+
+// The visible texts under `root` (icons aside) whose family is not `family`.
+QStringList textsNotIn(QQuickItem* root, const QString& family, const QStringList& except = {})
+{
+    QStringList out;
+    eachItem(root, [&](QQuickItem* item) {
+        if (!item->inherits("QQuickText") || !shownOnScreen(item))
+            return;
+        const QString text = item->property("text").toString();
+        const QString shown = item->property("font").value<QFont>().family();
+        if (text.isEmpty() || except.contains(text) || shown.startsWith(u"Font Awesome"_s) || shown == family)
+            return;
+        out << text + u" ("_s + shown + u")"_s;
+    });
+    return out;
+}
+
+int lightness(const QImage& image, const QPoint& at)
+{
+    return image.pixelColor(at).lightness();
+}
+
+const QcmQuestion kPictureQuestion{u"Droit aérien"_s,
+                                   u"Ce signal est exposé dans l'aire à signaux. Que signifie-t-il ? IMG::: assets/qcm/haltere.png"_s,
+                                   {u"Atterrissages interdits"_s, u"Pistes et voies de circulation seulement"_s},
+                                   1};
 
 } // namespace
 
@@ -76,6 +120,39 @@ class TrainingLayout : public QObject, TrainingCloud {
         while (item && !item->inherits("QQuickFlickable"))
             item = item->parentItem();
         return item;
+    }
+    // The button of that tooltip on the page on top (or under `root`).
+    QQuickItem* buttonWithTip(const QString& tip, QQuickItem* root = nullptr)
+    {
+        QQuickItem* found = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            eachItem(root ? root : page(), [&](QQuickItem* item) {
+                if (!found && item->property("toolTip").toString() == tip && shownOnScreen(item))
+                    found = item;
+            });
+            return found != nullptr;
+        });
+        return shown ? found : nullptr;
+    }
+    void click(QQuickItem* item) { QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(item)); }
+    // A one-card Q/R run answered to its end: the final dialog is open.
+    QObject* finishedOneCardRun()
+    {
+        QuizScreenState::setSlideDurationMs(1);
+        const QVariantList cards{QVariantMap{{u"category"_s, u"NAVIGATION"_s}, {u"question"_s, u"Q ?"_s}, {u"answer"_s, u"R"_s}}};
+        open(Page::Quiz, {{u"cards"_s, cards}});
+        QQuickItem* reveal = laidOut(u"reveal"_s);
+        if (!reveal)
+            return nullptr;
+        click(reveal);
+        QQuickItem* knew = laidOut(u"knew"_s);
+        if (!knew)
+            return nullptr;
+        click(knew);
+        QObject* dialog = page()->findChild<QObject*>(u"finalDialog"_s);
+        if (!dialog || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }))
+            return nullptr;
+        return dialog;
     }
     void compareNear(qreal actual, qreal expected, const char* what)
     {
@@ -267,18 +344,8 @@ private slots:
 
     void qrFinalDialogIsOnePanel()
     {
-        QuizScreenState::setSlideDurationMs(1);
-        const QVariantList cards{QVariantMap{{u"category"_s, u"NAVIGATION"_s}, {u"question"_s, u"Q ?"_s}, {u"answer"_s, u"R"_s}}};
-        open(Page::Quiz, {{u"cards"_s, cards}});
-        QQuickItem* reveal = laidOut(u"reveal"_s);
-        QVERIFY(reveal);
-        QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(reveal));
-        QQuickItem* knew = laidOut(u"knew"_s);
-        QVERIFY(knew);
-        QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(knew));
-        QObject* dialog = page()->findChild<QObject*>(u"finalDialog"_s);
+        QObject* dialog = finishedOneCardRun();
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("opened").toBool());
         QQuickItem* title = laidOut(u"Quiz Complete!"_s, harness->view.contentItem());
         QVERIFY(title);
         QQuickItem* panel = dialog->property("background").value<QQuickItem*>();
@@ -299,6 +366,207 @@ private slots:
         // The page behind the translucent panel differs by a shade at most.
         QVERIFY2(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 12,
                  qPrintable(a.name() + u" over the title, "_s + b.name() + u" over the text"_s));
+    }
+
+    // The final dialog darkens the page around it, as every other dialog does.
+    void qrFinalDialogDarkensThePage()
+    {
+        QObject* dialog = finishedOneCardRun();
+        QVERIFY(dialog);
+        QTRY_COMPARE(dialog->property("opacity").toReal(), 1.0);  // the overlay fades in with it
+        QVERIFY(harness->waitForFrame());
+        const QImage open = harness->grab();
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(harness->waitForFrame());
+        const QImage closed = harness->grab();
+        // Beside the dialog, at the page's left edge and over the answer buttons.
+        const int w = harness->view.width();
+        const int h = harness->view.height();
+        for (const QPoint at : {QPoint(20, h / 2), QPoint(w - 40, h - 40)}) {
+            QVERIFY2(lightness(open, at) < lightness(closed, at),
+                     qPrintable(u"(%1, %2): %3 under the dialog, %4 without"_s.arg(at.x()).arg(at.y())
+                                    .arg(lightness(open, at)).arg(lightness(closed, at))));
+        }
+    }
+
+    // The flash-card screens set their texts in Montserrat; only the answer is in Lato.
+    void qrScreensSetTheirTextsInMontserrat()
+    {
+        open(Page::Qr);
+        QQuickItem* tile = laidOut(u"METEOROLOGIE"_s);
+        QVERIFY(tile);
+        click(tile);
+        QVERIFY(laidOut(u"countPanel"_s));
+        QStringList wrong = textsNotIn(page(), u"Montserrat"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_s)));
+
+        QuizScreenState::setSlideDurationMs(1);
+        const QVariantList cards{QVariantMap{{u"category"_s, u"NAVIGATION"_s}, {u"question"_s, u"Q ?"_s}, {u"answer"_s, u"R"_s}},
+                                 QVariantMap{{u"category"_s, u"NAVIGATION"_s}, {u"question"_s, u"Q2 ?"_s}, {u"answer"_s, u"R2"_s}}};
+        open(Page::Quiz, {{u"cards"_s, cards}});
+        QQuickItem* reveal = laidOut(u"reveal"_s);
+        QVERIFY(reveal);
+        click(reveal);
+        QQuickItem* answer = laidOut(u"answer"_s);
+        QVERIFY(answer);
+        QCOMPARE(answer->property("font").value<QFont>().family(), u"Lato"_s);
+        wrong = textsNotIn(page(), u"Montserrat"_s, {u"R"_s});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_s)));
+    }
+
+    // Favoris shows the text before a question's picture marker, never the marker.
+    void favouritesShowTheCaptionOfAPictureQuestion()
+    {
+        awaitTask(BookmarksService().toggleBookmark(kPictureQuestion));
+        open(Page::Bookmarks);
+        QVERIFY(laidOut(u"Ce signal est exposé dans l'aire à signaux. Que signifie-t-il ?"_s));
+        QStringList raw;
+        eachItem(page(), [&](QQuickItem* item) {
+            if (item->inherits("QQuickText") && shownOnScreen(item) && item->property("text").toString().contains(u"IMG:::"_s))
+                raw << item->property("text").toString();
+        });
+        QVERIFY2(raw.isEmpty(), qPrintable(raw.join(u", "_s)));
+        QQuickItem* picture = laidOut(u"questionImage"_s);
+        QVERIFY(picture);
+        QTRY_COMPARE(picture->property("status").toInt(), 1);  // Image.Ready
+    }
+
+    // The clear-all button stands at the right whatever the subtitle says.
+    void favouritesClearAllAtTheRight_data()
+    {
+        QTest::addColumn<int>("bookmarks");
+        QTest::newRow("none") << 0;
+        QTest::newRow("three") << 3;
+    }
+    void favouritesClearAllAtTheRight()
+    {
+        QFETCH(int, bookmarks);
+        for (int i = 0; i < bookmarks; ++i)
+            awaitTask(BookmarksService().toggleBookmark({u"Navigation"_s, u"Question %1 ?"_s.arg(i), {u"a"_s, u"b"_s}, 0}));
+        open(Page::Bookmarks);
+        QQuickItem* button = laidOut(u"clearAllButton"_s);
+        QVERIFY(button);
+        compareNear(box(button).right(), right(), "Tout effacer");
+    }
+
+    // The clear-all dialog is 32 % of the window's height, everything in it reachable.
+    void favouritesClearAllDialogHeight()
+    {
+        awaitTask(BookmarksService().toggleBookmark(kPictureQuestion));
+        open(Page::Bookmarks);
+        QQuickItem* button = laidOut(u"clearAllButton"_s);
+        QVERIFY(button);
+        click(button);
+        QQuickItem* panel = laidOut(u"clearAllPanel"_s);
+        QVERIFY(panel);
+        compareNear(box(panel).height(), 0.32 * harness->view.height(), "dialog height");
+        for (const QString& name : {u"understood"_s, u"clearAll"_s}) {
+            QQuickItem* control = laidOut(name, panel);
+            QVERIFY2(control, qPrintable(name));
+            QVERIFY2(box(panel).contains(box(control)), qPrintable(name));
+        }
+    }
+
+    // In Favoris the note dialog stands 24 from the window's edges, 55 % of its height, its
+    // counter clear of its buttons.
+    void favouritesNoteDialogFillsTheWindow()
+    {
+        awaitTask(BookmarksService().toggleBookmark(kPictureQuestion, u"seize caractères"_s));
+        open(Page::Bookmarks);
+        QQuickItem* edit = buttonWithTip(u"Éditer la note"_s);
+        QVERIFY(edit);
+        click(edit);
+        QQuickItem* panel = laidOut(u"notePanel"_s);
+        QVERIFY(panel);
+        compareNear(box(panel).left(), 24, "left edge");
+        compareNear(box(panel).right(), harness->view.width() - 24, "right edge");
+        compareNear(box(panel).height(), 0.55 * harness->view.height(), "height");
+        QQuickItem* counter = laidOut(u"noteCounter"_s, panel);
+        QQuickItem* clear = laidOut(u"clearNote"_s, panel);
+        QVERIFY(counter && clear);
+        compareNear(box(counter).center().y(), box(clear).center().y(), "footer row");
+        QVERIFY(box(counter).left() + counter->property("contentWidth").toReal() <= box(clear).left());
+    }
+
+    // In a run, with a note, the note dialog's counter stays clear of "Effacer" (the dialog as
+    // the run opens it, for a question whose bookmark has a note).
+    void runNoteCounterClearOfItsButtons()
+    {
+        nav->push(Pages::url(Page::BookmarkNoteDialog), {{u"note"_s, u"seize caractères"_s}, {u"canDelete"_s, true}},
+                  RouteOptions::dialog());
+        QQuickItem* panel = laidOut(u"notePanel"_s);
+        QVERIFY(panel);
+        QQuickItem* counter = laidOut(u"noteCounter"_s, panel);
+        QQuickItem* clear = laidOut(u"clearNote"_s, panel);
+        QVERIFY(counter && clear);
+        QCOMPARE(counter->property("text").toString(), u"16 caractères"_s);
+        QVERIFY2(box(counter).left() + counter->property("contentWidth").toReal() <= box(clear).left(),
+                 qPrintable(u"counter ends at %1, Effacer starts at %2"_s
+                                .arg(box(counter).left() + counter->property("contentWidth").toReal())
+                                .arg(box(clear).left())));
+        // Every button of the footer inside the panel.
+        for (const QString& text : {u"Effacer"_s, u"Supprimer la note"_s, u"Enregistrer"_s}) {
+            QQuickItem* button = laidOut(text, panel);
+            QVERIFY2(button && box(panel).contains(box(button)), qPrintable(text));
+        }
+    }
+
+    // The review's filter is a chip that shows a check mark when on; the answer line carries a
+    // person and a check icon.
+    void reviewFilterChipAndAnswerIcons()
+    {
+        open(Page::ExamReview, {{u"record"_s, finishedExam(u"Navigation"_s).toVariant()}});
+        QQuickItem* filter = laidOut(u"mistakesFilter"_s);
+        QVERIFY(filter);
+        QObject* review = page()->findChild<QObject*>(u"reviewState"_s);
+        QVERIFY(review);
+        const auto checkMarks = [&] {
+            int shown = 0;
+            eachItem(filter, [&](QQuickItem* item) {
+                shown += item->property("text").toString() == u"\uf00c"_s && shownOnScreen(item);
+            });
+            return shown;
+        };
+        QCOMPARE(checkMarks(), 0);
+        click(filter);
+        QTRY_VERIFY(review->property("onlyMistakes").toBool());
+        QCOMPARE(checkMarks(), 1);
+        QVERIFY(harness->waitForFrame());  // the list has made its new cards
+        click(filter);
+        QTRY_VERIFY(!review->property("onlyMistakes").toBool());
+        QCOMPARE(checkMarks(), 0);
+        QVERIFY(harness->waitForFrame());
+
+        for (const auto& [line, glyph] : {std::pair{u"Votre réponse: B"_s, u"\uf007"_s}, std::pair{u"Réponse correcte: B"_s, u"\uf00c"_s}}) {
+            QQuickItem* text = laidOut(line);
+            QVERIFY2(text, qPrintable(line));
+            QQuickItem* icon = nullptr;
+            eachItem(text->parentItem(), [&](QQuickItem* item) {
+                if (!icon && item->property("text").toString() == glyph && shownOnScreen(item))
+                    icon = item;
+            });
+            QVERIFY2(icon, qPrintable(line));
+            QVERIFY(box(icon).right() <= box(text).left());
+            QVERIFY(std::abs(box(icon).center().y() - box(text).center().y()) <= 3);
+        }
+    }
+
+    // The confirm dialog's two buttons are of one height.
+    void confirmDialogButtonsOfOneHeight()
+    {
+        nav->push(Pages::url(Page::GlassConfirmDialog),
+                  {{u"title"_s, u"Supprimer l'examen"_s}, {u"message"_s, u"Cette action est définitive."_s},
+                   {u"icon"_s, u"\uf1f8"_s}, {u"confirmLabel"_s, u"Supprimer"_s}},
+                  RouteOptions::dialog());
+        QQuickItem* cancel = laidOut(u"cancelButton"_s);
+        QQuickItem* confirm = laidOut(u"confirmButton"_s);
+        QVERIFY(cancel && confirm);
+        QQuickItem* a = cancel->property("background").value<QQuickItem*>();
+        QQuickItem* b = confirm->property("background").value<QQuickItem*>();
+        QVERIFY(a && b);
+        compareNear(box(a).height(), box(b).height(), "button heights");
+        compareNear(box(a).top(), box(b).top(), "button tops");
     }
 };
 

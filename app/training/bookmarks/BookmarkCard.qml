@@ -57,12 +57,15 @@ GlassPanel {
                     font.bold: true
                 }
 
+                // A Q/R picture covers its box; a QCM picture is shown whole, as in the run.
                 Image {
+                    objectName: "questionImage"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 120
                     visible: card.questionImage.length > 0
                     source: card.questionImage
-                    fillMode: Image.PreserveAspectCrop
+                    fillMode: card.isQr ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+                    horizontalAlignment: Image.AlignLeft
                     clip: true
                 }
 

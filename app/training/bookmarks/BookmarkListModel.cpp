@@ -66,14 +66,15 @@ QVariant BookmarkListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
     const BookmarkItem& item = m_items.at(index.row());
-    const bool qrImage = isQr(item) && item.question.contains(kMarker);
+    // A question with a picture, QCM or Q/R, shows its caption and the picture, as the runs do.
+    const bool withImage = item.question.contains(kMarker);
     switch (role) {
     case IdRole:
         return item.id;
     case QuestionRole:
-        return qrImage ? splitQuestionContent(item.question).caption : item.question;
+        return withImage ? splitQuestionContent(item.question).caption : item.question;
     case QuestionImageRole:
-        return qrImage ? assetImageUrl(splitQuestionContent(item.question).imagePath) : QString();
+        return withImage ? assetImageUrl(splitQuestionContent(item.question).imagePath) : QString();
     case CategoryRole:
         return item.category;
     case NoteRole:

@@ -13,8 +13,8 @@ class BookmarkListModel : public QAbstractListModel {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        QuestionRole,      // the text shown (the caption for a Q/R question with an image)
-        QuestionImageRole, // a Q/R question's asset image, or ""
+        QuestionRole,      // the text shown (the caption for a question with an image)
+        QuestionImageRole, // the question's asset image, or ""
         CategoryRole,
         NoteRole,
         IsQrRole,

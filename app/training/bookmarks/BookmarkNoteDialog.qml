@@ -4,12 +4,14 @@ import QtQuick.Layouts
 import Skyvane
 
 // "Note personnelle": closes with the trimmed text ("Enregistrer"), the empty text ("Supprimer
-// la note") or nothing ("Fermer", a tap outside).
+// la note") or nothing ("Fermer", a tap outside). Opened from "Favoris" it fills the window but
+// for a margin of 24, at 55 % of its height; from a run it is a fixed panel on wide windows.
 Item {
     id: dialog
 
     property string note
     property bool canDelete: false
+    property bool fitWindow: false
 
     MouseArea {
         anchors.fill: parent
@@ -23,9 +25,11 @@ Item {
 
     GlassPanel {
         id: panel
+        objectName: "notePanel"
         anchors.centerIn: parent
-        width: dialog.width >= 700 ? 560 : dialog.width - 48
-        height: dialog.width >= 700 ? 420 : dialog.height * 0.55
+        readonly property bool fixed: !dialog.fitWindow && dialog.width >= 700
+        width: panel.fixed ? 560 : dialog.width - 48
+        height: panel.fixed ? 420 : dialog.height * 0.55
 
         MouseArea {
             anchors.fill: parent
@@ -82,13 +86,15 @@ Item {
 
             GridLayout {
                 Layout.fillWidth: true
-                columns: panel.width - 40 >= 500 ? 5 : 1
+                columns: dialog.fitWindow || panel.width - 40 >= 500 ? 5 : 1
                 columnSpacing: 8
                 rowSpacing: 8
 
                 Text {
                     textFormat: Text.PlainText
+                    objectName: "noteCounter"
                     Layout.fillWidth: true
+                    Layout.minimumWidth: implicitWidth
                     text: field.text.trim().length + " caractères"
                     color: Tokens.textSecondary
                     font.family: Tokens.titleFont
@@ -96,7 +102,9 @@ Item {
                 }
 
                 TrainingButton {
+                    objectName: "clearNote"
                     Layout.fillWidth: parent.columns === 1
+                    sidePadding: 12
                     glyph: "\uf00d"
                     text: "Effacer"
                     enabled: field.text.length > 0
@@ -105,6 +113,7 @@ Item {
 
                 TrainingButton {
                     Layout.fillWidth: parent.columns === 1
+                    sidePadding: 12
                     visible: dialog.canDelete
                     glyph: "\uf2ed"
                     text: "Supprimer la note"
@@ -115,6 +124,7 @@ Item {
                 TrainingButton {
                     objectName: "save"
                     Layout.fillWidth: parent.columns === 1
+                    sidePadding: 12
                     glyph: "\uf0c7"
                     text: "Enregistrer"
                     filled: true

@@ -41,7 +41,10 @@ BackgroundContainer {
                 Layout.fillWidth: true
                 spacing: 2
 
+                // Both lines fill the column, so that it takes the row's free width whatever
+                // their length and the clear-all button stays at the right.
                 Text {
+                    Layout.fillWidth: true
                     text: "Favoris"
                     color: "white"
                     font.family: Tokens.titleFont
@@ -52,6 +55,8 @@ BackgroundContainer {
                 Text {
                     textFormat: Text.PlainText
                     objectName: "header"
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
                     text: favourites.headerText
                     color: Tokens.textSecondary
                     font.family: Tokens.titleFont

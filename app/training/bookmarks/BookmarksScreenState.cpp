@@ -96,6 +96,7 @@ QCoro::Task<> BookmarksScreenState::_editNote(QString id)
     QVariantMap properties;
     properties.insert(u"note"_s, current);
     properties.insert(u"canDelete"_s, !current.isEmpty());
+    properties.insert(u"fitWindow"_s, true);
     const QVariant result = co_await TrainingDialogs::show(this, u"BookmarkNoteDialog"_s, properties);
     if (!alive || result.typeId() != QMetaType::QString)
         co_return;

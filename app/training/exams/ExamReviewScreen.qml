@@ -115,7 +115,7 @@ BackgroundContainer {
                     columns: narrow ? 1 : 4
                     columnSpacing: 8
 
-                    Switch {
+                    FilterChip {
                         objectName: "mistakesFilter"
                         text: "Afficher uniquement les erreurs"
                         checked: review.onlyMistakes

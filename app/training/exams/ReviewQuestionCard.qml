@@ -109,23 +109,49 @@ Rectangle {
             }
         }
 
-        GridLayout {
+        Flow {
+            objectName: "answerLine"
             Layout.fillWidth: true
-            columns: card.narrow ? 1 : 2
-            columnSpacing: 16
+            flow: Flow.LeftToRight
+            spacing: 16
 
-            Text {
-                textFormat: Text.PlainText
-                text: card.yourAnswer
-                color: Tokens.textSecondary
-                font.family: Tokens.titleFont
+            Row {
+                objectName: "yourAnswer"
+                width: card.narrow ? parent.width : implicitWidth
+                spacing: 6
+
+                FaIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\uf007"
+                    color: Tokens.textSecondary
+                    font.pixelSize: 13
+                }
+
+                Text {
+                    textFormat: Text.PlainText
+                    text: card.yourAnswer
+                    color: Tokens.textSecondary
+                    font.family: Tokens.titleFont
+                }
             }
 
-            Text {
-                textFormat: Text.PlainText
-                text: card.rightAnswer
-                color: "#69F0AE"
-                font.family: Tokens.titleFont
+            Row {
+                objectName: "rightAnswer"
+                spacing: 6
+
+                FaIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\uf00c"
+                    color: "#69F0AE"
+                    font.pixelSize: 13
+                }
+
+                Text {
+                    textFormat: Text.PlainText
+                    text: card.rightAnswer
+                    color: "#69F0AE"
+                    font.family: Tokens.titleFont
+                }
             }
         }
     }

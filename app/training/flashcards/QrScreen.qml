@@ -51,6 +51,7 @@ BackgroundContainer {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Q/R"
                         color: "white"
+                        font.family: Tokens.titleFont
                         font.bold: true
                         font.pixelSize: Tokens.pageTitleSize
                     }
@@ -58,6 +59,7 @@ BackgroundContainer {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Questions / Réponses"
                         color: Tokens.textSecondary
+                        font.family: Tokens.titleFont
                         font.pixelSize: Tokens.labelSize
                     }
                 }
@@ -87,6 +89,7 @@ BackgroundContainer {
             Text {
                 text: "Sélectionnez des catégories"
                 color: "white"
+                font.family: Tokens.titleFont
                 font.bold: true
                 font.pixelSize: Tokens.bodyLargeSize
             }
@@ -97,6 +100,7 @@ BackgroundContainer {
                 text: "No categories found.\nCheck qr_data.txt format."
                 color: Tokens.textSecondary
                 horizontalAlignment: Text.AlignHCenter
+                font.family: Tokens.titleFont
                 font.pixelSize: Tokens.bodyLargeSize
             }
 
@@ -167,6 +171,7 @@ BackgroundContainer {
                                     width: parent.width
                                     text: tile.modelData.name
                                     color: "white"
+                                    font.family: Tokens.titleFont
                                     font.bold: true
                                     font.pixelSize: Tokens.itemSize
                                     wrapMode: Text.Wrap
@@ -177,6 +182,7 @@ BackgroundContainer {
                                     textFormat: Text.PlainText
                                     text: tile.modelData.count + " questions"
                                     color: Tokens.textSecondary
+                                    font.family: Tokens.titleFont
                                     font.pixelSize: Tokens.labelSize
                                 }
                             }
@@ -219,6 +225,7 @@ BackgroundContainer {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Nombre de questions"
                             color: "white"
+                            font.family: Tokens.titleFont
                             font.bold: true
                             font.pixelSize: Tokens.bodyLargeSize
                         }
@@ -235,6 +242,7 @@ BackgroundContainer {
                                 anchors.centerIn: parent
                                 text: Math.round(selection.questionCount)
                                 color: "white"
+                                font.family: Tokens.titleFont
                                 font.bold: true
                             }
                         }
@@ -286,6 +294,7 @@ BackgroundContainer {
                         textFormat: Text.PlainText
                         text: "max: " + selection.maxQuestions
                         color: Tokens.textSecondary
+                        font.family: Tokens.titleFont
                         font.pixelSize: Tokens.labelSize
                     }
                 }
@@ -304,6 +313,7 @@ BackgroundContainer {
                     anchors.centerIn: parent
                     text: "Lancer le quiz"
                     color: "white"
+                    font.family: Tokens.titleFont
                     font.bold: true
                     font.pixelSize: Tokens.buttonTextSize
                 }

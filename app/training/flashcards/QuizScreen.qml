@@ -56,6 +56,7 @@ BackgroundContainer {
                 anchors.verticalCenterOffset: -6
                 text: (run.currentIndex + 1) + " / " + run.total
                 color: "white"
+                font.family: Tokens.titleFont
                 font.bold: true
                 font.pixelSize: Tokens.sectionTitleSize
             }
@@ -156,6 +157,7 @@ BackgroundContainer {
                 anchors.verticalCenter: parent.verticalCenter
                 text: run.percentText
                 color: "white"
+                font.family: Tokens.titleFont
                 font.bold: true
             }
         }
@@ -221,6 +223,7 @@ BackgroundContainer {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: run.category
                                 color: "#00E5FF"
+                                font.family: Tokens.titleFont
                                 font.bold: true
                                 font.pixelSize: Tokens.labelSize
                             }
@@ -232,6 +235,7 @@ BackgroundContainer {
                         text: run.question
                         textFormat: Text.PlainText
                         color: "white"
+                        font.family: Tokens.titleFont
                         font.bold: true
                         font.pixelSize: 24
                         lineHeight: 1.35
@@ -377,6 +381,10 @@ BackgroundContainer {
         modal: true
         closePolicy: Popup.NoAutoClose
         title: "Quiz Complete!"
+        // The page under it darkened, as under every other dialog.
+        Overlay.modal: Rectangle {
+            color: Tokens.scrim
+        }
         background: Rectangle {
             radius: 16
             color: "#E61A2B3A"
@@ -398,6 +406,7 @@ BackgroundContainer {
             text: finalDialog.text
             color: "white"
             wrapMode: Text.Wrap
+            font.family: Tokens.titleFont
             font.pixelSize: Tokens.bodyLargeSize
         }
         footer: Item {
