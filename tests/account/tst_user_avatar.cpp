@@ -153,7 +153,7 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::newRow("png") << imageBytes(QSize(40, 40), Qt::red, "PNG") << u"png"_s;
         QTest::newRow("bmp") << imageBytes(QSize(40, 40), Qt::green, "BMP") << u"bmp"_s;
-        QTest::newRow("not an image at all") << QByteArray("RIFF\0\0\0\0WEBPVP8 opaque", 24) << u"webp"_s;
+        QTest::newRow("not an image at all") << QByteArrayLiteral("RIFF\0\0\0\0WEBPVP8 opaque") << u"webp"_s;
     }
     void uploadStoresTheFileUnchanged()
     {
