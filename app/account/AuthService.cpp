@@ -2,6 +2,7 @@
 
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
+#include "core/Console.h"
 #include "core/Timeout.h"
 #include "AppUser.h"
 #include "platform/PreferenceStore.h"
@@ -11,17 +12,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+using Console::say;
 
 // The collections below users/<uid> and the stored files that belong to the user.
 const QStringList kUserCollections = {u"dossiers"_s, u"exams"_s, u"bookmarks"_s};

@@ -5,23 +5,17 @@
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
 #include "core/AppServices.h"
+#include "core/Console.h"
 #include "core/ErrorLog.h"
 #include "core/Zone.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <utility>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-} // namespace
+using Console::say;
 
 AuthWrapperState::AuthWrapperState(QObject* parent) : QObject(parent) {}
 

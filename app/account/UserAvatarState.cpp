@@ -3,6 +3,7 @@
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
 #include "core/AppServices.h"
+#include "core/Console.h"
 #include "core/Zone.h"
 #include "navigation/ScreenGuard.h"
 #include "platform/FileDialogs.h"
@@ -17,17 +18,12 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+using Console::say;
 
 QCoro::Task<> clearAvatarUrl(QString uid)
 {

@@ -31,8 +31,6 @@ public:
     int bassesCouchesRegionIndex() const;
     QString enRouteRegionName() const { return m_enRouteRegion.name(); }
     QString bassesCouchesRegionName() const { return m_bassesCouchesRegion.name(); }
-    std::optional<TemsiChartRegion> enRouteRegion() const { return m_enRouteRegion.chosen(); }
-    std::optional<TemsiChartRegion> bassesCouchesRegion() const { return m_bassesCouchesRegion.chosen(); }
     QVariantList enRouteCards() const { return cardsOf(m_enRouteRegion.chosen()); }
     QVariantList bassesCouchesCards() const { return cardsOf(m_bassesCouchesRegion.chosen()); }
 

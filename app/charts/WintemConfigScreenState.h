@@ -33,8 +33,6 @@ public:
     // "Terminer" when no ticked step follows, else "Continuer".
     explicit WintemConfigScreenState(QObject* parent = nullptr);
 
-    const QList<WintemArea>& enRouteAreas() const { return m_enRouteAreas; }
-    const QList<WintemArea>& marocAreas() const { return m_marocAreas; }
     bool enRouteLoaded() const { return !m_enRouteAreas.isEmpty(); }
     QStringList areaNames() const { return ChartChoice<WintemArea>::namesOf(m_enRouteAreas); }
     int selectedAreaIndex() const { return m_selectedArea.indexIn(m_enRouteAreas); }
@@ -46,7 +44,6 @@ public:
     QStringList marocLevelLabels() const { return ChartChoice<WintemFlightLevel>::namesOf(marocLevels()); }
     int selectedMarocLevelIndex() const { return m_selectedMarocLevel.indexIn(marocLevels()); }
     QString selectedMarocLevelLabel() const { return m_selectedMarocLevel.name(); }
-    std::optional<WintemFlightLevel> selectedLevel() const { return m_selectedLevel.chosen(); }
     std::optional<WintemFlightLevel> selectedMarocLevel() const { return m_selectedMarocLevel.chosen(); }
     QVariantList enRouteCards() const;
     QVariantList marocCards() const;

@@ -21,12 +21,8 @@ CloudOptions CloudOptions::fromSettings()
     CloudOptions o;
     o.backend = Settings::value(u"cloud_backend"_s);
     o.apiKey = Settings::value(u"firebase_api_key"_s);
-    o.appId = Settings::value(u"firebase_app_id"_s);
-    o.messagingSenderId = Settings::value(u"firebase_messaging_sender_id"_s);
     o.projectId = Settings::value(u"firebase_project_id"_s);
-    o.authDomain = Settings::value(u"firebase_auth_domain"_s);
     o.storageBucket = Settings::value(u"firebase_storage_bucket"_s);
-    o.measurementId = Settings::value(u"firebase_measurement_id"_s);
     return o;
 }
 

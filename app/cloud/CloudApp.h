@@ -12,12 +12,8 @@
 struct CloudOptions {
     QString backend;  // "local" (embedded, the default) or "firebase"
     QString apiKey;
-    QString appId;
-    QString messagingSenderId;
     QString projectId;
-    QString authDomain;
     QString storageBucket;
-    QString measurementId;
 
     static CloudOptions fromSettings();
 };

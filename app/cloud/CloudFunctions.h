@@ -7,8 +7,7 @@
 #include <QJsonValue>
 #include <QString>
 
-// The cloud's callable functions: a name and a JSON map in, a JSON value out. Failures throw
-// DocumentError-like FunctionError with a code.
+// A refusal of the cloud's functions, with a code in the cloud's spelling ("permission-denied").
 class FunctionError : public CloudError {
 public:
     using CloudError::CloudError;
@@ -20,10 +19,11 @@ struct FunctionResponse {
     QByteArray body;
 };
 
+// The cloud's functions at their HTTPS endpoints. The program calls them through
+// CallableHelper, which holds the token, the protocol and the one map of refusals.
 class CloudFunctions {
 public:
     virtual ~CloudFunctions() = default;
-    virtual QCoro::Task<QJsonValue> call(QString name, QJsonObject arguments) = 0;
     // POSTs the JSON `body` to the HTTPS function `endpoint` with the ID token as bearer
     // credential. Any status is an answer; a failure to get one throws.
     virtual QCoro::Task<FunctionResponse> post(QString endpoint, QByteArray body, QString idToken) = 0;

@@ -21,15 +21,6 @@ QUrl HttpsFunctions::endpointUrl(const QString& endpoint)
     return QUrl(u"https://"_s + region + u'-' + project + u'.' + Settings::value(u"functions_domain"_s) + u'/' + endpoint);
 }
 
-QCoro::Task<QJsonValue> HttpsFunctions::call(QString name, QJsonObject arguments)
-{
-    Q_UNUSED(name);
-    Q_UNUSED(arguments);
-    // Callers of a deployment go through CallableHelper, which holds the token.
-    throw FunctionError(u"unimplemented"_s, u"Call the deployment's functions through post()"_s);
-    co_return QJsonValue();
-}
-
 QCoro::Task<FunctionResponse> HttpsFunctions::post(QString endpoint, QByteArray body, QString idToken)
 {
     QNetworkRequest request(endpointUrl(endpoint));

@@ -11,7 +11,5 @@ class HttpsFunctions : public CloudFunctions {
 public:
     static QUrl endpointUrl(const QString& endpoint);
 
-    // The callable protocol: {"data": arguments} in, the answer's "result" out.
-    QCoro::Task<QJsonValue> call(QString name, QJsonObject arguments) override;
     QCoro::Task<FunctionResponse> post(QString endpoint, QByteArray body, QString idToken) override;
 };

@@ -30,7 +30,6 @@ public:
 
     Status status() const { return m_status; }
     QString title() const { return QStringLiteral("Skyvane : All You Need To Fly"); }
-    ThemeService* themeService() const { return _themeService; }
 
     void classBegin() override {}
     void componentComplete() override;

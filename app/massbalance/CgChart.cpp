@@ -296,7 +296,7 @@ QString markerText(const CgChartData& data)
     return (data.label.contains(u"DA40"_s) ? u"Max Take-Off weight "_s : u"Max landing weight "_s) + top + u" kg"_s;
 }
 
-Layout::Layout(const CgChartData& data, QSizeF size) : m_data(data), m_size(size)
+Layout::Layout(const CgChartData& data, QSizeF size) : m_data(data)
 {
     const double height = size.height();
     const double width = std::isfinite(size.width()) ? size.width() : kUnboundedWidth;

@@ -94,7 +94,6 @@ public:
 
 private:
     CgChartData m_data;
-    QSizeF m_size;
     QRectF m_plot;
     double m_width = 0;
     double m_scale = 1;

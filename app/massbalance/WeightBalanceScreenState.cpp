@@ -2,6 +2,7 @@
 
 #include "briefing/NavigationService.h"
 #include "core/AppException.h"
+#include "core/Console.h"
 #include "core/Logging.h"
 #include "core/Zone.h"
 #include "navigation/Pages.h"
@@ -10,20 +11,11 @@
 #include "ui/MessageBar.h"
 
 #include <QTimer>
-#include <cstdio>
 
 using namespace MassBalance;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-} // namespace
+using Console::say;
 
 WeightBalanceScreenState::WeightBalanceScreenState(QObject* parent)
     : QObject(parent), m_da40(new AircraftLoadSheet(AircraftType::Da40Ng, this)),

@@ -1,6 +1,5 @@
 #pragma once
 #include <QCoroTask>
-#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
@@ -80,8 +79,6 @@ public:
     const QList<Route*>& routes() const { return m_routes; }
     // The route that shows this page, if any.
     Route* routeOf(const QQuickItem* page) const;
-    // The window as it was drawn just before the latest dialog route was pushed.
-    const QImage& backdrop() const { return m_backdrop; }
 
 signals:
     void depthChanged();
@@ -101,5 +98,4 @@ private:
     void layout(QQuickItem* item);
 
     QList<Route*> m_routes;
-    QImage m_backdrop;
 };

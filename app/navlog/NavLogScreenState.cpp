@@ -2,6 +2,7 @@
 
 #include "briefing/NavigationService.h"
 #include "core/AppException.h"
+#include "core/Console.h"
 #include "core/Zone.h"
 #include "navigation/ScreenGuard.h"
 #include "platform/AppAssets.h"
@@ -10,17 +11,12 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QQmlEngine>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+using Console::say;
 
 const NavLogDestination* destinationAt(int index)
 {

@@ -143,7 +143,26 @@ public:
         std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
         if (!document || document->isLocked())
             return nullptr;
+        layOutFirstPage(*document);
         return std::make_unique<PopplerTextReader>(std::move(document));
+    }
+
+private:
+    // Poppler makes its process-wide colour profiles (a static shared by every page's graphics
+    // state) the first time a page is laid out, without a lock: two readers doing that at once
+    // release one profile while the other uses it. So the first page laid out in the process is
+    // laid out here, one reader at a time, before any reader is handed out.
+    static void layOutFirstPage(Poppler::Document& document)
+    {
+        static std::mutex mutex;
+        static bool done = false;
+        const std::lock_guard lock(mutex);
+        if (done)
+            return;
+        if (const std::unique_ptr<Poppler::Page> page = document.page(0)) {
+            (void)page->textList();
+            done = true;
+        }
     }
 };
 

@@ -52,6 +52,9 @@ public:
     // A reader of the document in `bytes`, for one thread; null when the bytes do not open.
     virtual std::unique_ptr<PdfTextReader> open(const QByteArray& bytes) const = 0;
 
-    // Poppler's: it reads without QtPdf's process-wide lock, so several readers read at once.
+    // Poppler's: it reads without QtPdf's process-wide lock, so several readers read at once,
+    // each on its own thread. That holds once poppler has laid out one page in the process
+    // (the first layout makes its process-wide colour profiles, with no lock), which open()
+    // makes sure of under a lock before it hands out the first reader.
     static std::shared_ptr<const PdfTextSource> poppler();
 };

@@ -44,11 +44,8 @@ public:
     // Drops the images of these pages: their size has changed.
     void forgetPages(const QList<int>& pages);
     bool contains(const PdfTileKey& key) const { return m_cache.contains(key); }
-    bool isBusy() const { return m_busy; }
     // The cached whole-page image of this page with the scale closest to `scale`.
     std::optional<PdfTileKey> bestWholePage(int page, int scale) const;
-    QList<PdfTileKey> cachedKeys() const { return m_cache.keys(); }
-    qint64 cachedBytes() const { return m_bytes; }
 
     // The page area of a tile, in device pixels of the page at the tile's scale.
     static QRect tileRect(const PdfTileKey& key, QSizeF pagePoints);

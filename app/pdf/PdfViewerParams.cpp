@@ -51,8 +51,10 @@ void PdfViewerParams::setErrorBanner(QQmlComponent* banner)
 void PdfViewerParams::watch(PdfPagePainter* painter)
 {
     connect(painter, &PdfPagePainter::marksChanged, this, &PdfViewerParams::marksChanged, Qt::UniqueConnection);
-    connect(painter, &QObject::destroyed, this, [this](QObject* gone) {
-        if (m_pagePainters.removeAll(static_cast<PdfPagePainter*>(gone)) > 0)
+    // By the time `destroyed` comes the painter is a QObject only: the pointer is compared as
+    // it was stored, never cast back to what the object was.
+    connect(painter, &QObject::destroyed, this, [this, painter] {
+        if (m_pagePainters.removeAll(painter) > 0)
             emit changed();
     });
 }

@@ -27,12 +27,8 @@ struct Entry {
 constexpr Entry kEntries[] = {
     {"cloud_backend", "local", false},
     {"firebase_api_key", "", true},
-    {"firebase_app_id", "", false},
-    {"firebase_messaging_sender_id", "", false},
     {"firebase_project_id", "", false},
-    {"firebase_auth_domain", "", false},
     {"firebase_storage_bucket", "", false},
-    {"firebase_measurement_id", "", false},
     {"firebase_auth_base", "https://identitytoolkit.googleapis.com", false},
     {"firebase_token_base", "https://securetoken.googleapis.com", false},
     {"firestore_base", "https://firestore.googleapis.com", false},

@@ -10,7 +10,8 @@ Text {
 
     text: control.text
     font: control.font
-    color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
+    // The style's colours come down from the control, this text's parent.
+    color: control.enabled ? Material.foreground : Material.hintTextColor
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

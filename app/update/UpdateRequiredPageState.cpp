@@ -1,6 +1,7 @@
 #include "UpdateRequiredPageState.h"
 
 #include "core/AppException.h"
+#include "core/Console.h"
 #include "core/Zone.h"
 #include "InstallerCheck.h"
 #include "navigation/ScreenGuard.h"
@@ -16,7 +17,6 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <cmath>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -31,11 +31,7 @@ constexpr QLatin1StringView kInstallerExtension(".exe");
 constexpr QLatin1StringView kInstallerExtension(".deb");
 #endif
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+using Console::say;
 
 // The start of a "content-range: bytes <first>-<last>/<size>" value; none when absent.
 std::optional<qint64> rangeStart(const QByteArray& contentRange)

@@ -1,6 +1,7 @@
 #include "UpdateService.h"
 
 #include "core/AppException.h"
+#include "core/Console.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "platform/Http.h"
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -21,11 +21,7 @@ namespace {
 
 int s_checks = 0;
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+using Console::say;
 
 QString boolText(bool value)
 {

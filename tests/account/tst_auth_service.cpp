@@ -5,6 +5,7 @@
 #include "account/TrainingSync.h"
 #include "AwaitTask.h"
 #include "cloud/local/LocalCloud.h"
+#include "cloud/local/LocalCrypto.h"
 #include "core/AppException.h"
 #include "FirebaseTestCloud.h"
 #include "platform/PreferenceStore.h"
@@ -84,6 +85,8 @@ class AuthServiceTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // The local cloud's password hashes cost nothing here.
+        LocalCrypto::setHashCost(LocalCrypto::HashCost::LeastForTests);
         TrainingSync::setStores([] { return std::make_unique<RecordingStore>(u"bookmarks"_s); },
                                 [] { return std::make_unique<RecordingStore>(u"exams"_s); });
     }

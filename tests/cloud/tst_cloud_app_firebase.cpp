@@ -2,6 +2,7 @@
 // from the settings that point at a project (here the loopback fakes), and names the setting
 // that is missing or unusable; the embedded backend stays the default.
 #include "AwaitTask.h"
+#include "cloud/CallableHelper.h"
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
 #include "FirebaseTestCloud.h"
@@ -51,7 +52,7 @@ private slots:
         awaitTask(CloudApp::documents().set(path, {{u"name"_s, u"Alice"_s}}, true));
         QCOMPARE(cloud.firestore.document(path), std::optional<QJsonObject>(QJsonObject{{u"name"_s, u"Alice"_s}}));
         QCOMPARE(awaitTask(CloudApp::documents().get(path)).data.value(u"name"_s).toString(), u"Alice"_s);
-        const QJsonValue echo = awaitTask(CloudApp::functions().call(u"echo"_s, {{u"n"_s, 1}}));
+        const QJsonValue echo = awaitTask(CallableHelper::callFunction(u"echo"_s, {{u"n"_s, 1}}));
         QCOMPARE(echo[u"uid"_s].toString(), user.uid);
         QVERIFY2(cloud.fake.violations().isEmpty(), qPrintable(cloud.fake.violations().join(u'\n')));
         QVERIFY2(cloud.firestore.problems().isEmpty(), qPrintable(cloud.firestore.problems().join(u'\n')));

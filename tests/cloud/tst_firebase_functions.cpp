@@ -1,14 +1,15 @@
-// Functions of the Firebase backend against the loopback fake: the callable protocol with the
-// ID token, a new token on a 401, the refusals' codes, and the administrator functions through
-// CallableHelper on the assembled cloud.
+// The functions of the Firebase backend against the loopback fake, called as the program calls
+// them (CallableHelper on the assembled cloud): the callable protocol with the ID token, a new
+// token on a 401, the refusals' codes, and the administrator functions.
 #include "AwaitTask.h"
 #include "cloud/CallableHelper.h"
-#include "cloud/firebase/FirebaseAuth.h"
-#include "cloud/firebase/FirebaseFunctions.h"
+#include "cloud/CloudApp.h"
+#include "cloud/firebase/FirebaseCloud.h"
 #include "CloudErrorCode.h"
 #include "core/AppException.h"
 #include "FakeSecureStorage.h"
 #include "FirebaseFake.h"
+#include "platform/Http.h"
 #include "TestMain.h"
 
 #include <QJsonDocument>
@@ -34,18 +35,20 @@ QString failureOf(QCoro::Task<QJsonValue> task)
 class FirebaseFunctionsTest : public QObject {
     Q_OBJECT
 
+    // Alice signed in on the installed cloud, no request made yet.
     struct World {
         FirebaseFake fake;
-        FirebaseAuth auth{fake.endpoints(), std::make_shared<FakeSecureStorage>()};
-        FirebaseFunctions functions{&auth};
         QString alice;
         World()
         {
             fake.useForFunctions();
+            CloudApp::install(awaitTask(createFirebaseCloud(fake.endpoints(), FirebaseFake::withoutDocuments(),
+                                                            std::make_shared<FakeSecureStorage>())));
             alice = fake.addAccount(u"alice@example.com"_s, u"secret1"_s);
-            awaitTask(auth.signIn(u"alice@example.com"_s, u"secret1"_s));
+            awaitTask(CloudApp::auth().signIn(u"alice@example.com"_s, u"secret1"_s));
             fake.server().clearRequests();
         }
+        ~World() { CloudApp::install(nullptr); }
         QString endpoint(const QString& name) const
         {
             return u"/"_s + fake.options().projectId + u'/' + fake.options().region + u'/' + name;
@@ -56,7 +59,7 @@ private slots:
     void callableProtocol()
     {
         World w;
-        const QJsonValue result = awaitTask(w.functions.call(u"echo"_s, {{u"n"_s, 3}}));
+        const QJsonValue result = awaitTask(CallableHelper::callFunction(u"echo"_s, {{u"n"_s, 3}}));
         QCOMPARE(result, QJsonValue(QJsonObject{{u"uid"_s, w.alice}, {u"arguments"_s, QJsonObject{{u"n"_s, 3}}}}));
         const Request r = w.fake.requests().first();
         QCOMPARE(r.method, QByteArray("POST"));
@@ -71,7 +74,7 @@ private slots:
     {
         World w;
         w.fake.expireIdTokens();
-        awaitTask(w.functions.call(u"echo"_s, {}));
+        awaitTask(CallableHelper::callFunction(u"echo"_s, {}));
         const QList<Request> r = w.fake.requests();
         QCOMPARE(r.size(), 3);
         QCOMPARE(r[0].path, w.endpoint(u"echo"_s));
@@ -84,25 +87,27 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
         QTest::newRow("no such function") << "noSuchFunction" << "not-found";
-        QTest::newRow("a direct function by the callable protocol") << "adminGetUserAdminRole" << "not-found";
+        QTest::newRow("an administrator function, for a user") << "adminGetUserAdminRole" << "permission-denied";
     }
     void refusals()
     {
         QFETCH(QString, name);
         QFETCH(QString, code);
         World w;
-        QCOMPARE(errorCode<FunctionError>([&] { awaitTask(w.functions.call(name, {{u"uid"_s, w.alice}})); }), code);
+        QCOMPARE(errorCode<FunctionHttpError>([&] { awaitTask(CallableHelper::callFunction(name, {{u"uid"_s, w.alice}})); }),
+                 code);
     }
 
     void needsASignedInUserAndAnAnswer()
     {
         World w;
-        awaitTask(w.auth.signOut());
-        QCOMPARE(errorCode<FunctionError>([&] { awaitTask(w.functions.call(u"echo"_s, {})); }), u"unauthenticated"_s);
+        awaitTask(CloudApp::auth().signOut());
+        QCOMPARE(failureOf(CallableHelper::callFunction(u"echo"_s, {})), u"Bad state: No authenticated user"_s);
         QVERIFY(w.fake.requests().isEmpty());
-        awaitTask(w.auth.signIn(u"alice@example.com"_s, u"secret1"_s));
+        awaitTask(CloudApp::auth().signIn(u"alice@example.com"_s, u"secret1"_s));
         qputenv("SKYVANE_FUNCTIONS_EMULATOR_HOST", "127.0.0.1:1");
-        QCOMPARE(errorCode<FunctionError>([&] { awaitTask(w.functions.call(u"echo"_s, {})); }), u"unavailable"_s);
+        QVERIFY_THROWS_EXCEPTION(Http::Error, awaitTask(CallableHelper::callFunction(u"echo"_s, {})));
+        qunsetenv("SKYVANE_FUNCTIONS_EMULATOR_HOST");
     }
 
     // The administrator functions through the program's caller, on the assembled cloud.

@@ -4,6 +4,7 @@
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
 #include "cloud/local/LocalStore.h"
+#include "cloud/local/LocalCrypto.h"
 #include "CloudErrorCode.h"
 #include "core/AppException.h"
 #include "TestMain.h"
@@ -12,6 +13,7 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -84,6 +86,9 @@ class LocalAuthTest : public QObject {
     }
 
 private slots:
+    // Hashes cost nothing here, but where their cost is checked.
+    void initTestCase() { LocalCrypto::setHashCost(LocalCrypto::HashCost::LeastForTests); }
+
     void signUpSignInSignOut()
     {
         auto cloud = open(freshFolder());
@@ -245,6 +250,8 @@ private slots:
 
     void passwordsAreStoredAsArgon2idHashes()
     {
+        LocalCrypto::setHashCost(LocalCrypto::HashCost::Interactive);  // the program's own
+        const auto least = qScopeGuard([] { LocalCrypto::setHashCost(LocalCrypto::HashCost::LeastForTests); });
         const QString folder = freshFolder();
         auto cloud = open(folder);
         const QString password = u"Mot de passe é1"_s;

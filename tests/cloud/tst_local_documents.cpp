@@ -565,6 +565,7 @@ private slots:
         if (!localOnly())
             QSKIP("the embedded backend's own behaviour");
         signInAs(u"alice"_s);
+        const QString token = awaitTask(auth()->idToken(false));
         const QString path = expand(u"users/{alice}/async/doc"_s);
         QCoro::Task<> write = docs()->set(path, json(R"({"n":1})"), false);
         QVERIFY(!write.isReady());
@@ -576,7 +577,7 @@ private slots:
         QVERIFY(!list.isReady());
         QCoro::Task<qint64> upload = m_cloud->files()->uploadData(expand(u"user_avatars/{alice}/a.jpg"_s), "x", {});
         QVERIFY(!upload.isReady());
-        QCoro::Task<QJsonValue> call = m_cloud->functions()->call(u"nothing"_s, {});
+        QCoro::Task<FunctionResponse> call = m_cloud->functions()->post(u"nothing"_s, R"({"data":{}})", token);
         QVERIFY(!call.isReady());
         QCoro::Task<CloudUser> signIn = auth()->signIn(u"nobody@example.com"_s, u"secret"_s);
         QVERIFY(!signIn.isReady());
@@ -586,7 +587,7 @@ private slots:
         QCOMPARE(errorCode<DocumentError>([&] { awaitTask(std::move(refused)); }), u"permission-denied"_s);
         QCOMPARE(awaitTask(std::move(list)).size(), 1);
         QCOMPARE(awaitTask(std::move(upload)), 1);
-        QVERIFY_THROWS_EXCEPTION(FunctionError, awaitTask(std::move(call)));
+        QCOMPARE(awaitTask(std::move(call)).status, 404);
         QVERIFY_THROWS_EXCEPTION(AuthError, awaitTask(std::move(signIn)));
         QCOMPARE(auth()->currentUser()->uid, m_uids.value(u"alice"_s));
     }
@@ -600,9 +601,11 @@ private slots:
         const QString uid = awaitTask(cloud->auth()->createUser(u"carol@example.com"_s, u"secret-carol"_s)).uid;
         const QString path = u"users/"_s + uid;
         const QString avatar = u"user_avatars/"_s + uid + u"/a.jpg"_s;
+        const QString idToken = awaitTask(cloud->auth()->idToken(false));
         QCoro::Task<> write = cloud->documents()->set(path, json(R"({"n":1})"), false);
         QCoro::Task<qint64> upload = cloud->files()->uploadData(avatar, "xy", {});
-        QCoro::Task<QJsonValue> call = cloud->functions()->call(u"adminGetUserAdminRole"_s, QJsonObject{{u"uid"_s, uid}});
+        QCoro::Task<FunctionResponse> call =
+            cloud->functions()->post(u"adminGetUserAdminRoleHttp"_s, QJsonDocument(QJsonObject{{u"uid"_s, uid}}).toJson(), idToken);
         QCoro::Task<> signOut = cloud->auth()->signOut();
         QCoro::Task<QString> token = cloud->auth()->idToken(false);
         cloud.reset();
@@ -611,7 +614,7 @@ private slots:
         QCOMPARE(errorCode<AuthError>([&] { awaitTask(std::move(token)); }), u"internal-error"_s);
         awaitTask(std::move(write));
         QCOMPARE(awaitTask(std::move(upload)), 2);
-        QCOMPARE(errorCode<FunctionError>([&] { awaitTask(std::move(call)); }), u"permission-denied"_s);
+        QCOMPARE(awaitTask(std::move(call)).status, 403);
 
         cloud = createLocalCloud(folder);
         QVERIFY(cloud->auth()->currentUser());

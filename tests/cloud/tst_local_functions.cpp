@@ -1,5 +1,7 @@
-// The administrator functions of the local cloud.
+// The administrator functions of the local cloud, called as the program calls them.
 #include "AwaitTask.h"
+#include "cloud/CallableHelper.h"
+#include "cloud/CloudApp.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCloudAdmin.h"
 #include "CloudErrorCode.h"
@@ -13,24 +15,29 @@
 
 using namespace Qt::StringLiterals;
 
-// The code of the error of any cloud part that `action` throws.
+// The code of the error of any cloud part that `action` throws; the text of a call refused
+// before it is sent.
 QString codeOf(const std::function<void()>& action)
 {
-    return errorCode<FunctionError, AuthError, DocumentError, FileError>(action);
+    try {
+        return errorCode<FunctionHttpError, AuthError, DocumentError, FileError>(action);
+    } catch (const StateError& e) {
+        return e.text();
+    }
 }
 
 class LocalFunctionsTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_folder;
-    std::unique_ptr<CloudBackend> m_cloud;
+    CloudBackend* m_cloud = nullptr;  // installed as the program's cloud
     QHash<QString, QString> m_uids;
     int m_users = 0;
 
     CloudAuth* auth() { return m_cloud->auth(); }
     QJsonValue call(const QString& name, const QJsonObject& arguments)
     {
-        return awaitTask(m_cloud->functions()->call(name, arguments));
+        return awaitTask(CallableHelper::callFunction(name, arguments));
     }
     void signInAs(const QString& who)
     {
@@ -71,10 +78,16 @@ private slots:
     void initTestCase()
     {
         m_folder = m_dir.filePath(u"cloud"_s);
-        m_cloud = createLocalCloud(m_folder);
+        CloudApp::install(createLocalCloud(m_folder));
+        m_cloud = &CloudApp::backend();
         makeUser(u"admin"_s);
         makeUser(u"alice"_s);
         LocalCloudAdmin::setAdmin(m_folder, m_uids.value(u"admin"_s), true);
+    }
+    void cleanupTestCase()
+    {
+        m_cloud = nullptr;
+        CloudApp::install(nullptr);
     }
 
     void onlyAdministratorsCall_data()
@@ -83,7 +96,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
         for (const char* name : {"adminGetUserAdminRole", "adminSetUserAdminRole", "adminDeleteUser"}) {
-            QTest::addRow("%s, nobody", name) << "" << name << "permission-denied";
+            QTest::addRow("%s, nobody", name) << "" << name << "Bad state: No authenticated user";
             QTest::addRow("%s, a user", name) << "alice" << name << "permission-denied";
             QTest::addRow("%s, an administrator", name) << "admin" << name << "ok";
         }

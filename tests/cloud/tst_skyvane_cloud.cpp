@@ -3,6 +3,8 @@
 // administrator take the role, granted and withdrawn roles open and close the user list, and a
 // code from the outbox sets a new password once.
 #include "AwaitTask.h"
+#include "cloud/CallableHelper.h"
+#include "cloud/CloudApp.h"
 #include "cloud/local/LocalCloud.h"
 #include "CloudErrorCode.h"
 #include "TestMain.h"
@@ -24,7 +26,7 @@ struct Run {
 
 QString codeOf(const std::function<void()>& action)
 {
-    return errorCode<FunctionError, AuthError, DocumentError>(action);
+    return errorCode<FunctionHttpError, AuthError, DocumentError>(action);
 }
 
 } // namespace
@@ -33,7 +35,7 @@ class SkyvaneCloudTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_data;
-    std::unique_ptr<CloudBackend> m_cloud;
+    CloudBackend* m_cloud = nullptr;  // installed as the program's cloud
     int m_folders = 0;
 
     CloudAuth* auth() { return m_cloud->auth(); }
@@ -85,11 +87,13 @@ private slots:
     void init()
     {
         m_data = m_dir.filePath(QString::number(++m_folders));
-        m_cloud = createLocalCloud(m_data + u"/cloud"_s);
+        CloudApp::install(createLocalCloud(m_data + u"/cloud"_s));
+        m_cloud = &CloudApp::backend();
     }
     void cleanup()
     {
-        m_cloud.reset();
+        m_cloud = nullptr;
+        CloudApp::install(nullptr);
         qunsetenv("SKYVANE_ADMIN_EMAIL");
     }
 
@@ -101,7 +105,7 @@ private slots:
         const QString uid = signUp(u"Chief@Example.com"_s, u"secret-chief"_s);
         const auto selfGrant = [&] {
             return codeOf([&] {
-                awaitTask(m_cloud->functions()->call(u"adminSetUserAdminRole"_s, {{u"uid"_s, uid}, {u"value"_s, true}}));
+                awaitTask(CallableHelper::callAdminSetUserAdminRole(uid, true));
             });
         };
         QCOMPARE(selfGrant(), u"permission-denied"_s);

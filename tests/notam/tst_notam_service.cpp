@@ -156,14 +156,14 @@ private slots:
         QCOMPARE(sent, targets);
     }
 
-    // A service that keeps announcing pages is read up to a bound.
+    // A service that keeps announcing pages is read up to 50 pages.
     void pagesAreBounded()
     {
         api->answers.insert({u"GMMX"_s, 0}, HttpFixtureServer::Response().withBody(
             NotamApiFixture::page({NotamApiFixture::notam(u"GMMX"_s, 1)}, 1, 100, 1000000, 1000000)));
         const NotamSearch found = fetch(u"GMMX"_s);
-        QCOMPARE(api->server.requests().size(), NotamService::kMaxPages);
-        QCOMPARE(found.notams.size(), NotamService::kMaxPages);
+        QCOMPARE(api->server.requests().size(), 50);
+        QCOMPARE(found.notams.size(), 50);
     }
 
     void refusedAnswerOfOneCode()

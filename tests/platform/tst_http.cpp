@@ -262,7 +262,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(out.done, 10000);
         QVERIFY2(out.response, qPrintable(out.message));
         QCOMPARE(out.response->body, QByteArray("done"));
-        const HttpFixtureServer::Request& last = server->requests().last();
+        const HttpFixtureServer::Request last = server->requests().last();
         QCOMPARE(last.method, QByteArray("GET"));
         QCOMPARE(last.path, u"/result"_s);
         QVERIFY(last.body.isEmpty());

@@ -64,6 +64,21 @@ class PlayerStateTest : public QObject, PlayerFixture {
 
     // Time passes for the player.
     void pass(std::chrono::milliseconds span) { clock->advance(span); }
+    // What the player has posted runs, then `span` passes on its clock and what that brings runs:
+    // whatever has not happened by then is not on its way (no wait on the wall clock).
+    void idle(std::chrono::milliseconds span)
+    {
+        deliverPosted();
+        pass(span);
+        deliverPosted();
+    }
+    static void deliverPosted()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
     // The pause before full screen is checked again passes.
     void passRecheck() { pass(kTimings.fullScreenRecheck); }
 
@@ -81,7 +96,7 @@ class PlayerStateTest : public QObject, PlayerFixture {
                 return std::none_of(media->created.begin(), media->created.end(),
                                     [](const auto& c) { return c->isPending() && c->outcome != Outcome::Wait; });
             });
-            QTest::qWait(30);
+            idle(30ms);
         }
     }
 
@@ -132,7 +147,7 @@ private slots:
     void nothingOpenedWithoutAddress()
     {
         PlayerShellState* s = open({});
-        QTest::qWait(50);
+        idle(50ms);
         QVERIFY(media->created.isEmpty());
         QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Empty);
         QCOMPARE(s->playlist()->headerTitle(), u"Skyvane Pro Player"_s);
@@ -182,7 +197,7 @@ private slots:
         PlayerShellState* s = open({{u"url"_s, address}});
         QTRY_COMPARE(media->created.size(), expected.size());
         settle();
-        QTest::qWait(100);
+        idle(100ms);
         const QStringList created = media->addresses();
         QCOMPARE(created.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
@@ -282,7 +297,7 @@ private slots:
         s->playPrevInPlaylist();
         QTRY_COMPARE(media->created.size(), 4);
         settle();
-        QTest::qWait(100);
+        idle(100ms);
         QCOMPARE(media->addresses(), (QStringList{archived, u"https://archive.org/download/da40/intro.mp4"_s, other, archived}));
         QCOMPARE(notices.size(), 3);
         QCOMPARE(s->playlist()->position(), 0);
@@ -324,7 +339,7 @@ private slots:
         FakeVideoController* c = media->last();
         QCOMPARE(media->created.size(), 1);
         c->finishInitialization(true);
-        QTest::qWait(50);
+        idle(50ms);
         QVERIFY(!c->calls.contains(u"play"_s));
         QCOMPARE(s->playback()->controller(), c);
         QVERIFY(!s->fullScreen());
@@ -365,10 +380,10 @@ private slots:
         QCOMPARE(s->playback()->controller(), media->created[2].get());
         for (int n : finishOrder) {
             media->created[n]->finishInitialization(true);
-            QTest::qWait(30);
+            idle(30ms);
         }
         QVERIFY(waitPlaying(2));
-        QTest::qWait(50);
+        idle(50ms);
         QCOMPARE(s->playback()->controller(), media->created[2].get());
         for (int n : {0, 1}) {
             QVERIFY2(!media->created[n]->calls.contains(u"play"_s), qPrintable(list[n]));
@@ -397,7 +412,7 @@ private slots:
         QCOMPARE(media->created.size(), 2);
         // The new video's progress indicator shows at once; the old one is still heard.
         QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Loading);
-        QTest::qWait(100);
+        idle(100ms);
         QVERIFY(first->isPlaying());
         QCOMPARE(first->releaseCount, 0);
         QVERIFY(!first->calls.contains(u"pause"_s));
@@ -425,7 +440,7 @@ private slots:
         QVERIFY(!s->countdown()->running());
         // The attempt still waiting fails after the close: no notice, no retry.
         media->created[1]->finishInitialization(false);
-        QTest::qWait(100);
+        idle(100ms);
         QCOMPARE(media->created.size(), 2);
         QVERIFY(notices.isEmpty());
         QTRY_VERIFY(!state);
@@ -547,7 +562,7 @@ private slots:
     {
         QFETCH(QString, url);
         PlayerShellState* s = open({{u"url"_s, url}});
-        QTest::qWait(50);
+        idle(50ms);
         QVERIFY(media->created.isEmpty());
         QCOMPARE(s->playback()->videoArea(), PlayerPlayback::VideoArea::Empty);
         QCOMPARE(s->playlist()->currentAddress(), QString());
@@ -576,7 +591,7 @@ private slots:
         QFETCH(QString, opened);
         QFETCH(QString, notice);
         PlayerShellState* s = open({});
-        QTest::qWait(20);
+        idle(20ms);
         s->openFromDialog(typed, u" 1080p "_s);
         QCOMPARE(media->addresses(), opened.isEmpty() ? QStringList() : QStringList{opened});
         QCOMPARE(s->playlist()->currentAddress(), opened);
@@ -716,7 +731,7 @@ private slots:
     void withoutControllerControlsDoNothing()
     {
         PlayerShellState* s = open({});
-        QTest::qWait(20);
+        idle(20ms);
         for (int key : {Qt::Key_Space, Qt::Key_L, Qt::Key_M, Qt::Key_Equal})
             QVERIFY(s->handleKey(key, 0));
         QCOMPARE(s->playback()->speed(), 1.0);
@@ -749,7 +764,7 @@ private slots:
     void controlsStayUntilTheFirstAction()
     {
         PlayerShellState* s = open({});
-        QTest::qWait(20);
+        idle(20ms);
         pass(kTimings.hideDelay * 2);
         QVERIFY(s->controls()->visible());
     }
@@ -783,7 +798,7 @@ private slots:
     void leavingDuringTheRecheckWins()
     {
         PlayerShellState* s = open({});
-        QTest::qWait(20);
+        idle(20ms);
         s->enterFullScreen();
         s->exitFullScreen();
         passRecheck();
@@ -803,7 +818,7 @@ private slots:
             WindowManager::setInstance(wm.get());
         });
         PlayerShellState* s = open({});
-        QTest::qWait(20);
+        idle(20ms);
         s->enterFullScreen();
         QCOMPARE(stubborn.calls, (QStringList{u"setResizable(false)"_s, u"setFullScreen(true)"_s}));
         pass(kTimings.fullScreenRecheck - 1ms);
@@ -838,7 +853,7 @@ private slots:
         QFETCH(bool, leave);
         QFETCH(QStringList, calls);
         PlayerShellState* s = open({});
-        QTest::qWait(20);
+        idle(20ms);
         wm->failing.insert(failing);
         s->enterFullScreen();
         passRecheck();
@@ -1135,7 +1150,7 @@ private slots:
         const QStringList list{u"https://archive.org/download/da40/11%20ENGINE.mp4"_s,
                                u"https://archive.org/download/da40/12%20POWER%20PLANT%20GENERAL%20INFORMATION.mp4"_s};
         PlayerShellState* s = open({{u"playlistUrls"_s, list}, {u"playlistTitles"_s, titles}, {u"index"_s, position}});
-        QTest::qWait(20);
+        idle(20ms);
         QCOMPARE(s->playlist()->nextLabel(), label);
     }
 };

@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 #include <cstdio>
 
@@ -23,6 +24,19 @@ QStringList* s_sink = nullptr;
 QtMessageHandler s_chained = nullptr;
 bool s_installed = false;
 
+// The harness's list is only touched on the application's thread: a message from another
+// thread is handed to it, and joins the list at its next event-loop turn.
+void keep(const QString& message)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        if (s_sink)
+            s_sink->append(message);
+        return;
+    }
+    QMetaObject::invokeMethod(app, [message] { keep(message); }, Qt::QueuedConnection);
+}
+
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // Warnings that QML prints without going through the engine (bindings, image loading), and
@@ -32,9 +46,9 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
     static const QSet<QByteArray> kCounted = {"qml", "default", "skyvane.settings", "skyvane.cloud",
                                               "skyvane.airports", "skyvane.charts", "skyvane.library"};
     const QByteArray category(context.category ? context.category : "");
-    if (s_sink && type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(u"QUnifiedTimer::stopAnimationDriver"_s)
+    if (type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(u"QUnifiedTimer::stopAnimationDriver"_s)
         && (category.startsWith("qt.qml") || category.startsWith("qt.quick") || kCounted.contains(category)))
-        s_sink->append(message);
+        keep(message);
     if (s_chained)
         s_chained(type, context, message);
 }

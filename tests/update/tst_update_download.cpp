@@ -23,6 +23,9 @@ using Request = HttpFixtureServer::Request;
 
 namespace {
 
+// What the page says of a download that failed.
+const QString kFailed = u"Échec du téléchargement."_s;
+
 class FakeProcess : public ProcessControl {
 public:
     QStringList started;
@@ -216,10 +219,10 @@ private slots:
         QQuickItem* view = harness.load(Pages::url(Page::UpdateRequired),
                                         {{u"latestVersion"_s, u"7.1.0+15"_s}, {u"notes"_s, QString()}, {u"installerUrl"_s, url}});
         QVERIFY(view);
-        QVERIFY(!findText(view, UpdateRequiredPageState::kFailed));
+        QVERIFY(!findText(view, kFailed));
         QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(findItem(view, u"downloadButton"_s)));
-        QTRY_VERIFY_WITH_TIMEOUT(findText(view, UpdateRequiredPageState::kFailed), 10000);
-        QVERIFY(shownInFull(findText(view, UpdateRequiredPageState::kFailed)));
+        QTRY_VERIFY_WITH_TIMEOUT(findText(view, kFailed), 10000);
+        QVERIFY(shownInFull(findText(view, kFailed)));
         QVERIFY(shownInFull(findItem(view, u"retryButton"_s)));
         QVERIFY(!findItem(view, u"downloadPanel"_s)->isVisible());
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
@@ -340,8 +343,7 @@ private slots:
         state->setStallLimit(std::chrono::milliseconds(300));
         state->downloadAndRunInstaller();
         QTRY_VERIFY_WITH_TIMEOUT(!state->downloading(), 10000);
-        QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
-        QVERIFY(state->failed());
+        QCOMPARE(state->status(), kFailed);
         QTest::qWait(100);
         QVERIFY(opener.opened.isEmpty());
         QVERIFY(process.exits.isEmpty());
@@ -370,7 +372,7 @@ private slots:
         server.reset();  // the server is gone: the reconnection is refused
         state->resumeDownload();
         QTRY_VERIFY(!state->downloading());
-        QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
+        QCOMPARE(state->status(), kFailed);
         QVERIFY(process.exits.isEmpty());
         server = std::make_unique<HttpFixtureServer>();
     }
@@ -382,7 +384,7 @@ private slots:
         server->addRoute("GET", installerPath(), Response().withStatus(416).withBody("range not satisfiable"));
         state->resumeDownload();
         QTRY_VERIFY(!state->downloading());
-        QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
+        QCOMPARE(state->status(), kFailed);
         QVERIFY(!fileBytes(state->filePath()).contains("range not satisfiable"));
     }
 
@@ -401,7 +403,7 @@ private slots:
                              .withBody(payload));
         state->resumeDownload();
         QTRY_VERIFY(!state->downloading());
-        QCOMPARE(state->status(), UpdateRequiredPageState::kFailed);
+        QCOMPARE(state->status(), kFailed);
         QCOMPARE(fileBytes(state->filePath()), payload.left(kept));
         for (const Request& request : server->requests())
             QVERIFY(request.path != installerPath() + u".sig"_s);

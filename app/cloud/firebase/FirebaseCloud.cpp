@@ -1,9 +1,9 @@
 #include "FirebaseCloud.h"
 
+#include "cloud/HttpsFunctions.h"
 #include "core/AppException.h"
 #include "FirebaseAuth.h"
 #include "FirebaseFiles.h"
-#include "FirebaseFunctions.h"
 #include "platform/Http.h"
 #include "platform/SecureStorage.h"
 #include "platform/Settings.h"
@@ -35,7 +35,7 @@ class FirebaseCloud final : public CloudBackend {
 public:
     FirebaseCloud(const FirebaseEndpoints& endpoints, const FirebaseDocumentsFactory& documents,
                   std::shared_ptr<SecureStorage> secrets)
-        : m_auth(endpoints, std::move(secrets)), m_files(endpoints, &m_auth), m_functions(&m_auth)
+        : m_auth(endpoints, std::move(secrets)), m_files(endpoints, &m_auth)
     {
         if (documents)
             m_documents = documents(&m_auth);
@@ -52,7 +52,7 @@ private:
     // Declared first: the others hold it and go before it.
     FirebaseAuth m_auth;
     FirebaseFiles m_files;
-    FirebaseFunctions m_functions;
+    HttpsFunctions m_functions;
     std::unique_ptr<CloudDocuments> m_documents;
 };
 

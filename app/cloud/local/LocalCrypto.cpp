@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QtConcurrent>
+#include <atomic>
 #include <mutex>
 #include <sodium.h>
 
@@ -37,13 +38,24 @@ QString randomToken()
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+namespace {
+std::atomic<bool> s_leastCost{false};
+} // namespace
+
+void setHashCost(HashCost cost)
+{
+    s_leastCost = cost == HashCost::LeastForTests;
+}
+
 QFuture<QString> hashPassword(QString password)
 {
-    return QtConcurrent::run([password = std::move(password)]() {
+    const bool least = s_leastCost;
+    return QtConcurrent::run([password = std::move(password), least]() {
         QByteArray secret = password.toUtf8();
         char hash[crypto_pwhash_STRBYTES];
-        const int rc = crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                         crypto_pwhash_MEMLIMIT_INTERACTIVE);
+        const int rc = crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()),
+                                         least ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                         least ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE);
         sodium_memzero(secret.data(), size_t(secret.size()));
         return rc == 0 ? QString::fromLatin1(hash) : QString();
     });

@@ -13,9 +13,14 @@ QString randomId(int length);
 // 32 random bytes as unpadded base64url: ID tokens and download tokens.
 QString randomToken();
 
-// An Argon2id hash string (crypto_pwhash_str, interactive limits) computed on a worker thread;
+// An Argon2id hash string (crypto_pwhash_str, at the cost below) computed on a worker thread;
 // the empty text when the hash could not be made (out of memory).
 QFuture<QString> hashPassword(QString password);
+// The cost of the hashes made from then on: libsodium's interactive limits, which the program
+// never changes; tests that make many accounts take the least cost, where a hash costs nothing.
+// A hash is checked at the cost it was made with.
+enum class HashCost { Interactive, LeastForTests };
+void setHashCost(HashCost cost);
 // Whether `password` matches `hash`, checked on a worker thread.
 QFuture<bool> verifyPassword(QString hash, QString password);
 bool isPasswordHash(const QString& hash);

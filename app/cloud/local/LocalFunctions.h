@@ -27,10 +27,12 @@ class LocalStore;
 class LocalFunctions : public CloudFunctions {
 public:
     LocalFunctions(std::shared_ptr<LocalStore> store, LocalAuth* auth);
-    QCoro::Task<QJsonValue> call(QString name, QJsonObject arguments) override;
     QCoro::Task<FunctionResponse> post(QString endpoint, QByteArray body, QString idToken) override;
 
 private:
+    // Runs the function `name` for the signed-in user; refusals throw FunctionError.
+    QCoro::Task<QJsonValue> call(QString name, QJsonObject arguments);
+
     std::shared_ptr<LocalStore> m_store;
     QPointer<LocalAuth> m_auth;
 };

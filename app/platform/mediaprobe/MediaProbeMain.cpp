@@ -2,7 +2,8 @@
 // the application would, and says whether it can play: exit 0 when it can, 2 with the reason
 // on the standard output when the player says it cannot. A back-end that stops the process
 // (Qt 6.4 aborts when it has none, and crashes with a GStreamer lacking its elements) stops
-// only this one.
+// only this one. So does GStreamer crashing inside itself under the sanitizers
+// (scripts/sanitize), which would otherwise end the test, or the program, that asked.
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QMediaPlayer>

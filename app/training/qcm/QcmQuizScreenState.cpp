@@ -1,6 +1,7 @@
 #include "QcmQuizScreenState.h"
 
 #include "core/AppException.h"
+#include "core/Console.h"
 #include "core/Logging.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
@@ -14,17 +15,12 @@
 #include <QCoroTimer>
 #include <QGuiApplication>
 #include <QJSValue>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+using Console::say;
 
 // A snapshot write nobody waits for: a failure is said and the exam goes on.
 QCoro::Task<> unawaited(QCoro::Task<> task)
