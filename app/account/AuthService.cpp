@@ -4,7 +4,6 @@
 #include "core/AppException.h"
 #include "core/Timeout.h"
 #include "TrainingSync.h"
-#include "ui/ThemeService.h"
 
 #include <QJsonArray>
 #include <cstdio>
@@ -71,13 +70,13 @@ QCoro::Task<> restore(CloudDocuments* documents, CloudFiles* files, UserData rem
 
 } // namespace
 
-AuthService::AuthService(ThemeService* theme, CloudAuth* auth, CloudDocuments* documents, CloudFiles* files)
-    : m_theme(theme), m_auth(auth), m_firestore(documents), m_files(files)
+AuthService::AuthService(CloudAuth* auth, CloudDocuments* documents, CloudFiles* files)
+    : m_auth(auth), m_firestore(documents), m_files(files)
 {
 }
 
-AuthService::AuthService(ThemeService* theme)
-    : AuthService(theme, &CloudApp::auth(), &CloudApp::documents(), &CloudApp::files())
+AuthService::AuthService()
+    : AuthService(&CloudApp::auth(), &CloudApp::documents(), &CloudApp::files())
 {
 }
 
@@ -135,9 +134,15 @@ QCoro::Task<CloudUser> AuthService::signUp(QString email, QString name, QString 
     co_return user;
 }
 
+QCoro::Task<> AuthService::endSession()
+{
+    if (m_sessionEnd)
+        co_await m_sessionEnd();
+}
+
 QCoro::Task<> AuthService::signOut()
 {
-    co_await m_theme->clearBackground();
+    co_await endSession();
     co_await m_auth->signOut();
 }
 
@@ -275,7 +280,7 @@ QCoro::Task<> AuthService::deleteAccount(QString password)
     }
     say(u"[deleteAccount] Firebase user deleted"_s);
     try {
-        co_await m_theme->clearBackground();
+        co_await endSession();
     } catch (...) {
     }
 }

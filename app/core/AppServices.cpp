@@ -22,6 +22,12 @@ void AppServices::provide(ThemeService* theme, AuthService* auth)
 {
     m_theme = theme;
     m_auth = auth;
+    // The chosen background goes with the session.
+    if (auth)
+        auth->setSessionEnd([theme = QPointer(theme)]() -> QCoro::Task<> {
+            if (theme)
+                co_await theme->clearBackground();
+        });
     emit changed();
 }
 

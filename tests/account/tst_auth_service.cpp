@@ -6,6 +6,7 @@
 #include "AwaitTask.h"
 #include "cloud/local/LocalCloud.h"
 #include "core/AppException.h"
+#include "core/AppServices.h"
 #include "FirebaseTestCloud.h"
 #include "platform/PreferenceStore.h"
 #include "ScriptedCloud.h"
@@ -99,7 +100,9 @@ private slots:
         }
         prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs%1.json"_s.arg(n)));
         theme = std::make_unique<ThemeService>(prefs.get());
-        auth = std::make_unique<AuthService>(theme.get(), cloud->auth(), cloud->documents(), cloud->files());
+        auth = std::make_unique<AuthService>(cloud->auth(), cloud->documents(), cloud->files());
+        // As the program wires them: the background goes with the session.
+        AppServices::instance()->provide(theme.get(), auth.get());
         AuthService::TimeLimits fast;
         fast.reauth = 10000ms;
         fast.documentDelete = 300ms;
@@ -112,6 +115,7 @@ private slots:
 
     void cleanup()
     {
+        AppServices::instance()->provide(nullptr, nullptr);
         auth.reset();
         cloud.reset();
         if (firebase) {
