@@ -5,6 +5,5 @@ skyvane_screen_sources(
     AerodromeCategoryList.cpp AerodromeCategoryList.h
     AerodromeChartsScreenState.cpp AerodromeChartsScreenState.h
     AerodromeList.cpp AerodromeList.h
-    AerodromePages.cpp AerodromePages.h
     AerodromesScreenState.cpp AerodromesScreenState.h
 )
