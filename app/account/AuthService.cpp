@@ -3,7 +3,7 @@
 #include "cloud/CloudApp.h"
 #include "core/AppException.h"
 #include "core/Timeout.h"
-#include "TrainingSync.h"
+#include "training/TrainingSync.h"
 
 #include <QJsonArray>
 #include <cstdio>

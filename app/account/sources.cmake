@@ -1,7 +1,6 @@
 skyvane_domain_sources(
     AppUser.cpp AppUser.h
     AuthService.cpp AuthService.h
-    TrainingSync.cpp TrainingSync.h
 )
 skyvane_screen_sources(
     AccountScreenState.cpp AccountScreenState.h

@@ -3,6 +3,7 @@ skyvane_domain_sources(
     TrainingMerge.h
     TrainingMirror.cpp TrainingMirror.h
     TrainingStores.cpp TrainingStores.h
+    TrainingSync.cpp TrainingSync.h
     bookmarks/BookmarkItem.cpp bookmarks/BookmarkItem.h
     bookmarks/BookmarksService.cpp bookmarks/BookmarksService.h
     exams/ExamClock.cpp exams/ExamClock.h

@@ -2,7 +2,6 @@
 // loopback fakes: sign-up, sign-in with the training sync, sign-out, password change and
 // account deletion with its failures.
 #include "account/AuthService.h"
-#include "account/TrainingSync.h"
 #include "AwaitTask.h"
 #include "cloud/local/LocalCloud.h"
 #include "core/AppException.h"
@@ -11,6 +10,7 @@
 #include "platform/PreferenceStore.h"
 #include "ScriptedCloud.h"
 #include "TestMain.h"
+#include "training/TrainingSync.h"
 #include "ui/ThemeService.h"
 
 #include <QCoroTimer>
