@@ -6,9 +6,8 @@
 #include "core/Timeout.h"
 #include "AppUser.h"
 #include "platform/PreferenceStore.h"
-#include "TrainingSync.h"
-#include "ui/NetworkImageCache.h"
-#include "ui/ThemeService.h"
+#include "training/TrainingSync.h"
+#include "platform/NetworkImageCache.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,13 +70,13 @@ QCoro::Task<> restore(CloudDocuments* documents, CloudFiles* files, UserData rem
 
 } // namespace
 
-AuthService::AuthService(ThemeService* theme, CloudAuth* auth, CloudDocuments* documents, CloudFiles* files)
-    : m_theme(theme), m_auth(auth), m_firestore(documents), m_files(files)
+AuthService::AuthService(CloudAuth* auth, CloudDocuments* documents, CloudFiles* files)
+    : m_auth(auth), m_firestore(documents), m_files(files)
 {
 }
 
-AuthService::AuthService(ThemeService* theme)
-    : AuthService(theme, &CloudApp::auth(), &CloudApp::documents(), &CloudApp::files())
+AuthService::AuthService()
+    : AuthService(&CloudApp::auth(), &CloudApp::documents(), &CloudApp::files())
 {
 }
 
@@ -183,9 +182,15 @@ void AuthService::dropSignUpName()
     }
 }
 
+QCoro::Task<> AuthService::endSession()
+{
+    if (m_sessionEnd)
+        co_await m_sessionEnd();
+}
+
 QCoro::Task<> AuthService::signOut()
 {
-    co_await m_theme->clearBackground();
+    co_await endSession();
     co_await m_auth->signOut();
 }
 
@@ -324,7 +329,7 @@ QCoro::Task<> AuthService::deleteAccount(QString password)
     say(u"[deleteAccount] Firebase user deleted"_s);
     forgetOnThisMachine(user.uid, kept.userDocument);
     try {
-        co_await m_theme->clearBackground();
+        co_await endSession();
     } catch (...) {
     }
 }

@@ -4,10 +4,10 @@
 
 #include <QCoroTask>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class CloudFiles;
-class ThemeService;
 
 // The application's one entry to user accounts: sign-in, sign-up (with the user document),
 // sign-out, password change and account deletion; after sign-in and sign-up it runs the
@@ -21,9 +21,13 @@ public:
         std::chrono::milliseconds userDelete{20000};
     };
 
-    AuthService(ThemeService* theme, CloudAuth* auth, CloudDocuments* documents, CloudFiles* files);
+    AuthService(CloudAuth* auth, CloudDocuments* documents, CloudFiles* files);
     // On the default cloud app.
-    explicit AuthService(ThemeService* theme);
+    AuthService();
+
+    // Awaited when the user's session ends: before a sign-out, after the account's deletion
+    // (the root clears the chosen background there). A failure after a deletion is dropped.
+    void setSessionEnd(std::function<QCoro::Task<>()> handler) { m_sessionEnd = std::move(handler); }
 
     std::optional<CloudUser> currentUser() const;
     CloudAuth* auth() const { return m_auth; }
@@ -64,7 +68,8 @@ private:
     // What this machine keeps of a deleted account: the training stores' lists and the
     // cached picture of its avatar.
     static void forgetOnThisMachine(const QString& uid, const DocumentSnapshot& userDocument);
-    ThemeService* m_theme;
+    QCoro::Task<> endSession();
+    std::function<QCoro::Task<>()> m_sessionEnd;
     CloudAuth* m_auth;
     FirestoreService m_firestore;
     CloudFiles* m_files;

@@ -1,6 +1,7 @@
 #include "AerodromeChartsScreenState.h"
+#include "core/Logging.h"
+#include "navigation/Navigation.h"
 
-#include "AerodromePages.h"
 
 #include <QJsonObject>
 
@@ -41,6 +42,6 @@ void AerodromeChartsScreenState::open(int key)
     if (key < 0 || category >= m_aerodrome.charts.size() || chart >= m_aerodrome.charts.at(category).urls.size())
         return;
     const QString url = m_aerodrome.charts.at(category).urls.at(chart);
-    openAerodromePage(this, Page::PdfViewer,
-                      {{u"source"_s, AerodromeCharts::encodedAddress(url)}, {u"title"_s, AerodromeCharts::label(url)}});
+    pushPage(this, Page::PdfViewer,
+             {{u"source"_s, AerodromeCharts::encodedAddress(url)}, {u"title"_s, AerodromeCharts::label(url)}}, lcAerodromes);
 }

@@ -1,6 +1,7 @@
 #include "AerodromesScreenState.h"
+#include "core/Logging.h"
+#include "navigation/Navigation.h"
 
-#include "AerodromePages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,5 +48,5 @@ void AerodromesScreenState::open(int index)
 {
     if (index < 0 || index >= m_shown.rows().size())
         return;
-    openAerodromePage(this, Page::AerodromeCharts, {{u"aerodrome"_s, m_shown.rows().at(index).toJson().toVariantMap()}});
+    pushPage(this, Page::AerodromeCharts, {{u"aerodrome"_s, m_shown.rows().at(index).toJson().toVariantMap()}}, lcAerodromes);
 }

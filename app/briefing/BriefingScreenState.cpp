@@ -1,13 +1,10 @@
 #include "BriefingScreenState.h"
 
-#include "core/AppException.h"
 #include "core/Logging.h"
 #include "DatabaseService.h"
-#include "navigation/RootNavigator.h"
-#include "navigation/ScreenGuard.h"
 #include "NavigationService.h"
+#include "navigation/Navigation.h"
 #include "platform/Settings.h"
-#include "shell/HomeScreenState.h"
 #include "ui/CreditLink.h"
 #include "ui/MessageBar.h"
 
@@ -19,19 +16,6 @@ AirportFieldState::Search& sharedSearch()
 {
     static AirportFieldState::Search search;
     return search;
-}
-
-void push(const QObject* from, const QUrl& page, const QVariantMap& properties)
-{
-    RootNavigator* nav = ScreenGuard::navigatorOf(from);
-    if (!nav)
-        return;
-    try {
-        nav->push(page, properties);
-    } catch (const AppException& e) {
-        qCWarning(lcBriefing).noquote() << e.message();
-        MessageBar::instance()->showError(e.message());
-    }
 }
 
 } // namespace
@@ -143,14 +127,12 @@ void BriefingScreenState::generate()
         return;
     }
     const PageRoute route = NavigationService::getFirstScreenRoute(airports, options);
-    push(this, route.page, route.properties);
+    pushPage(this, route.page, route.properties, lcBriefing);
 }
 
 void BriefingScreenState::openArchive()
 {
-    const auto [page, properties] =
-        HomeScreenState::screen(u"DossiersScreen"_s, u"Dossiers Générés"_s, {{u"fromGeneration"_s, false}});
-    push(this, page, properties);
+    pushPage(this, Page::Dossiers, {{u"fromGeneration"_s, false}}, lcBriefing);
 }
 
 void BriefingScreenState::openCredit()

@@ -1,12 +1,9 @@
 #include "ChartCardState.h"
 
 #include "ChartStep.h"
-#include "core/AppException.h"
 #include "core/Logging.h"
+#include "navigation/Navigation.h"
 #include "navigation/Pages.h"
-#include "navigation/RootNavigator.h"
-#include "navigation/ScreenGuard.h"
-#include "ui/MessageBar.h"
 
 #include <QDebug>
 
@@ -105,13 +102,7 @@ void ChartCardState::selectTime(int index)
 
 void ChartCardState::openViewer(const QRectF& origin)
 {
-    RootNavigator* nav = ScreenGuard::navigatorOf(this);
-    if (!nav || currentImageUrl().isEmpty())
+    if (currentImageUrl().isEmpty())
         return;
-    try {
-        nav->push(Pages::url(Page::FullScreenImageViewer), {{u"imageUrl"_s, currentImageUrl()}, {u"originRect"_s, origin}});
-    } catch (const AppException& e) {
-        qCWarning(lcCharts).noquote() << e.message();
-        MessageBar::instance()->showError(e.message());
-    }
+    pushPage(this, Page::FullScreenImageViewer, {{u"imageUrl"_s, currentImageUrl()}, {u"originRect"_s, origin}}, lcCharts);
 }

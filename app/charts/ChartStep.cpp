@@ -1,11 +1,8 @@
 #include "ChartStep.h"
 
 #include "briefing/NavigationService.h"
-#include "core/AppException.h"
 #include "core/Logging.h"
-#include "navigation/RootNavigator.h"
-#include "navigation/ScreenGuard.h"
-#include "ui/MessageBar.h"
+#include "navigation/Navigation.h"
 
 #include <QDebug>
 #include <QJSValue>
@@ -14,16 +11,8 @@ namespace ChartStep {
 
 void pushNextStep(const QObject* from, const QString& step, const WizardData& next)
 {
-    const std::optional<PageRoute> route = NavigationService::getNextScreenRoute(step, next);
-    RootNavigator* nav = ScreenGuard::navigatorOf(from);
-    if (!route || !nav)
-        return;
-    try {
-        nav->push(route->page, route->properties);
-    } catch (const AppException& e) {
-        qCWarning(lcCharts).noquote() << e.message();
-        MessageBar::instance()->showError(e.message());
-    }
+    if (const std::optional<PageRoute> route = NavigationService::getNextScreenRoute(step, next))
+        pushPage(from, route->page, route->properties, lcCharts);
 }
 
 QVariantMap mapFrom(const QVariant& value)

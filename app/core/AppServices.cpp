@@ -5,6 +5,16 @@
 
 #include <QQmlEngine>
 
+namespace {
+
+QCoro::Task<> clearBackground(QPointer<ThemeService> theme)
+{
+    if (theme)
+        co_await theme->clearBackground();
+}
+
+} // namespace
+
 AppServices* AppServices::instance()
 {
     static AppServices* services = new AppServices;
@@ -22,6 +32,9 @@ void AppServices::provide(ThemeService* theme, AuthService* auth)
 {
     m_theme = theme;
     m_auth = auth;
+    // The chosen background goes with the session.
+    if (auth)
+        auth->setSessionEnd([theme = QPointer(theme)] { return clearBackground(theme); });
     emit changed();
 }
 

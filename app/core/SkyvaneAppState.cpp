@@ -9,7 +9,7 @@
 #include "platform/PreferenceStore.h"
 #include "training/TrainingStores.h"
 #include "ui/ThemeService.h"
-#include "update/UpdateService.h"
+#include "update/UpdateRequiredPageState.h"
 #include "Zone.h"
 
 #include <QQuickWindow>
@@ -53,7 +53,7 @@ QCoro::Task<> SkyvaneAppState::_initCloud()
     try {
         co_await CloudApp::initializeApp(CloudOptions::fromSettings());
         if (self && !m_authService)
-            m_authService = std::make_unique<AuthService>(_themeService);
+            m_authService = std::make_unique<AuthService>();
         installTrainingStores();
     } catch (...) {
         // The page says only "Init error": the reason goes to the error log and the console.
@@ -79,7 +79,7 @@ void SkyvaneAppState::onReady()
         return;
     if (!m_updateScheduled) {
         m_updateScheduled = true;
-        afterNextFrame(m_navigator, [] { Zone::spawn(UpdateService::checkForMandatoryUpdate()); });
+        afterNextFrame(m_navigator, [] { Zone::spawn(UpdateRequiredPageState::checkAndShow()); });
     }
     m_navigator->push(Pages::url(Page::Splash), {}, {.opaque = true, .animated = false});
 }

@@ -1,11 +1,8 @@
 #include "CatalogueHubState.h"
 
-#include "core/AppException.h"
 #include "core/Logging.h"
+#include "navigation/Navigation.h"
 #include "navigation/Pages.h"
-#include "navigation/RootNavigator.h"
-#include "navigation/ScreenGuard.h"
-#include "ui/MessageBar.h"
 
 #include <QDebug>
 
@@ -87,14 +84,8 @@ void CatalogueHubState::leave(const QString& title)
 
 void CatalogueHubState::open(int index)
 {
-    RootNavigator* nav = ScreenGuard::navigatorOf(this);
-    if (index < 0 || index >= m_cards.size() || !nav)
+    if (index < 0 || index >= m_cards.size())
         return;
     const PageRequest& target = m_cards.at(index).target;
-    try {
-        nav->push(target.url, target.properties);
-    } catch (const AppException& e) {
-        qCWarning(lcLibrary).noquote() << e.message();
-        MessageBar::instance()->showError(e.message());
-    }
+    pushPage(this, target.url, target.properties, lcLibrary);
 }

@@ -1,13 +1,11 @@
 #include "CatalogueScreenState.h"
 
-#include "core/AppException.h"
 #include "core/Logging.h"
 #include "DocumentCatalogues.h"
+#include "navigation/Navigation.h"
 #include "navigation/Pages.h"
-#include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
 #include "training/media/TrainingMedia.h"
-#include "ui/MessageBar.h"
 
 #include <QDebug>
 
@@ -183,14 +181,8 @@ void CatalogueScreenState::open(int index)
 {
     if (index < 0 || index >= m_shown.size())
         return;
-    RootNavigator* nav = ScreenGuard::navigatorOf(this);
-    if (!nav)
+    if (!ScreenGuard::navigatorOf(this))
         return;
     const PageRequest request = requestFor(index);
-    try {
-        nav->push(request.url, request.properties);
-    } catch (const AppException& e) {
-        qCWarning(lcLibrary).noquote() << e.message();
-        MessageBar::instance()->showError(e.message());
-    }
+    pushPage(this, request.url, request.properties, lcLibrary);
 }

@@ -1,15 +1,10 @@
 #include "Navigation.h"
 
-#include "Pages.h"
-#include "RootNavigator.h"
+#include "core/AppException.h"
+#include "ScreenGuard.h"
+#include "ui/MessageBar.h"
 
 using namespace Qt::StringLiterals;
-
-void Navigation::push(const QUrl& page, const QVariantMap& properties)
-{
-    if (RootNavigator* nav = RootNavigator::root())
-        nav->push(page, properties);
-}
 
 bool Navigation::maybePopRoute()
 {
@@ -51,6 +46,26 @@ void Navigation::popToFirst()
 {
     if (RootNavigator* nav = RootNavigator::root())
         nav->popUntil(isFirstRoute);
+}
+
+void pushPage(const QObject* from, const QUrl& page, const QVariantMap& properties,
+              const QLoggingCategory& (*category)(), RouteOptions options)
+{
+    RootNavigator* nav = ScreenGuard::navigatorOf(from);
+    if (!nav)
+        return;
+    try {
+        nav->push(page, properties, options);
+    } catch (const AppException& e) {
+        qCWarning(category).noquote() << e.message();
+        MessageBar::instance()->showError(e.message());
+    }
+}
+
+void pushPage(const QObject* from, Page page, const QVariantMap& properties,
+              const QLoggingCategory& (*category)(), RouteOptions options)
+{
+    pushPage(from, Pages::url(page), properties, category, options);
 }
 
 QCoro::Task<std::optional<bool>> showGlassConfirmDialog(QString title, QString message, QString icon,

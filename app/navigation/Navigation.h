@@ -1,5 +1,9 @@
 #pragma once
+#include "Pages.h"
+#include "RootNavigator.h"
+
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -14,7 +18,6 @@ class Navigation : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    Q_INVOKABLE void push(const QUrl& page, const QVariantMap& properties = {});
     Q_INVOKABLE bool maybePopRoute();
     // Whether there is a route to go back to.
     Q_INVOKABLE bool canPop() const;
@@ -24,6 +27,13 @@ public:
     Q_INVOKABLE void popWith(const QVariant& result);
     Q_INVOKABLE void popToFirst();
 };
+
+// Pushes a page on the navigator of the screen that holds `from` (nothing when there is none). A
+// page that cannot be made is said in the log of `category` and in the message bar.
+void pushPage(const QObject* from, const QUrl& page, const QVariantMap& properties,
+              const QLoggingCategory& (*category)(), RouteOptions options = {});
+void pushPage(const QObject* from, Page page, const QVariantMap& properties,
+              const QLoggingCategory& (*category)(), RouteOptions options = {});
 
 // The frosted confirmation dialog: true for the confirm button, false for "Annuler",
 // nothing when dismissed by a tap outside.

@@ -5,10 +5,9 @@
 #include "core/AppException.h"
 #include "core/Logging.h"
 #include "core/Zone.h"
+#include "navigation/Navigation.h"
 #include "navigation/Pages.h"
-#include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
-#include "ui/MessageBar.h"
 
 #include <algorithm>
 
@@ -232,16 +231,8 @@ void NotamConfigScreenState::previewAt(int row)
     if (row < 0 || row >= m_list.count())
         return;
     const Notam& notam = m_list.notams().at(row);
-    RootNavigator* nav = ScreenGuard::navigatorOf(this);
-    if (!nav)
-        return;
-    try {
-        nav->push(Pages::url(Page::NotamPreviewDialog), {{u"title"_s, notam.title}, {u"text"_s, notam.text}},
-                  RouteOptions::dialog());
-    } catch (const AppException& e) {
-        qCWarning(lcNotam).noquote() << e.message();
-        MessageBar::instance()->showError(e.message());
-    }
+    pushPage(this, Page::NotamPreviewDialog, {{u"title"_s, notam.title}, {u"text"_s, notam.text}}, lcNotam,
+             RouteOptions::dialog());
 }
 
 void NotamConfigScreenState::goForward()

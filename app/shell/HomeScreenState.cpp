@@ -17,28 +17,28 @@ struct Entry {
     const char16_t* narrowLabel;
     char16_t glyph;
     bool regular;
-    const char16_t* screen;  // the screen it opens, by name
+    std::optional<Page> page;  // the page it opens (signed in, the account entry opens the profile)
 };
 
 const Entry kEntries[] = {
-    {u"CPL", u"CPL", 0xF573, false, u"CplScreen"},
-    {u"IR", u"IR", 0xF625, false, u"IrScreen"},
-    {u"DOCUMENTS", u"Documents", 0xF56C, false, u"DocumentsScreen"},
-    {u"RESUMES", u"Resumes", 0xF15C, false, u"ResumesScreen"},
-    {u"DA40 NG", u"DA40 NG", 0xF072, false, u"Da40Screen"},
-    {u"DA42 VI", u"DA42 VI", 0xE22D, false, u"DA42Screen"},
-    {u"ENGLISH L4", u"ENGLISH L4", 0xF1AB, false, u"EnglishL4Screen"},
-    {u"DOSSIER DE VOL", u"DOSSIER DE VOL", 0xF15C, true, u"BriefingScreen"},
-    {u"MON COMPTE", u"MON COMPTE", 0xF2BD, true, nullptr},
-    {u"QUITTER", u"QUITTER", 0xF011, false, nullptr},
+    {u"CPL", u"CPL", 0xF573, false, Page::Cpl},
+    {u"IR", u"IR", 0xF625, false, Page::Ir},
+    {u"DOCUMENTS", u"Documents", 0xF56C, false, Page::Documents},
+    {u"RESUMES", u"Resumes", 0xF15C, false, Page::Resumes},
+    {u"DA40 NG", u"DA40 NG", 0xF072, false, Page::Da40},
+    {u"DA42 VI", u"DA42 VI", 0xE22D, false, Page::Da42},
+    {u"ENGLISH L4", u"ENGLISH L4", 0xF1AB, false, Page::EnglishL4},
+    {u"DOSSIER DE VOL", u"DOSSIER DE VOL", 0xF15C, true, Page::Briefing},
+    {u"MON COMPTE", u"MON COMPTE", 0xF2BD, true, Page::Account},
+    {u"QUITTER", u"QUITTER", 0xF011, false, std::nullopt},
 };
 constexpr int kAccount = 8;
 constexpr int kQuit = 9;
 
-void push(const QObject* from, const std::pair<QUrl, QVariantMap>& target)
+void push(const QObject* from, Page page, const QVariantMap& properties = {})
 {
     if (RootNavigator* nav = ScreenGuard::navigatorOf(from))
-        nav->push(target.first, target.second);
+        nav->push(Pages::url(page), properties);
 }
 
 } // namespace
@@ -82,17 +82,17 @@ void HomeScreenState::open(int index)
     if (index == kAccount) {
         AuthService* auth = AppServices::instance()->auth();
         if (auth && auth->currentUser())
-            push(this, screen(u"ProfileScreen"_s, u"Mon Profil"_s, {{u"user"_s, m_user}}));
+            push(this, Page::Profile, {{u"user"_s, m_user}});
         else
-            push(this, screen(u"AccountScreen"_s, u"Mon Compte"_s));
+            push(this, *entry.page);
         return;
     }
-    push(this, screen(QString::fromUtf16(entry.screen), QString::fromUtf16(entry.label)));
+    push(this, *entry.page);
 }
 
 void HomeScreenState::openOpmetBoard()
 {
-    push(this, screen(u"MetarStationsScreen"_s, u"OPMET"_s));
+    push(this, Page::MetarStations);
 }
 
 void HomeScreenState::openCredit()

@@ -1,6 +1,6 @@
 #include "TrainingStores.h"
 
-#include "account/TrainingSync.h"
+#include "training/TrainingSync.h"
 #include "training/bookmarks/BookmarksService.h"
 #include "training/exams/ExamStorageService.h"
 #include "training/TrainingMirror.h"

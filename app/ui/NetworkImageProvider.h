@@ -1,5 +1,5 @@
 #pragma once
-#include "NetworkImageCache.h"
+#include "platform/NetworkImageCache.h"
 
 #include <QByteArray>
 #include <QCoroTask>

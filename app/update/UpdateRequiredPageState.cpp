@@ -4,13 +4,17 @@
 #include "core/Console.h"
 #include "core/Zone.h"
 #include "InstallerCheck.h"
+#include "navigation/Pages.h"
+#include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
 #include "platform/AppDirectories.h"
 #include "platform/FileOpener.h"
 #include "platform/Http.h"
 #include "platform/ProcessControl.h"
 #include "platform/UrlLauncher.h"
+#include "UpdateService.h"
 
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -44,6 +48,34 @@ std::optional<qint64> rangeStart(const QByteArray& contentRange)
 }
 
 } // namespace
+
+QCoro::Task<> UpdateRequiredPageState::checkAndShow()
+{
+    using namespace std::chrono_literals;
+    const std::optional<UpdateService::RequiredUpdate> update = co_await UpdateService::checkForMandatoryUpdate();
+    if (!update)
+        co_return;
+    try {
+        RootNavigator* navigator = RootNavigator::root();
+        if (!navigator) {
+            say(u"[UpdateService] rootNavigatorKey has no state yet; deferring navigation."_s);
+            co_await QCoro::sleepFor(200ms);
+            navigator = RootNavigator::root();
+            if (!navigator) {
+                say(u"[UpdateService] Still no Navigator available; giving up for now."_s);
+                co_return;
+            }
+        }
+        QVariantMap properties;
+        properties.insert(u"latestVersion"_s, update->latestVersion);
+        properties.insert(u"notes"_s, update->notes);
+        properties.insert(u"installerUrl"_s, update->installerUrl);
+        navigator->pushAndRemoveUntil(Pages::url(Page::UpdateRequired), properties, keepNoRoute);
+    } catch (...) {
+        say(u"[UpdateService] Unexpected error during update check: "_s + errorText(std::current_exception()));
+        say(u"[UpdateService] Stack: at the navigation step of the update check"_s);
+    }
+}
 
 UpdateRequiredPageState::UpdateRequiredPageState(QObject* parent) : QObject(parent)
 {

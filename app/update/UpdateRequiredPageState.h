@@ -70,6 +70,10 @@ public:
     Q_INVOKABLE void resumeDownload();
     Q_INVOKABLE void cancelDownload();
 
+    // Runs the update check and, when an update is required, makes this page the only route.
+    // Never throws.
+    static QCoro::Task<> checkAndShow();
+
     static QStringList _extractChangelogItems(const QString& notes);
     static QString _formatBytes(double bytes);
     static QString _formatDuration(std::chrono::milliseconds duration);

@@ -2,13 +2,10 @@
 
 #include "core/AppException.h"
 #include "core/Console.h"
-#include "navigation/Pages.h"
-#include "navigation/RootNavigator.h"
 #include "platform/Http.h"
 #include "platform/PackageInfo.h"
 #include "platform/Settings.h"
 
-#include <QCoroTimer>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using std::nullopt;
 
 namespace {
 
@@ -32,7 +30,7 @@ QString boolText(bool value)
 
 namespace UpdateService {
 
-QCoro::Task<> checkForMandatoryUpdate()
+QCoro::Task<std::optional<RequiredUpdate>> checkForMandatoryUpdate()
 {
     ++s_checks;
     say(u"[UpdateService] Starting mandatory update check…"_s);
@@ -48,7 +46,7 @@ QCoro::Task<> checkForMandatoryUpdate()
             base.chop(1);
         if (base.isEmpty()) {
             say(u"[UpdateService] Update check not configured (update_manifest_host is empty): skipping."_s);
-            co_return;
+            co_return nullopt;
         }
         const QUrl manifestUrl(base + u"/update.json"_s);
         QUrl requestUrl = manifestUrl;
@@ -61,11 +59,11 @@ QCoro::Task<> checkForMandatoryUpdate()
             response = co_await Http::get(QNetworkRequest(requestUrl), options);
         } catch (const Http::Error& e) {
             say(u"[UpdateService] HTTP error fetching %1: %2"_s.arg(Http::redacted(manifestUrl), e.message()));
-            co_return;
+            co_return nullopt;
         }
         if (response.status != 200) {
             say(u"[UpdateService] HTTP %1 from %2"_s.arg(QString::number(response.status), Http::redacted(manifestUrl)));
-            co_return;
+            co_return nullopt;
         }
 
         step = u"manifest reading"_s;
@@ -77,29 +75,14 @@ QCoro::Task<> checkForMandatoryUpdate()
         if (!decision.log.isEmpty())
             say(decision.log);
         if (decision.outcome != Decision::Outcome::Required)
-            co_return;
+            co_return nullopt;
         say(u"[UpdateService] Update required. Navigating to UpdateRequiredPage…"_s);
-
-        step = u"navigation"_s;
-        RootNavigator* navigator = RootNavigator::root();
-        if (!navigator) {
-            say(u"[UpdateService] rootNavigatorKey has no state yet; deferring navigation."_s);
-            co_await QCoro::sleepFor(200ms);
-            navigator = RootNavigator::root();
-            if (!navigator) {
-                say(u"[UpdateService] Still no Navigator available; giving up for now."_s);
-                co_return;
-            }
-        }
-        QVariantMap properties;
-        properties.insert(u"latestVersion"_s, decision.latest.toString());
-        properties.insert(u"notes"_s, manifest.notes);
-        properties.insert(u"installerUrl"_s, manifest.installerUrl);
-        navigator->pushAndRemoveUntil(Pages::url(Page::UpdateRequired), properties, keepNoRoute);
+        co_return RequiredUpdate{decision.latest.toString(), manifest.notes, manifest.installerUrl};
     } catch (...) {
         say(u"[UpdateService] Unexpected error during update check: "_s + errorText(std::current_exception()));
         say(u"[UpdateService] Stack: at the "_s + step + u" step of the update check"_s);
     }
+    co_return nullopt;
 }
 
 int checkCount()

@@ -6,8 +6,8 @@
 #include <optional>
 
 // The mandatory-update check run once after the application's first frame: it reads the
-// update manifest and, when the latest release is mandatory and newer than the running
-// program, makes the update page the only route.
+// update manifest and says whether the latest release is mandatory and newer than the running
+// program (the update page then makes itself the only route).
 namespace UpdateService {
 
 // A release number: major.minor.patch+build.
@@ -57,8 +57,16 @@ struct Decision {
 
 Decision decide(const Running& running, const Manifest& manifest);
 
-// Never throws: failures are written to the console and dropped.
-QCoro::Task<> checkForMandatoryUpdate();
+// The release the update page asks for.
+struct RequiredUpdate {
+    QString latestVersion;  // "7.1.0+15"
+    QString notes;
+    QString installerUrl;
+};
+
+// Never throws: failures are written to the console and dropped. Nothing unless an update is
+// required.
+QCoro::Task<std::optional<RequiredUpdate>> checkForMandatoryUpdate();
 // How many checks have started in this process.
 int checkCount();
 

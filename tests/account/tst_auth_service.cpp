@@ -2,16 +2,17 @@
 // loopback fakes: sign-up, sign-in with the training sync, sign-out, password change and
 // account deletion with its failures.
 #include "account/AuthService.h"
-#include "account/TrainingSync.h"
 #include "AwaitTask.h"
 #include "cloud/local/LocalCloud.h"
 #include "cloud/local/LocalCrypto.h"
 #include "core/AppException.h"
+#include "core/AppServices.h"
 #include "FirebaseTestCloud.h"
 #include "platform/PreferenceStore.h"
 #include "ScriptedCloud.h"
 #include "TestMain.h"
-#include "ui/NetworkImageCache.h"
+#include "platform/NetworkImageCache.h"
+#include "training/TrainingSync.h"
 #include "ui/ThemeService.h"
 
 #include <QCoroTimer>
@@ -104,7 +105,9 @@ private slots:
         }
         prefs = std::make_unique<PreferenceStore>(dir.filePath(u"prefs%1.json"_s.arg(n)));
         theme = std::make_unique<ThemeService>(prefs.get());
-        auth = std::make_unique<AuthService>(theme.get(), cloud->auth(), cloud->documents(), cloud->files());
+        auth = std::make_unique<AuthService>(cloud->auth(), cloud->documents(), cloud->files());
+        // As the program wires them: the background goes with the session.
+        AppServices::instance()->provide(theme.get(), auth.get());
         AuthService::TimeLimits fast;
         fast.reauth = 10000ms;
         fast.documentDelete = 300ms;
@@ -117,6 +120,7 @@ private slots:
 
     void cleanup()
     {
+        AppServices::instance()->provide(nullptr, nullptr);
         auth.reset();
         cloud.reset();
         if (firebase) {

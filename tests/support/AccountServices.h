@@ -21,7 +21,7 @@ protected:
         CloudApp::install(createLocalCloud(cloudFolder));
         prefs = std::make_unique<PreferenceStore>(prefsFile);
         theme = std::make_unique<ThemeService>(prefs.get(), std::move(manifest));
-        auth = std::make_unique<AuthService>(theme.get());
+        auth = std::make_unique<AuthService>();
         AppServices::instance()->provide(theme.get(), auth.get());
     }
 

@@ -444,8 +444,7 @@ private slots:
         offline.id = u"qcm|A|Q|a||b|1"_s;
         offline.dateAdded = kTen;
         awaitTask(BookmarksService().upsert(offline));
-        ThemeService theme(&PreferenceStore::instance());
-        AuthService auth(&theme, &CloudApp::auth(), &CloudApp::documents(), &CloudApp::files());
+        AuthService auth(&CloudApp::auth(), &CloudApp::documents(), &CloudApp::files());
         awaitTask(auth.signIn(u"a@example.org"_s, u"secret1"_s));
         QCOMPARE(ids(all()), QStringList{u"exam_9"_s});
         awaitTask(BookmarksService::mirror().idle());

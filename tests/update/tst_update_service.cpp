@@ -8,6 +8,7 @@
 #include "QmlHarness.h"
 #include "StdoutCapture.h"
 #include "TestMain.h"
+#include "update/UpdateRequiredPageState.h"
 #include "update/UpdateService.h"
 
 #include <QQuickItem>
@@ -220,7 +221,7 @@ private slots:
         const int checks = checkCount();
         {
             StdoutCapture console(work.filePath(u"console.txt"_s));
-            awaitTask(checkForMandatoryUpdate());
+            awaitTask(UpdateRequiredPageState::checkAndShow());
             compareLog(console, log.replaceInStrings(u"%1"_s, server.url(u"/"_s).toString().chopped(1)));
         }
         QCOMPARE(checkCount(), checks + 1);
@@ -268,7 +269,7 @@ private slots:
         RootNavigator* nav = harness.showNavigator();
         nav->push(Pages::url(Page::Upcoming), {{u"title"_s, u"A"_s}});
         StdoutCapture console(work.filePath(u"console.txt"_s));
-        awaitTask(checkForMandatoryUpdate());
+        awaitTask(UpdateRequiredPageState::checkAndShow());
         const QString log = console.text();
         QVERIFY2(log.contains(u"[UpdateService] Update check not configured"_s), qPrintable(log));
         QVERIFY2(!log.contains(u"HTTP error"_s) && !log.contains(u"refused"_s), qPrintable(log));
@@ -283,7 +284,7 @@ private slots:
         nav->push(Pages::url(Page::Upcoming), {{u"title"_s, u"A"_s}});
         {
             StdoutCapture console(work.filePath(u"console.txt"_s));
-            awaitTask(checkForMandatoryUpdate());
+            awaitTask(UpdateRequiredPageState::checkAndShow());
             compareLog(console, {u"[UpdateService] Starting mandatory update check…"_s,
                         u"[UpdateService] Current app version: 7.0.0 (+14, knownBuild=true)"_s,
                         u"[UpdateService] HTTP error fetching http://example.com/update.json: *"_s});

@@ -1,5 +1,5 @@
 #pragma once
-#include "account/TrainingSync.h"
+#include "training/TrainingSync.h"
 #include "BookmarkItem.h"
 #include "training/flashcards/Question.h"
 #include "training/qcm/QcmQuestion.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "account/TrainingSync.h"
+#include "training/TrainingSync.h"
 #include "ExamRecord.h"
 
 #include <QCoroTask>

@@ -1,0 +1,13 @@
+skyvane_domain_sources(
+    CheckWxAnswer.cpp CheckWxAnswer.h
+    CloudDossierService.cpp CloudDossierService.h
+    DossierInfo.cpp DossierInfo.h
+    DossierListModel.cpp DossierListModel.h
+    DossierService.cpp DossierService.h
+    PdfFlow.cpp PdfFlow.h
+    PdfService.cpp PdfService.h
+)
+skyvane_screen_sources(
+    DossiersScreenState.cpp DossiersScreenState.h
+    GeneratedDossierScreenState.cpp GeneratedDossierScreenState.h
+)

@@ -1,0 +1,3 @@
+skyvane_screen_sources(
+    FlightPlanScreenState.cpp FlightPlanScreenState.h
+)

@@ -1,0 +1,8 @@
+skyvane_domain_sources(
+    Notam.cpp Notam.h
+    NotamService.cpp NotamService.h
+)
+skyvane_screen_sources(
+    NotamConfigScreenState.cpp NotamConfigScreenState.h
+    NotamListModel.cpp NotamListModel.h
+)

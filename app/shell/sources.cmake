@@ -1,0 +1,4 @@
+skyvane_screen_sources(
+    HomeScreenState.cpp HomeScreenState.h
+    SplashScreenState.cpp SplashScreenState.h
+)

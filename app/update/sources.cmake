@@ -1,0 +1,9 @@
+skyvane_domain_sources(
+    InstallerCheck.cpp InstallerCheck.h
+    UpdateManifest.cpp
+    UpdateService.cpp UpdateService.h
+    UpdateSignature.cpp UpdateSignature.h
+)
+skyvane_screen_sources(
+    UpdateRequiredPageState.cpp UpdateRequiredPageState.h
+)
