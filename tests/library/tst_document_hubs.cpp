@@ -272,7 +272,7 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::newRow("regulations") << u"ArretesListScreen.qml"_s << u"cir"_s;
         QTest::newRow("annexes") << u"AnnexesOaciListScreen.qml"_s << u"annexe 1"_s;
-        QTest::newRow("videos") << u"da40/PlaylistScreen.qml"_s << u"power"_s;
+        QTest::newRow("videos") << u"da40/PlaylistScreen.qml"_s << u"oil"_s;
     }
 
     void aNewFilterShowsItsResultsFromTheTop()

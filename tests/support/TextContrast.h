@@ -64,15 +64,40 @@ inline Measure of(QmlHarness& harness, QQuickItem* text)
     Measure m;
     if (!QTest::qWaitFor([&] { return imagesSettled(harness.view.contentItem()); }, 10000))
         return m;
-    QTest::qWait(100);  // a blur of the new picture lands in the next frame
-    harness.waitForFrame();
-    const QImage shown = harness.grab().convertToFormat(QImage::Format_RGB32);
+    // What the window shows once it has stopped changing (a blur of a new picture lands some
+    // frames later).
+    const auto still = [&] {
+        QImage last;
+        for (int i = 0; i < 40; ++i) {
+            harness.waitForFrame();
+            QImage now = harness.grab().convertToFormat(QImage::Format_RGB32);
+            if (now == last)
+                return now;
+            last = std::move(now);
+            QTest::qWait(50);
+        }
+        return last;
+    };
+    // The pair counts once the window shows the same again with the text back: a glass that
+    // blurred late has changed between the two otherwise.
     const QVariant colour = text->property("color");
-    text->setProperty("color", QColor(Qt::transparent));
-    harness.waitForFrame();
-    const QImage bare = harness.grab().convertToFormat(QImage::Format_RGB32);
-    text->setProperty("color", colour);
-    harness.waitForFrame();
+    QImage shown = still();
+    QImage bare;
+    for (int i = 0; i < 10; ++i) {
+        text->setProperty("color", QColor(Qt::transparent));
+        bare = still();
+        text->setProperty("color", colour);
+        QImage again = still();
+        if (again == shown)
+            break;
+        shown = std::move(again);
+    }
+    // TEXT_CONTRAST_SHOTS names a folder that keeps both pictures of each measure.
+    if (const QString folder = qEnvironmentVariable("TEXT_CONTRAST_SHOTS"); !folder.isEmpty()) {
+        static int n = 0;
+        shown.save(QStringLiteral("%1/%2-shown.png").arg(folder).arg(++n));
+        bare.save(QStringLiteral("%1/%2-bare.png").arg(folder).arg(n));
+    }
 
     const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect() & shown.rect();
     const auto distance = [](QRgb a, QRgb b) {
