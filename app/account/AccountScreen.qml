@@ -24,7 +24,9 @@ BackgroundContainer {
             width: Math.min(parent.width, page.wide ? 1000 : 600)
             height: Math.max(parent.height, implicitHeight)
             anchors.horizontalCenter: parent.horizontalCenter
-            implicitHeight: top.implicitHeight + credit.implicitHeight + 48
+            // The credit line 24 under the card and 8 above the bottom: both forms and the line
+            // fit a window of 1280 x 720.
+            implicitHeight: top.implicitHeight + 24 + credit.implicitHeight + 8
 
             Column {
                 id: top

@@ -95,14 +95,11 @@ GlassPanel {
             onClicked: form._showResetPasswordDialog()
         }
 
-        Text {
-            textFormat: Text.PlainText
+        ErrorText {
             Layout.fillWidth: true
             visible: form.errorMessage.length > 0
             text: form.errorMessage
-            color: "#FF5252"
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
         }
 
         BusyIndicator {

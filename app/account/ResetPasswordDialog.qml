@@ -3,8 +3,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Skyvane
 
-// "Mot de passe oublié": asks for an e-mail address and sends the reset message.
-Item {
+// "Mot de passe oublié": asks for an e-mail address and sends the reset message. The address
+// field holds the keys from the opening on, and takes them back once a send has ended.
+FocusScope {
     id: dialog
 
     required property AuthCardState card
@@ -64,8 +65,9 @@ Item {
                 input.inputMethodHints: Qt.ImhEmailCharactersOnly
                 input.onTextEdited: dialog.card.resetEmail = email.text
                 error: dialog.card.resetError
+                input.focus: true
+                input.onEnabledChanged: if (email.input.enabled) email.input.forceActiveFocus()
                 onAccepted: dialog.card.doSend()
-                Component.onCompleted: email.input.forceActiveFocus()
             }
 
             Text {

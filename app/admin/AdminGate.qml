@@ -20,17 +20,13 @@ Item {
         running: visible
     }
 
-    Text {
-        textFormat: Text.PlainText
+    ErrorText {
         objectName: "gateError"
         anchors.centerIn: parent
         width: parent.width
         visible: !access.loading && access.hasError
         text: "Erreur: " + access.error
-        color: Tokens.error
-        font.pixelSize: Tokens.bodySize
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
     }
 
     Loader {

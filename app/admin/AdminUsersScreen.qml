@@ -60,17 +60,13 @@ Item {
                 running: visible
             }
 
-            Text {
-                textFormat: Text.PlainText
+            ErrorText {
                 objectName: "listError"
                 anchors.centerIn: parent
                 width: parent.width
                 visible: !list.loading && list.hasError
                 text: "Erreur: " + list.error
-                color: Tokens.error
-                font.pixelSize: Tokens.bodySize
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
             }
 
             Text {

@@ -47,6 +47,12 @@ BackgroundContainer {
         contentHeight: wrap.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
 
+        // A new filter shows its results from the top.
+        Connections {
+            target: page.catalogue
+            function onSearchTextChanged() { body.contentY = 0; }
+        }
+
         CatalogueWrap {
             id: wrap
             objectName: "tiles"

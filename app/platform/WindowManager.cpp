@@ -55,6 +55,8 @@ void QtWindowManager::setFullScreen(bool fullScreen)
         return;
     if (fullScreen) {
         m_beforeFullScreen = w->windowStates() & ~Qt::WindowMinimized;
+        if (m_beforeFullScreen == Qt::WindowNoState)
+            m_normalSize = w->size();
         pinSize(std::nullopt);
         w->showFullScreen();
     } else if (m_beforeFullScreen.testFlag(Qt::WindowMaximized)) {
@@ -109,10 +111,9 @@ void QtWindowManager::startDragging()
 
 void QtWindowManager::setAlwaysOnTop(bool onTop)
 {
-    QWindow* w = window();
-    w->setFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (w->isVisible())
-        w->show();
+    // A flag of a shown window changes in place: show() would also be showNormal(), which takes
+    // the window out of full screen.
+    window()->setFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
 bool QtWindowManager::isAlwaysOnTop()
@@ -123,8 +124,11 @@ bool QtWindowManager::isAlwaysOnTop()
 void QtWindowManager::setResizable(bool resizable)
 {
     QWindow* w = window();
-    m_pinnedSize = resizable ? std::nullopt : std::optional<QSize>(w->size());
-    if (!w->windowStates().testFlag(Qt::WindowFullScreen))
+    const bool full = w->windowStates().testFlag(Qt::WindowFullScreen);
+    // In full screen the window keeps the size it will have again when it leaves it.
+    const QSize size = full && m_normalSize.isValid() ? m_normalSize : w->size();
+    m_pinnedSize = resizable ? std::nullopt : std::optional<QSize>(size);
+    if (!full)
         pinSize(m_pinnedSize);
 }
 

@@ -67,6 +67,8 @@ private:
     void pinSize(std::optional<QSize> size);
     QPointer<QWindow> m_window;
     Qt::WindowStates m_beforeFullScreen = Qt::WindowNoState;
+    // The size of the window before it last went full screen from its normal state.
+    QSize m_normalSize;
     // A window that is not resizable keeps this size; full screen lifts the pin meanwhile.
     std::optional<QSize> m_pinnedSize;
 };

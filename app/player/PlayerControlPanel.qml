@@ -72,6 +72,7 @@ PlayerGlassBar {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\uf013"
                         toolTip: "Settings"
+                        toolTipAllowed: !settingsMenu.visible
                         onClicked: settingsMenu.visible ? settingsMenu.close() : settingsMenu.open()
 
                         PlayerMenu {
@@ -280,6 +281,7 @@ PlayerGlassBar {
             PlayerRoundButton {
                 glyph: panel.volumeGlyph
                 toolTip: "Volume"
+                toolTipAllowed: !volumeMenu.visible
                 size: 36
                 glyphSize: 14
                 onClicked: volumeMenu.visible ? volumeMenu.close() : volumeMenu.open()

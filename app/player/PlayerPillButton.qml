@@ -54,6 +54,7 @@ Item {
 
     PlainToolTip {
         text: button.toolTip
-        visible: button.toolTip.length > 0 && area.containsMouse
+        hovered: area.containsMouse
+        pressed: area.pressed
     }
 }

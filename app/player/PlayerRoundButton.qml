@@ -11,6 +11,8 @@ Item {
     property string accessibleName: toolTip
     property real size: 44
     property real glyphSize: 18
+    // False while what the button opened (its menu) is shown: the tooltip would cover it.
+    property bool toolTipAllowed: true
     signal clicked
 
     implicitWidth: size
@@ -43,6 +45,7 @@ Item {
 
     PlainToolTip {
         text: button.toolTip
-        visible: button.toolTip.length > 0 && area.containsMouse
+        hovered: area.containsMouse && button.toolTipAllowed
+        pressed: area.pressed
     }
 }

@@ -44,13 +44,10 @@ Column {
         }
     }
 
-    Text {
-        textFormat: Text.PlainText
+    ErrorText {
         visible: field.error.length > 0
         width: parent.width
         text: field.error
-        color: "#FF8A80"
         font.pixelSize: Tokens.captionSize
-        wrapMode: Text.Wrap
     }
 }

@@ -12,7 +12,7 @@ Item {
     property string toolTip
     // What a screen reader calls the button; its tooltip unless told otherwise.
     property string accessibleName: toolTip
-    // Whether the tooltip shows: while the pointer is over the button.
+    // Whether the pointer is over the button, for its tooltip.
     property bool toolTipWanted: toolTip.length > 0 && area.containsMouse
     signal clicked
 
@@ -47,6 +47,7 @@ Item {
 
     PlainToolTip {
         text: button.toolTip
-        visible: button.toolTipWanted
+        hovered: button.toolTipWanted
+        pressed: area.pressed
     }
 }

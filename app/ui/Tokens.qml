@@ -17,6 +17,9 @@ QtObject {
     readonly property color textTertiary: "#99FFFFFF"
     readonly property color placeholderText: "#99FFFFFF"
     readonly property color error: "#EF5350"
+    // Error lines (ErrorText): light red on a dark backing, which reads over any page.
+    readonly property color errorText: "#FF8A80"
+    readonly property color errorBacking: "#CC000000"
     readonly property color dangerForeground: "#EF5350"
     readonly property color danger: "#E53935"
     // The glyph shown where an image could not be had.

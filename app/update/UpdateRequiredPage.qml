@@ -222,16 +222,12 @@ BackgroundContainer {
                 }
             }
 
-            Text {
+            ErrorText {
                 objectName: "failureLine"
                 Layout.fillWidth: true
                 visible: update.failed && !update.downloading
                 text: update.status
-                textFormat: Text.PlainText
-                color: Tokens.error
-                font.pixelSize: Tokens.bodySize
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
             }
 
             Item {

@@ -10,6 +10,7 @@
 #include "QmlHarness.h"
 #include "shell/HomeScreenState.h"
 #include "TestMain.h"
+#include "TextContrast.h"
 
 #include <QQuickItem>
 
@@ -205,25 +206,107 @@ private slots:
         QTRY_VERIFY(!card.sending());
     }
 
-    // The reset dialog opens with its field taking the keys, so Enter sends.
+    // The reset dialog, opened from the card's button (which held the focus), takes the keys
+    // in its field at once, so Enter sends; after a refused send the field has them again.
     void resetFieldTakesTheKeysWhenTheDialogOpens()
     {
         QmlHarness harness;
         auto* nav = harness.showNavigator();
         harness.view.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&harness.view));
-        AuthCardState card;
-        card._showResetPasswordDialog();
+        nav->push(Pages::url(Page::Account));
+        QQuickItem* page = nav->top()->item();
+        QTRY_VERIFY(findText(page, u"Mot de passe oublié ?"_s) && findText(page, u"Mot de passe oublié ?"_s)->isVisible());
         QVERIFY(harness.waitForFrame());
+        QQuickItem* forgot = findText(page, u"Mot de passe oublié ?"_s);
+        while (forgot && !forgot->inherits("QQuickAbstractButton"))
+            forgot = forgot->parentItem();
+        QVERIFY(forgot);
+        forgot->forceActiveFocus();
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(forgot));
+        QTRY_COMPARE(nav->depth(), 2);
+        QVERIFY(harness.waitForFrame());
+        auto* card = qobject_cast<AuthCardState*>(nav->top()->item()->property("card").value<QObject*>());
+        QVERIFY(card);
         QQuickItem* focused = harness.view.activeFocusItem();
         QVERIFY(focused);
-        QCOMPARE(focused->property("echoMode").isValid(), true);  // a text field
+        QCOMPARE(focused->property("placeholderText").toString(), u"Email"_s);
         for (const char c : QByteArray("not-an-address"))
             QTest::keyClick(&harness.view, c);
-        QCOMPARE(card.resetEmail(), u"not-an-address"_s);
+        QCOMPARE(card->resetEmail(), u"not-an-address"_s);
         QTest::keyClick(&harness.view, Qt::Key_Return);
-        QCOMPARE(card.resetError(), u"Entrez un email valide"_s);
+        QCOMPARE(card->resetError(), u"Entrez un email valide"_s);
+        QVERIFY(harness.waitForFrame());
+        QTest::keyClick(&harness.view, 'x');
+        QCOMPARE(card->resetEmail(), u"not-an-addressx"_s);
         nav->pop();
+    }
+
+    // In a window of 1280 x 720, both forms and the credit line under them show whole, without
+    // scrolling: the credit line lies inside the page's view, below the card.
+    void creditLineShowsWholeUnderEitherForm()
+    {
+        qputenv("SKYVANE_AUTHOR_CREDIT_TEXT", "Conçu par Skyvane Aviation");
+        QmlHarness harness;
+        QCOMPARE(harness.view.size(), QSize(1280, 720));
+        auto* nav = harness.showNavigator();
+        nav->push(Pages::url(Page::Account));
+        QQuickItem* page = nav->top()->item();
+        QTRY_VERIFY(findText(page, u"Conçu par Skyvane Aviation"_s));
+        QQuickItem* credit = findText(page, u"Conçu par Skyvane Aviation"_s);
+        QQuickItem* view = credit;
+        while (view && !view->inherits("QQuickFlickable"))
+            view = view->parentItem();
+        QVERIFY(view);
+        const auto box = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        for (const QString& form : {u"Content de vous revoir"_s, u"Créer un compte"_s}) {
+            if (!findText(page, form) || !findText(page, form)->isVisible())
+                QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(findText(page, u"Pas de compte ? S'inscrire"_s)));
+            QTRY_VERIFY(findText(page, form) && findText(page, form)->isVisible());
+            QVERIFY(harness.waitForFrame());
+            QQuickItem* card = findText(page, form);
+            while (card && !card->inherits("GlassPanel"))
+                card = card->parentItem();
+            QVERIFY(card);
+            const QRectF shown = box(view);
+            QVERIFY2(shown.contains(box(credit)), qPrintable(form + u": the credit line from %1 to %2, the view ends at %3"_s
+                                                                  .arg(box(credit).top()).arg(box(credit).bottom()).arg(shown.bottom())));
+            QVERIFY(box(card).bottom() <= box(credit).top());
+            QCOMPARE(view->property("contentY").toReal(), 0.0);
+        }
+        qunsetenv("SKYVANE_AUTHOR_CREDIT_TEXT");
+    }
+
+    // The card's refusal and its fields' messages read over every background (4.5:1 at least).
+    void cardMessagesReadOverEveryBackground()
+    {
+        awaitTask(auth->signUp(u"contrast@b.co"_s, u"C"_s, u"secret1"_s));
+        awaitTask(auth->signOut());
+        QmlHarness harness;
+        auto* nav = harness.showNavigator();
+        nav->push(Pages::url(Page::Account));
+        QQuickItem* page = nav->top()->item();
+        AuthCardState* card = nullptr;
+        QTRY_VERIFY((card = page->findChild<AuthCardState*>()) != nullptr);
+        const auto everyBackground = [&](const QStringList& messages) {
+            for (const QString& background : TextContrast::everyBackground()) {
+                awaitTask(theme->setBackground(background));
+                for (const QString& message : messages) {
+                    QQuickItem* text = findText(page, message);
+                    QVERIFY2(text && text->isVisible(), qPrintable(message));
+                    const TextContrast::Measure m = TextContrast::of(harness, text);
+                    QVERIFY2(m.ratio >= 4.5, qPrintable(message + u" over "_s + background + u": "_s + TextContrast::describe(m)));
+                }
+            }
+        };
+        QVERIFY(!card->submit({}, {}, u"123"_s, {}));
+        everyBackground({card->emailError(), card->passwordError()});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(card->submit({}, u"contrast@b.co"_s, u"wrong-password"_s, {}));
+        QTRY_VERIFY(!card->loading());
+        QVERIFY(!card->errorMessage().isEmpty());
+        everyBackground({card->errorMessage()});
     }
 
     // "Envoyer" carries its send icon, which a spinner replaces while the send runs; the

@@ -9,6 +9,7 @@
 #include "QmlHarness.h"
 #include "TestMain.h"
 #include "TestUsers.h"
+#include "TextContrast.h"
 #include "ui/MessageBar.h"
 
 #include <QCoroTask>
@@ -206,6 +207,26 @@ private slots:
         // The new password is the account's password now.
         awaitTask(CloudApp::auth().signOut());
         QCOMPARE(awaitTask(CloudApp::auth().signIn(user.email, next)).uid, user.uid);
+    }
+
+    // The rules' messages read on the dialog over every background (4.5:1 at least).
+    void ruleMessagesReadOverEveryBackground()
+    {
+        const QStringList backgrounds = TextContrast::everyBackground();
+        QVERIFY(backgrounds.size() > 1);
+        QQuickItem* page = openSettings();
+        openDialogFrom(page, u"passwordRow"_s);
+        type(findItem(dialog(), u"newPasswordField"_s), u"abc"_s);
+        click(findItem(dialog(), u"saveButton"_s));
+        for (const QString& background : backgrounds) {
+            awaitTask(theme->setBackground(background));
+            for (const QString& message : {u"Champ requis"_s, u"6 caractères minimum"_s}) {
+                QQuickItem* text = findText(dialog(), message);
+                QVERIFY2(text && text->isVisible(), qPrintable(message));
+                const TextContrast::Measure m = TextContrast::of(*harness, text);
+                QVERIFY2(m.ratio >= 4.5, qPrintable(message + u" over "_s + background + u": "_s + TextContrast::describe(m)));
+            }
+        }
     }
 
     void wrongCurrentPasswordKeepsTheDialog()

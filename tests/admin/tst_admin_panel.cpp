@@ -8,6 +8,7 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "QmlHarness.h"
+#include "TextContrast.h"
 #include "TestMain.h"
 #include "TestUsers.h"
 #include "ui/MessageBar.h"
@@ -137,6 +138,26 @@ private slots:
             QVERIFY(list->hasError());
             QCOMPARE(list->error(), u"Accès refusé : ce compte n'a pas les droits nécessaires."_s);
             QVERIFY(findText(page, u"Erreur: "_s + list->error()));
+        }
+    }
+
+    // The refusal of the list reads over every background (4.5:1 at least).
+    void refusalReadsOverEveryBackground()
+    {
+        signIn(alice);
+        qputenv("SKYVANE_ADMIN_EMAIL", "alice@example.com");
+        QQuickItem* page = openPanel();
+        QTRY_VERIFY(usersOf(page));
+        AdminUsersScreenState* list = usersOf(page);
+        QTRY_VERIFY(!list->loading());
+        QVERIFY(list->hasError());
+        QTRY_VERIFY(page->opacity() >= 1.0 && page->y() == 0);
+        for (const QString& background : TextContrast::everyBackground()) {
+            awaitTask(theme->setBackground(background));
+            QQuickItem* text = findText(page, u"Erreur: "_s + list->error());
+            QVERIFY(text && text->isVisible());
+            const TextContrast::Measure m = TextContrast::of(*harness, text);
+            QVERIFY2(m.ratio >= 4.5, qPrintable(background + u": "_s + TextContrast::describe(m)));
         }
     }
 

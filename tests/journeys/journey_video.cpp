@@ -84,12 +84,109 @@ bool hasButton(JourneyProgram& program, const QString& name)
     return program.item(name).value(u"role"_s).toString() == u"button"_s;
 }
 
+// What a command of the X utilities prints (x11-utils: xprop, xwininfo).
+QString xOutput(const QString& command, const QStringList& args)
+{
+    QProcess p;
+    p.start(command, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A real window manager on the journeys' display (openbox, from Debian), for one journey.
+class WindowManagerProcess {
+public:
+    QString error;
+    WindowManagerProcess()
+    {
+        for (const QString& tool : {u"openbox"_s, u"xprop"_s, u"xwininfo"_s})
+            if (QStandardPaths::findExecutable(tool).isEmpty()) {
+                error = tool + u" is missing: install openbox and x11-utils (scripts/setup does)"_s;
+                return;
+            }
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(u"openbox"_s, {u"--sm-disable"_s});
+        if (!QTest::qWaitFor([] { return xOutput(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s); },
+                             30000))
+            error = u"openbox did not take the display"_s;
+    }
+    ~WindowManagerProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The program's top-level window as the X server and the window manager see it.
+struct XWindow {
+    QRect rect;          // where it lies on the screen
+    QStringList states;  // _NET_WM_STATE, without the prefix (FULLSCREEN, ABOVE, ...)
+};
+
+QRect xGeometry(const QStringList& args)
+{
+    const QString info = xOutput(u"xwininfo"_s, args);
+    const auto number = [&](const QString& label) {
+        const QRegularExpressionMatch m = QRegularExpression(label + u":\\s*(-?\\d+)"_s).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return {number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s), number(u"Height"_s)};
+}
+
+// The managed window of the process `pid`; empty when the window manager lists none.
+QString windowOfProcess(qint64 pid)
+{
+    const QString list = xOutput(u"xprop"_s, {u"-root"_s, u"_NET_CLIENT_LIST"_s});
+    static const QRegularExpression id(u"0x[0-9a-fA-F]+"_s);
+    for (auto it = id.globalMatch(list); it.hasNext();) {
+        const QString window = it.next().captured(0);
+        if (xOutput(u"xprop"_s, {u"-id"_s, window, u"_NET_WM_PID"_s}).contains(u" = "_s + QString::number(pid)))
+            return window;
+    }
+    return {};
+}
+
+XWindow lookAt(const QString& window)
+{
+    XWindow w;
+    w.rect = xGeometry({u"-id"_s, window});
+    const QString states = xOutput(u"xprop"_s, {u"-id"_s, window, u"_NET_WM_STATE"_s});
+    static const QRegularExpression state(u"_NET_WM_STATE_([A-Z_]+)"_s);
+    for (auto it = state.globalMatch(states); it.hasNext();)
+        w.states << it.next().captured(1);
+    return w;
+}
+
+QByteArray describe(const XWindow& w)
+{
+    return QStringLiteral("window at %1,%2 %3 x %4, state [%5]")
+        .arg(w.rect.x()).arg(w.rect.y()).arg(w.rect.width()).arg(w.rect.height())
+        .arg(w.states.join(u", "_s)).toUtf8();
+}
+
 } // namespace
 
 class JourneyVideo : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QByteArray clip;
+
+    // The archive serves the clip as the instrument-rating video; the program asks it for that
+    // video, and for the documents the catalogue lists beside it.
+    void serveTheArchive(HttpFixtureServer& archive, JourneyProgram& program)
+    {
+        const QByteArray body = clip;
+        archive.addHandler(kIrVideo, [body](const HttpFixtureServer::Request& r) { return ranged(body, r); });
+        program.setSetting(u"video_archive_item_server"_s, archive.url(u"/ia"_s).toString());
+        program.setSetting(u"video_archive_base"_s, archive.url(u"/archive"_s).toString());
+        program.setSetting(u"document_repository_base"_s, archive.url(u"/repo/"_s).toString());
+    }
 
 private slots:
     void initTestCase()
@@ -102,14 +199,8 @@ private slots:
     void watchThenMissAVideo()
     {
         HttpFixtureServer archive;
-        const QByteArray body = clip;
-        archive.addHandler(kIrVideo, [body](const HttpFixtureServer::Request& r) { return ranged(body, r); });
-
         JourneyProgram program;
-        program.setSetting(u"video_archive_item_server"_s, archive.url(u"/ia"_s).toString());
-        program.setSetting(u"video_archive_base"_s, archive.url(u"/archive"_s).toString());
-        // The instrument-rating catalogue lists documents of the repository beside the video.
-        program.setSetting(u"document_repository_base"_s, archive.url(u"/repo/"_s).toString());
+        serveTheArchive(archive, program);
         JOURNEY(program, program.start());
         JOURNEY(program, program.signUp(u"Salma Pilote"_s, u"salma@example.com"_s, u"cirrus-31"_s));
 
@@ -174,6 +265,78 @@ private slots:
         JOURNEY(program, program.click(u"Retour"_s));
         QCOMPARE(program.endWith(u"QUITTER"_s), 0);
         QVERIFY2(program.missingPieces().isEmpty(), qPrintable(program.missingPieces().join(u'\n')));
+    }
+
+    // Under a real window manager the player's full screen fills the screen, above nothing and
+    // without the window's own title bar; Escape and the button leave it for the window as it
+    // was (the title bar and the top bar back, not kept on top), F and the button enter it again.
+    void fullScreenUnderAWindowManager()
+    {
+        WindowManagerProcess wm;
+        QVERIFY2(wm.error.isEmpty(), qPrintable(wm.error));
+        const QRect screen = xGeometry({u"-root"_s});
+        QVERIFY(screen.width() > 1280 && screen.height() > 720);
+
+        HttpFixtureServer archive;
+        JourneyProgram program;
+        serveTheArchive(archive, program);
+        JOURNEY(program, program.start());
+        QString window;
+        QVERIFY2(QTest::qWaitFor([&] { return !(window = windowOfProcess(program.processId())).isEmpty(); }, 30000),
+                 "the window manager lists no window of the program");
+        JOURNEY(program, program.signUp(u"Nadia Pilote"_s, u"nadia@example.com"_s, u"cirrus-32"_s));
+        JOURNEY(program, program.click(u"IR"_s));
+        JOURNEY(program, program.click(u"Lecture Carte Approche Jeppesen"_s));
+        JOURNEY(program, underControls(program, [&] { return hasButton(program, u"Pause"_s); }));
+
+        XWindow now;
+        const auto fillsTheScreen = [&] {
+            // Settled: the same twice in a row, a moment apart.
+            const XWindow first = lookAt(window);
+            QTest::qWait(300);
+            now = lookAt(window);
+            return now.rect == first.rect && now.states == first.states && now.rect == screen
+                && now.states.contains(u"FULLSCREEN"_s);
+        };
+        const auto windowed = [&] {
+            const XWindow first = lookAt(window);
+            QTest::qWait(300);
+            now = lookAt(window);
+            return now.rect == first.rect && now.states == first.states && !now.states.contains(u"FULLSCREEN"_s)
+                && !now.states.contains(u"ABOVE"_s) && now.rect.width() < screen.width()
+                && now.rect.height() < screen.height() && program.has(u"Back"_s);
+        };
+        const auto exitButton = [&] { return program.has(u"Quitter le plein écran"_s); };
+
+        // The video's first play took the full screen.
+        QVERIFY2(QTest::qWaitFor(fillsTheScreen, 30000), describe(now));
+        JOURNEY(program, underControls(program, exitButton));
+        program.snap(u"full-screen"_s);
+
+        // Escape leaves it.
+        JOURNEY(program, program.key(Qt::Key_Escape));
+        QVERIFY2(QTest::qWaitFor(windowed, 30000), describe(now));
+        program.snap(u"windowed-by-escape"_s);
+
+        // F enters it again, F once more keeps it; the button leaves it.
+        JOURNEY(program, program.key(Qt::Key_F));
+        QVERIFY2(QTest::qWaitFor(fillsTheScreen, 30000), describe(now));
+        JOURNEY(program, program.key(Qt::Key_F));
+        QVERIFY2(QTest::qWaitFor(fillsTheScreen, 30000), describe(now));
+        JOURNEY(program, underControls(program, [&] { return exitButton() && program.click(u"Quitter le plein écran"_s); }));
+        QVERIFY2(QTest::qWaitFor(windowed, 30000), describe(now));
+
+        // The button enters it, Escape leaves it.
+        JOURNEY(program, underControls(program, [&] { return program.has(u"Plein écran"_s) && program.click(u"Plein écran"_s); }));
+        QVERIFY2(QTest::qWaitFor(fillsTheScreen, 30000), describe(now));
+        JOURNEY(program, program.key(Qt::Key_Escape));
+        QVERIFY2(QTest::qWaitFor(windowed, 30000), describe(now));
+        program.snap(u"windowed-again"_s);
+
+        JOURNEY(program, underControls(program, [&] { return program.has(u"Back"_s) && program.click(u"Back"_s); }));
+        JOURNEY(program, program.waitGone(u"Vidéo"_s));
+        JOURNEY(program, program.click(u"Retour"_s));
+        QCOMPARE(program.endWith(u"QUITTER"_s), 0);
     }
 };
 

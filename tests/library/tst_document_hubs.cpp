@@ -265,6 +265,40 @@ private slots:
         QCOMPARE(findItem(page, u"searchField"_s)->property("text").toString(), QString());
     }
 
+    // Scrolled down to the end, then filtered: the first result shows at the top of the view.
+    void aNewFilterShowsItsResultsFromTheTop_data()
+    {
+        QTest::addColumn<QString>("screenFile");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("regulations") << u"ArretesListScreen.qml"_s << u"cir"_s;
+        QTest::newRow("annexes") << u"AnnexesOaciListScreen.qml"_s << u"annexe 1"_s;
+        QTest::newRow("videos") << u"da40/PlaylistScreen.qml"_s << u"oil"_s;
+    }
+
+    void aNewFilterShowsItsResultsFromTheTop()
+    {
+        QFETCH(QString, screenFile);
+        QFETCH(QString, query);
+        QQuickItem* page = open(screen(screenFile));
+        QQuickItem* body = findItem(page, u"tiles"_s)->parentItem()->parentItem();
+        QVERIFY(body->inherits("QQuickFlickable"));
+        const qreal end = body->property("contentHeight").toReal() - body->height();
+        QVERIFY2(end > 400, "the full list is taller than the view");
+        body->setProperty("contentY", end);
+        QVERIFY(harness->waitForFrame());
+
+        typeSearch(page, query);
+        const QList<QQuickItem*> shown = tiles(page);
+        QVERIFY(!shown.isEmpty());
+        QQuickItem* first = shown.first();
+        for (QQuickItem* tile : shown)
+            if (tile->y() < first->y() || (tile->y() == first->y() && tile->x() < first->x()))
+                first = tile;
+        const QRectF view = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+        const QRectF tile = first->mapRectToScene(QRectF(0, 0, first->width(), first->height()));
+        QVERIFY2(view.contains(tile), qPrintable(u"first tile at y %1, view from %2 to %3"_s.arg(tile.top()).arg(view.top()).arg(view.bottom())));
+    }
+
     void reopeningACatalogueStartsAfresh()
     {
         QQuickItem* page = open(screen(u"ResumesScreen.qml"_s));

@@ -52,6 +52,30 @@ private slots:
         QCOMPARE(window.minimumSize(), QSize(0, 0));
         QVERIFY(window.maximumSize().width() > 10000);
     }
+
+    // Kept on top, a full-screen window stays full screen; made fixed while full screen, it
+    // comes back at the size it had before, not at the screen's.
+    void onTopAndFixedInFullScreen()
+    {
+        QWindow window;
+        window.resize(640, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtWindowManager manager(&window);
+        manager.setFullScreen(true);
+        QVERIFY(manager.isFullScreen());
+        manager.setResizable(false);
+        manager.setAlwaysOnTop(true);
+        QVERIFY(manager.isAlwaysOnTop());
+        QVERIFY(manager.isFullScreen());
+        manager.setFullScreen(false);
+        QVERIFY(!manager.isFullScreen());
+        QCOMPARE(window.maximumSize(), QSize(640, 400));
+        manager.setAlwaysOnTop(false);
+        QVERIFY(!manager.isAlwaysOnTop());
+        manager.setResizable(true);
+        QVERIFY(window.maximumSize().width() > 10000);
+    }
 };
 
 SKYVANE_TEST_MAIN(WindowManagerTest)

@@ -291,6 +291,31 @@ private slots:
         QVERIFY(!child(u"speed-1.0x"_s)->property("marked").toBool());
     }
 
+    // The settings button's tooltip goes when its menu opens and stays away while the menu is
+    // shown, the pointer resting on the button or coming back to it: "Speed" stays uncovered.
+    void settingsTooltipLeavesTheMenuUncovered()
+    {
+        openPlaying();
+        QQuickItem* button = child(u"settingsButton"_s);
+        QObject* tip = nullptr;
+        for (QObject* c : button->findChildren<QObject*>())
+            if (c->inherits("QQuickToolTip"))
+                tip = c;
+        QVERIFY(tip);
+        const QPoint at = centreOf(button);
+        QTest::mouseMove(&harness->view, at);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        QTest::mouseClick(&harness->view, Qt::LeftButton, {}, at);
+        QObject* menu = page->findChild<QObject*>(u"settingsMenu"_s);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY(!tip->property("visible").toBool());
+        QTest::mouseMove(&harness->view, at + QPoint(60, 0));
+        QTest::mouseMove(&harness->view, at);
+        QTest::qWait(700);  // longer than the tooltip's delay
+        QVERIFY(menu->property("opened").toBool());
+        QVERIFY(!tip->property("visible").toBool());
+    }
+
     // A menu entry chosen, the keys go to the player again.
     void keysAfterTheSettingsMenu()
     {

@@ -2,17 +2,21 @@
 // refuses, pause, resume and cancel, the check before the package is handed to the desktop's
 // installer, and what the page shows meanwhile.
 #include "AwaitTask.h"
+#include "core/AppServices.h"
 #include "HttpFixtureServer.h"
 #include "navigation/Pages.h"
 #include "platform/FileOpener.h"
+#include "platform/PreferenceStore.h"
 #include "platform/ProcessControl.h"
 #include "platform/UrlLauncher.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
+#include "TextContrast.h"
 #include "update/UpdateRequiredPageState.h"
 #include "update/UpdateSignature.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -226,6 +230,30 @@ private slots:
         QVERIFY(shownInFull(findItem(view, u"retryButton"_s)));
         QVERIFY(!findItem(view, u"downloadPanel"_s)->isVisible());
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+    }
+
+    // The failure reads over every background the user may choose (4.5:1 at least).
+    void failureReadsOverEveryBackground()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString url = u"http://127.0.0.1:%1/Skyvane_Setup.deb"_s.arg(closed.serverPort());
+        closed.close();
+        PreferenceStore prefs(work.filePath(u"theme.json"_s));
+        ThemeService theme(&prefs);
+        AppServices::instance()->provide(&theme);
+        const auto unprovide = qScopeGuard([] { AppServices::instance()->provide(nullptr); });
+        QmlHarness harness;
+        QQuickItem* view = harness.load(Pages::url(Page::UpdateRequired),
+                                        {{u"latestVersion"_s, u"7.1.0+15"_s}, {u"notes"_s, QString()}, {u"installerUrl"_s, url}});
+        QVERIFY(view);
+        QTest::mouseClick(&harness.view, Qt::LeftButton, {}, centreOf(findItem(view, u"downloadButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(findText(view, UpdateRequiredPageState::kFailed), 10000);
+        for (const QString& background : TextContrast::everyBackground()) {
+            awaitTask(theme.setBackground(background));
+            const TextContrast::Measure m = TextContrast::of(harness, findText(view, UpdateRequiredPageState::kFailed));
+            QVERIFY2(m.ratio >= 4.5, qPrintable(background + u": "_s + TextContrast::describe(m)));
+        }
     }
 
     void panelLockedWhileTheSignatureIsChecked()

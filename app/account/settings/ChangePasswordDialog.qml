@@ -63,12 +63,10 @@ FocusScope {
                 onTextChanged: dialogState.currentPassword = text
             }
 
-            Text {
-                textFormat: Text.PlainText
+            ErrorText {
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: dialogState.currentPasswordError
-                color: Tokens.error
                 font.pixelSize: Tokens.captionSize
             }
 
@@ -82,12 +80,10 @@ FocusScope {
                 onTextChanged: dialogState.newPassword = text
             }
 
-            Text {
-                textFormat: Text.PlainText
+            ErrorText {
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: dialogState.newPasswordError
-                color: Tokens.error
                 font.pixelSize: Tokens.captionSize
             }
 

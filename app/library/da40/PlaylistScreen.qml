@@ -34,6 +34,12 @@ BackgroundContainer {
         contentHeight: grid.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
 
+        // A new filter shows its results from the top.
+        Connections {
+            target: playlist
+            function onSearchTextChanged() { body.contentY = 0; }
+        }
+
         CatalogueWrap {
             id: grid
             objectName: "tiles"

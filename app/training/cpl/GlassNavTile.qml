@@ -12,10 +12,9 @@ Item {
     property string toolTipText
     property color accent: "white"
     signal tapped
-    // A press puts the tooltip away until the pointer leaves: the press opens a page, and the
-    // pointer resting on this tile under it would bring the tooltip over that page.
-    property bool tipPutAway: false
-    readonly property bool tipWanted: area.containsMouse && !tipPutAway && toolTipText.length > 0
+    // Whether the tile's tooltip shows (or is about to): never from a press until the pointer
+    // has left, as every tooltip of the kit.
+    readonly property bool tipWanted: tip.wanted
 
     implicitWidth: 300
     implicitHeight: 200
@@ -117,13 +116,13 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onPressed: tile.tipPutAway = true
-        onExited: tile.tipPutAway = false
         onClicked: tile.tapped()
     }
 
     PlainToolTip {
+        id: tip
         text: tile.toolTipText
-        visible: tile.tipWanted
+        hovered: area.containsMouse
+        pressed: area.pressed
     }
 }

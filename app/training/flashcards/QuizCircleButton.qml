@@ -70,6 +70,7 @@ Item {
 
     PlainToolTip {
         text: button.toolTip
-        visible: button.hovered && button.toolTip.length > 0
+        hovered: button.hovered
+        pressed: button.pressed
     }
 }
