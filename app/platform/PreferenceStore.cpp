@@ -58,6 +58,19 @@ void PreferenceStore::remove(const QString& key)
     save(next);
 }
 
+void PreferenceStore::update(const QList<std::pair<QString, std::optional<QString>>>& changes)
+{
+    QJsonObject next = m_values;
+    for (const auto& [key, value] : changes) {
+        if (value)
+            next.insert(key, *value);
+        else
+            next.remove(key);
+    }
+    if (next != m_values)
+        save(next);
+}
+
 void PreferenceStore::save(const QJsonObject& values)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());

@@ -1,7 +1,9 @@
 #pragma once
 #include <QJsonObject>
 #include <QString>
+#include <QList>
 #include <optional>
+#include <utility>
 
 // The local key-value preference store: one JSON file, rewritten whole on every change.
 class PreferenceStore {
@@ -12,6 +14,9 @@ public:
     // Each write replaces the file atomically; throws AppException when it cannot be written.
     void setString(const QString& key, const QString& value);
     void remove(const QString& key);
+    // Several changes in one write of the file (all or none): a value sets its key, none
+    // removes it.
+    void update(const QList<std::pair<QString, std::optional<QString>>>& changes);
 
     const QString& filePath() const { return m_path; }
 
