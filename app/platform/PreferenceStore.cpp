@@ -70,13 +70,15 @@ void PreferenceStore::remove(const QString& key)
     save(next);
 }
 
-void PreferenceStore::change(const QHash<QString, QString>& set, const QStringList& remove)
+void PreferenceStore::update(const QList<std::pair<QString, std::optional<QString>>>& changes)
 {
     QJsonObject next = m_values;
-    for (auto it = set.begin(); it != set.end(); ++it)
-        next.insert(it.key(), it.value());
-    for (const QString& key : remove)
-        next.remove(key);
+    for (const auto& [key, value] : changes) {
+        if (value)
+            next.insert(key, *value);
+        else
+            next.remove(key);
+    }
     if (next != m_values)
         save(next);
 }

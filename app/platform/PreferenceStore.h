@@ -3,7 +3,9 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QString>
+#include <QList>
 #include <optional>
+#include <utility>
 
 // The local key-value preference store: one JSON file, rewritten whole on every change.
 class PreferenceStore {
@@ -15,11 +17,11 @@ public:
     // when it cannot be written.
     void setString(const QString& key, const QString& value);
     void remove(const QString& key);
+    // Several changes in one write of the file (all or none): a value sets its key, none
+    // removes it.
+    void update(const QList<std::pair<QString, std::optional<QString>>>& changes);
 
     const QString& filePath() const { return m_path; }
-
-    // Several changes in one write: `set` is written, then `remove` removed.
-    void change(const QHash<QString, QString>& set, const QStringList& remove);
 
     // Why the file could not be read when the store was made (it is then never written);
     // empty when it was read or did not exist.

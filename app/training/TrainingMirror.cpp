@@ -1,6 +1,7 @@
 #include "TrainingMirror.h"
 
 #include "cloud/CloudApp.h"
+#include "cloud/local/LocalPaths.h"
 #include "core/Logging.h"
 #include "core/Timeout.h"
 #include "platform/PreferenceStore.h"
@@ -50,6 +51,12 @@ Json ordered(const QJsonValue& value, const QStringList& order)
         return nullptr;
     }
 }
+// An id on one line of the log: quoted, its control characters escaped as in JSON.
+QString printable(const QString& id)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
 } // namespace
 
 struct TrainingMirror::Operation {
@@ -94,12 +101,12 @@ std::optional<QString> TrainingMirror::signedInUid()
 
 bool TrainingMirror::isValidId(const QString& id)
 {
-    if (id.isEmpty() || id == u"."_s || id == u".."_s || id.contains(u'/') || id.toUtf8().size() > 1500)
-        return false;
-    for (const QChar c : id)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u'\\')
-            return false;
-    return true;
+    return LocalPaths::isDocumentId(id);
+}
+
+QString TrainingMirror::owner() const
+{
+    return PreferenceStore::instance().getString(m_key + u"_owner"_s).value_or(QString());
 }
 
 QString TrainingMirror::documentPath(const QString& uid, const QString& id) const
@@ -175,23 +182,24 @@ void TrainingMirror::claim(const QString& uid)
 {
     PreferenceStore& prefs = PreferenceStore::instance();
     const QString ownerKey = m_key + u"_owner"_s;
-    const QString owner = prefs.getString(ownerKey).value_or(QString());
-    if (owner == uid)
+    const QString previous = owner();
+    if (previous == uid)
         return;
-    if (!owner.isEmpty()) {
+    // One write: a failure or a kill leaves the hand-over either done or not begun.
+    QList<std::pair<QString, std::optional<QString>>> changes;
+    if (!previous.isEmpty()) {
         // The list is the previous account's: it waits for that account's next sign-in.
         const QString mine = m_key + u"_of_"_s + uid;
         if (const std::optional<QString> text = readText())
-            prefs.setString(m_key + u"_of_"_s + owner, *text);
-        if (const std::optional<QString> kept = prefs.getString(mine)) {
-            prefs.setString(m_key, *kept);
-            prefs.remove(mine);
-        } else {
-            prefs.remove(m_key);
-        }
-        m_unsent.clear();
+            changes.append({m_key + u"_of_"_s + previous, *text});
+        changes.append({m_key, prefs.getString(mine)});
+        changes.append({mine, std::nullopt});
     }
-    prefs.setString(ownerKey, uid);
+    changes.append({ownerKey, uid});
+    prefs.update(changes);
+    if (!previous.isEmpty())
+        m_unsent.clear();
+    claimed(previous, uid);
 }
 
 void TrainingMirror::forgetAccount(const QString& uid)
@@ -199,10 +207,10 @@ void TrainingMirror::forgetAccount(const QString& uid)
     PreferenceStore& prefs = PreferenceStore::instance();
     const QString ownerKey = m_key + u"_owner"_s;
     const QString removalsKey = m_key + u"_removals"_s;
-    QStringList gone{m_key + u"_of_"_s + uid};
-    QHash<QString, QString> kept;
+    QList<std::pair<QString, std::optional<QString>>> changes{{m_key + u"_of_"_s + uid, std::nullopt}};
     if (prefs.getString(ownerKey) == uid) {
-        gone << m_key << ownerKey;
+        changes.append({m_key, std::nullopt});
+        changes.append({ownerKey, std::nullopt});
         m_unsent.clear();
         m_removals.clear();
     }
@@ -213,10 +221,10 @@ void TrainingMirror::forgetAccount(const QString& uid)
         if (v.toObject().value(u"uid"_s).toString() != uid)
             others.append(v);
     if (others.isEmpty())
-        gone << removalsKey;
+        changes.append({removalsKey, std::nullopt});
     else if (others.size() != removals.size())
-        kept.insert(removalsKey, QString::fromUtf8(QJsonDocument(others).toJson(QJsonDocument::Compact)));
-    prefs.change(kept, gone);
+        changes.append({removalsKey, QString::fromUtf8(QJsonDocument(others).toJson(QJsonDocument::Compact))});
+    prefs.update(changes);
 }
 
 // ---------------------------------------------------------------- the cloud queue
@@ -312,6 +320,12 @@ QCoro::Task<> TrainingMirror::drain()
                 co_await withTimeout(docs.set(path, *op->data, true), s_limit);
             else
                 co_await withTimeout(docs.remove(path), s_limit);
+        } catch (const std::exception& e) {
+            op->error = std::current_exception();
+            // Retried at the next sync; the local item stays until then.
+            const char* what = op->clear ? "Clearing" : op->data ? "Cloud write of" : "Cloud removal in";
+            qCWarning(lcTraining).noquote() << what << m_collection << "failed:" << e.what() << "- document id:"
+                                            << printable(op->id);
         } catch (...) {
             op->error = std::current_exception();
         }
@@ -343,35 +357,53 @@ QCoro::Task<> TrainingMirror::cloudSet(QString uid, QString id, QJsonObject data
     co_await wait(enqueue(uid, id, std::move(data)));
 }
 
+QCoro::Task<> TrainingMirror::cloudSetAll(QString uid, QList<std::pair<QString, QJsonObject>> documents)
+{
+    std::vector<std::shared_ptr<Operation>> ops;
+    for (auto& [id, data] : documents)
+        ops.push_back(enqueue(uid, id, std::move(data)));
+    std::exception_ptr first;
+    for (const std::shared_ptr<Operation>& op : ops) {
+        try {
+            co_await wait(op);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
 QCoro::Task<> TrainingMirror::cloudRemove(QString uid, QString id)
 {
     co_await wait(enqueue(uid, id, std::nullopt));
 }
 
 namespace {
-QCoro::Task<> logFailure(QCoro::Task<> task, QString what)
+// The queue has logged a failure already.
+QCoro::Task<> ignoreFailure(QCoro::Task<> task)
 {
     try {
         co_await std::move(task);
-    } catch (const std::exception& e) {
-        qCInfo(lcTraining).noquote() << what << "failed:" << e.what();
+    } catch (...) {
     }
 }
 } // namespace
 
 void TrainingMirror::cloudSetLater(const QString& uid, const QString& id, const QJsonObject& data)
 {
-    logFailure(cloudSet(uid, id, data), u"Cloud write of "_s + m_collection);
+    ignoreFailure(cloudSet(uid, id, data));
 }
 
 void TrainingMirror::cloudRemoveLater(const QString& uid, const QString& id)
 {
-    logFailure(cloudRemove(uid, id), u"Cloud removal in "_s + m_collection);
+    ignoreFailure(cloudRemove(uid, id));
 }
 
 void TrainingMirror::cloudClearLater(const QString& uid)
 {
-    logFailure(wait(enqueue(uid, {}, std::nullopt, true)), u"Clearing "_s + m_collection);
+    ignoreFailure(wait(enqueue(uid, {}, std::nullopt, true)));
 }
 
 QCoro::Task<QList<DocumentSnapshot>> TrainingMirror::fetchAll(QString uid)

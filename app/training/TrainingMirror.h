@@ -39,8 +39,10 @@ public:
 
     // The signed-in user (the local list is then theirs), or none.
     std::optional<QString> signedInUid();
-    // Whether `id` can name one document of the user's collection.
+    // Whether `id` can name one document of the user's collection (any id the cloud accepts).
     static bool isValidId(const QString& id);
+    // The account the local list belongs to (empty: nobody has signed in yet).
+    QString owner() const;
 
     // The stored array; `readable` false when the value is there but is not a JSON array.
     QJsonArray readArray(bool* readable = nullptr) const;
@@ -62,7 +64,12 @@ public:
     // Queued cloud work; each throws on failure or when its time is up.
     QCoro::Task<> cloudSet(QString uid, QString id, QJsonObject data);
     QCoro::Task<> cloudRemove(QString uid, QString id);
-    // The same, started without waiting (failures are logged and dropped).
+    // Queues a write of every document at once, then waits for them all: each one counts as
+    // on its way (its local item is kept) until confirmed, even when an earlier one fails.
+    // Throws the first failure.
+    QCoro::Task<> cloudSetAll(QString uid, QList<std::pair<QString, QJsonObject>> documents);
+    // The same, started without waiting. Every failure is logged by the queue; the item stays
+    // unsent until a later write of it succeeds.
     void cloudSetLater(const QString& uid, const QString& id, const QJsonObject& data);
     void cloudRemoveLater(const QString& uid, const QString& id);
     // Removes every document of the user's collection, after the writes queued before it.
@@ -92,6 +99,9 @@ protected:
     virtual QCoro::Task<> pushLocal(QString uid) = 0;
     // One live snapshot of the collection.
     virtual void applySnapshot(const QList<DocumentSnapshot>& documents) = 0;
+    // The local list has just become `uid`'s (the list of nobody's was adopted when
+    // `previous` is empty).
+    virtual void claimed(const QString& previous, const QString& uid) { Q_UNUSED(previous) Q_UNUSED(uid) }
 
 private:
     struct Operation;

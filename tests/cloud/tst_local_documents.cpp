@@ -529,8 +529,10 @@ private slots:
         QTest::newRow("absolute") << "/users/{alice}" << true;
         QTest::newRow("empty segment") << "users//{alice}" << true;
         QTest::newRow("trailing slash") << "users/{alice}/" << true;
-        QTest::newRow("backslash") << "users/{alice}/notes/..\\..\\x" << true;
-        QTest::newRow("control character") << "users/{alice}/notes/a\nb" << true;
+        QTest::newRow("reserved id") << "users/{alice}/notes/__x__" << true;
+        QTest::newRow("reserved collection id") << "users/{alice}/__notes__/x" << true;
+        QTest::newRow("id of 1501 bytes") << u"users/{alice}/notes/"_s + QString(1501, u'x') << true;
+        QTest::newRow("id that is not UTF-8") << u"users/{alice}/notes/a"_s + QChar(0xD800) << true;
         QTest::newRow("empty") << "" << true;
         QTest::newRow("a collection as a document") << "users/{alice}/notes" << true;
         QTest::newRow("a document as a collection") << "users/{alice}" << false;
@@ -558,6 +560,62 @@ private slots:
             QTRY_COMPARE(received.failures, QStringList{u"invalid-argument"_s});
         }
         QVERIFY(received.documents.isEmpty() && received.collections.isEmpty());
+    }
+
+    // Every id the cloud's document database accepts names a document: written, read, listed
+    // and removed as it is.
+    void everyIdTheCloudAcceptsIsStoredAndRead_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("line feed") << u"qr|MÉTÉO|Pression ?|1013,25 hPa\nTempérature : 15 °C"_s;
+        QTest::newRow("backslash") << u"..\\..\\x"_s;
+        QTest::newRow("control characters") << u"a\tb\rc\u0001\u007f"_s;
+        QTest::newRow("signs of an address") << u"100% sûr? #1 a:b &c=d +e"_s;
+        QTest::newRow("dots around") << u"...x."_s;
+        QTest::newRow("underscores inside") << u"a__b__"_s;
+        QTest::newRow("emoji") << u"vol ✈️ 🛩"_s;
+        QTest::newRow("1500 bytes") << QString(1500, u'x');
+    }
+    void everyIdTheCloudAcceptsIsStoredAndRead()
+    {
+        QFETCH(QString, id);
+        signInAs(u"alice"_s);
+        const QString collection = expand(u"users/{alice}/ids"_s);
+        const QString path = collection + u'/' + id;
+        awaitTask(docs()->set(path, json(R"({"n":1})"), true));
+        const DocumentSnapshot read = awaitTask(docs()->get(path));
+        QVERIFY(read.exists);
+        QCOMPARE(read.id, id);
+        QCOMPARE(read.data, json(R"({"n":1})"));
+        const QList<DocumentSnapshot> listed = awaitTask(docs()->query(collection, {}));
+        QCOMPARE(idsOf(listed), QStringList{id});
+        QCOMPARE(listed[0].path, path);
+        awaitTask(docs()->remove(path));
+        QVERIFY(awaitTask(docs()->query(collection, {})).isEmpty());
+    }
+
+    // Documents as the previous version stored them (rows of the database named by their
+    // path) are read as they are.
+    void documentsStoredBeforeAreRead()
+    {
+        if (!localOnly())
+            QSKIP("the embedded backend's own files");
+        signInAs(u"alice"_s);
+        const QString collection = expand(u"users/{alice}/stored_before"_s);
+        const QStringList ids{u"qcm|Météo|Q ?|a||b_c|1"_s, u"qr|MÉTÉO|Pourquoi ?|Parce que_voilà"_s, u"exam_1709629200000"_s};
+        {
+            RawDatabase raw(m_folder + u"/cloud.db"_s);
+            for (const QString& id : ids)
+                QVERIFY(raw.exec(u"INSERT INTO documents (path, parent, data) VALUES (?, ?, ?)"_s,
+                                 {collection + u'/' + id, collection, u"{\"id\":\""_s + id + u"\"}"_s}));
+        }
+        QStringList listed = idsOf(awaitTask(docs()->query(collection, {})));
+        listed.sort();
+        QStringList expected = ids;
+        expected.sort();
+        QCOMPARE(listed, expected);
+        for (const QString& id : ids)
+            QCOMPARE(awaitTask(docs()->get(collection + u'/' + id)).data.value(u"id"_s).toString(), id);
     }
 
     void noOperationCompletesInsideItsCall()

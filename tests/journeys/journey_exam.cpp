@@ -1,7 +1,8 @@
 // A pilot studies a QCM category, bookmarks a question with a note and finds it in "Favoris";
 // then sits a timed exam, the program is killed half-way and started again, the exam goes on
 // from "Mes examens" with its answers and its time, is submitted, and its results, history
-// entry and review show the answers given on both sides of the crash.
+// entry and review show the answers given on both sides of the crash. An exam of one account
+// left by a crash never shows for, nor reaches the cloud space of, the next account.
 #include "JourneyProgram.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +63,28 @@ int seconds(const QString& text)
     static const QRegularExpression clock(uR"((\d{2,3}):(\d{2}))"_s);
     const QRegularExpressionMatch m = clock.match(text);
     return m.hasMatch() ? m.captured(1).toInt() * 60 + m.captured(2).toInt() : -1;
+}
+
+// The values of the first column of `sql` over the program's embedded cloud.
+QStringList cloudColumn(const QString& database, const QString& sql, const QVariantList& values)
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"journey"_s);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(sql);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            if (q.exec())
+                while (q.next())
+                    out << q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"journey"_s);
+    return out;
 }
 
 } // namespace
@@ -169,6 +194,63 @@ private slots:
         total = int(bank.size());
         // Eight answers, then a submission with questions left.
         QVERIFY(total >= 10);
+    }
+
+    void killedExamStaysWithItsAccount()
+    {
+        JourneyProgram program;
+        JOURNEY(program, program.start());
+        JOURNEY(program, program.signUp(u"Amine Pilote"_s, u"amine@example.com"_s, u"alto-42"_s));
+        JOURNEY(program, program.waitGone(u"Créer un compte"_s));
+        JOURNEY(program, openQcm(program));
+        JOURNEY(program, tickCategory(program));
+        JOURNEY(program, program.click(u"Examen"_s));
+        JOURNEY(program, program.waitFor(u"Durée d'examen"_s));
+        JOURNEY(program, program.click(u"Commencer"_s));
+        JOURNEY(program, moved(program, u"Question 1 / %1"_s.arg(total), u"Sélectionnez des catégories"_s));
+        QHash<QString, int> given;
+        JOURNEY(program, !answerExam(program, 1, true, given).isEmpty());
+        // Two beats of the clock after the answer: its snapshot is on disk.
+        QVERIFY(QTest::qWaitFor([&] { return clock(program) > 0; }, 30000));
+        const int at = clock(program);
+        QVERIFY(QTest::qWaitFor([&] { return clock(program) > 0 && clock(program) <= at - 2; }, 30000));
+        program.kill();
+
+        // Started again as A, then signed out; B signs up on the same machine.
+        JOURNEY(program, program.start());
+        JOURNEY(program, program.waitFor(u"DOSSIER DE VOL"_s));
+        JOURNEY(program, program.click(u"MON COMPTE"_s));
+        JOURNEY(program, program.click(u"DÉCONNEXION"_s));
+        JOURNEY(program, program.waitFor(u"Content de vous revoir"_s));
+        JOURNEY(program, program.signUp(u"Brahim Pilote"_s, u"brahim@example.com"_s, u"nimbo-77"_s));
+        JOURNEY(program, program.waitGone(u"Créer un compte"_s));
+        JOURNEY(program, openQcm(program));
+        JOURNEY(program, program.click(u"Mes examens"_s));
+        JOURNEY(program, moved(program, u"Aucun examen enregistré"_s, u"Sélectionnez des catégories"_s));
+        QVERIFY(!program.has(u"In progress"_s));
+        program.snap(u"history-of-b"_s);
+        const QString database = program.dataDir() + u"/cloud/cloud.db"_s;
+        const QStringList b = cloudColumn(database, u"SELECT uid FROM accounts WHERE email = ?"_s, {u"brahim@example.com"_s});
+        QCOMPARE(b.size(), 1);
+        QCOMPARE(cloudColumn(database, u"SELECT path FROM documents WHERE path LIKE ?"_s, {u"users/"_s + b[0] + u"/exams/%"_s}),
+                 QStringList());
+
+        // A, signed in again, finds the exam where it was left.
+        JOURNEY(program, program.click(u"Retour"_s));
+        JOURNEY(program, moved(program, u"Sélectionnez des catégories"_s, u"Aucun examen enregistré"_s));
+        JOURNEY(program, program.click(u"Retour"_s));
+        JOURNEY(program, moved(program, u"Licence de Pilote Commercial"_s, u"Sélectionnez des catégories"_s));
+        JOURNEY(program, program.click(u"Retour"_s));
+        JOURNEY(program, moved(program, u"DOSSIER DE VOL"_s, u"Licence de Pilote Commercial"_s));
+        JOURNEY(program, program.click(u"MON COMPTE"_s));
+        JOURNEY(program, program.click(u"DÉCONNEXION"_s));
+        JOURNEY(program, program.waitFor(u"Content de vous revoir"_s));
+        JOURNEY(program, program.signIn(u"amine@example.com"_s, u"alto-42"_s));
+        JOURNEY(program, openQcm(program));
+        JOURNEY(program, program.click(u"Mes examens"_s));
+        JOURNEY(program, moved(program, u"In progress"_s, u"Sélectionnez des catégories"_s));
+        QVERIFY(program.has(u"1/%1 (%2%)"_s.arg(total).arg(percent(1))));
+        program.kill();
     }
 
     void studyBookmarkThenExamAcrossAKill()

@@ -1,10 +1,13 @@
 // A pilot runs the Q/R flash cards of one category from the CPL hub: each card's answer
 // revealed (by the button, the space bar or the round button on the card), known or not yet,
-// to the final score; then back to the selection and out.
+// to the final score; then back to the selection and out. A card bookmarked with a note is
+// still in "Favoris", and in the cloud, after the program is killed and started again.
 #include "JourneyProgram.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +53,27 @@ QHash<QString, QString> bankCards(const QString& heading)
     return cards;
 }
 
+// The ids of the documents of users/*/<collection> in the program's embedded cloud.
+QStringList cloudIds(const QString& database, const QString& collection)
+{
+    QStringList ids;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"journey"_s);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(u"SELECT path FROM documents WHERE path LIKE ?"_s);
+            q.addBindValue(u"users/%/"_s + collection + u"/%"_s);
+            if (q.exec())
+                while (q.next())
+                    ids << q.value(0).toString().section(u'/', 3);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"journey"_s);
+    return ids;
+}
+
 } // namespace
 
 class JourneyFlashcards : public QObject {
@@ -71,6 +95,59 @@ class JourneyFlashcards : public QObject {
     }
 
 private slots:
+    void bookmarkWithANoteSurvivesARestart()
+    {
+        const QHash<QString, QString> cards = bankCards(kCategory);
+        const QString note = u"Revoir l'atmosphère type"_s;
+        JourneyProgram program;
+        JOURNEY(program, program.start());
+        JOURNEY(program, program.signUp(u"Nadia Pilote"_s, u"nadia@example.com"_s, u"cirrus-31"_s));
+        JOURNEY(program, program.waitGone(u"Créer un compte"_s));
+        JOURNEY(program, program.click(u"CPL"_s));
+        JOURNEY(program, moved(program, u"Licence de Pilote Commercial"_s, u"DOSSIER DE VOL"_s));
+        JOURNEY(program, program.click(u"Q/R"_s));
+        JOURNEY(program, moved(program, u"Sélectionnez des catégories"_s, u"Licence de Pilote Commercial"_s));
+        JOURNEY(program, program.clickRole(kCategory, u"checkbox"_s));
+        JOURNEY(program, press(program, u"Lancer le quiz"_s));
+        JOURNEY(program, moved(program, u"1 / %1"_s.arg(qMin(10, int(cards.size()))), u"Sélectionnez des catégories"_s));
+
+        // The first card, bookmarked with a note; its answer runs over several lines.
+        QString question;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (const QString& name : program.names())
+                if (cards.contains(name))
+                    question = name;
+            return !question.isEmpty();
+        }, 30000));
+        QVERIFY2(cards.value(question).contains(u'\n'), qPrintable(question));
+        JOURNEY(program, press(program, u"Ajouter aux favoris"_s));
+        JOURNEY(program, program.waitFor(u"Retirer des favoris"_s));
+        JOURNEY(program, press(program, u"Note personnelle"_s));
+        JOURNEY(program, program.fill(u"Écrivez votre note ici... (facultatif)"_s, note));
+        JOURNEY(program, program.clickRole(u"Enregistrer"_s, u"button"_s));
+        JOURNEY(program, program.waitGone(u"Écrivez votre note ici... (facultatif)"_s));
+        QVERIFY(program.has(u"Retirer des favoris"_s));
+        program.kill();
+
+        // Started again, still signed in: the bookmark and its note are in "Favoris".
+        JOURNEY(program, program.start());
+        JOURNEY(program, program.waitFor(u"DOSSIER DE VOL"_s));
+        JOURNEY(program, program.click(u"CPL"_s));
+        JOURNEY(program, moved(program, u"Licence de Pilote Commercial"_s, u"DOSSIER DE VOL"_s));
+        JOURNEY(program, program.click(u"QCMs"_s));
+        JOURNEY(program, moved(program, u"Sélectionnez des catégories"_s, u"Licence de Pilote Commercial"_s));
+        JOURNEY(program, program.clickRole(u"Favoris"_s, u"button"_s));
+        JOURNEY(program, program.waitFor(u"1 favoris enregistrés"_s));
+        QVERIFY(program.has(question));
+        QVERIFY(program.has(u"Note: "_s + note));
+        program.snap(u"bookmark-after-restart"_s);
+        // The cloud holds it, under the id that holds the card's answer.
+        const QStringList ids = cloudIds(program.dataDir() + u"/cloud/cloud.db"_s, u"bookmarks"_s);
+        QCOMPARE(ids.size(), 1);
+        QVERIFY2(ids[0].startsWith(u"qr|"_s) && ids[0].contains(QString(question).replace(u'/', u'_')) && ids[0].contains(u'\n'), qPrintable(ids[0]));
+        program.kill();
+    }
+
     void runOfOneCategoryToItsScore()
     {
         const QHash<QString, QString> cards = bankCards(kCategory);

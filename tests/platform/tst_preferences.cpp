@@ -42,6 +42,27 @@ private slots:
         QCOMPARE(store.getString(u"k"_s), std::optional<QString>(u"kept"_s));
     }
 
+    // Several changes made as one write: all of them, or none when the file cannot be written.
+    void updateChangesSeveralKeysInOneWrite()
+    {
+        {
+            PreferenceStore store(path());
+            store.setString(u"list"_s, u"A's"_s);
+            store.setString(u"kept_of_b"_s, u"B's"_s);
+            store.update({{u"list_of_a"_s, u"A's"_s}, {u"list"_s, u"B's"_s}, {u"kept_of_b"_s, std::nullopt}, {u"owner"_s, u"b"_s}});
+        }
+        PreferenceStore again(path());
+        QCOMPARE(again.getString(u"list_of_a"_s), std::optional<QString>(u"A's"_s));
+        QCOMPARE(again.getString(u"list"_s), std::optional<QString>(u"B's"_s));
+        QCOMPARE(again.getString(u"kept_of_b"_s), std::nullopt);
+        QCOMPARE(again.getString(u"owner"_s), std::optional<QString>(u"b"_s));
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QDir().mkpath(path()));
+        QVERIFY_THROWS_EXCEPTION(AppException, again.update({{u"list"_s, u"C's"_s}, {u"owner"_s, std::nullopt}}));
+        QCOMPARE(again.getString(u"list"_s), std::optional<QString>(u"B's"_s));
+        QCOMPARE(again.getString(u"owner"_s), std::optional<QString>(u"b"_s));
+    }
+
     void unreadableFileIsKeptAside()
     {
         writeBad("{not json");
@@ -78,7 +99,7 @@ private slots:
                                                  | QFileDevice::WriteUser);
         QFile::remove(path());
         PreferenceStore fresh(path());
-        fresh.change({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}, {});
+        fresh.update({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}});
         QCOMPARE(QFile::permissions(path()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                                                | QFileDevice::WriteOther),
                  QFile::Permissions());
@@ -109,7 +130,7 @@ private slots:
         PreferenceStore store(path());
         QVERIFY(!store.unreadable().isEmpty());
         store.setString(u"k"_s, u"v"_s);
-        store.change({{u"a"_s, u"1"_s}}, {u"k"_s});
+        store.update({{u"a"_s, u"1"_s}, {u"k"_s, std::nullopt}});
         QCOMPARE(store.getString(u"a"_s), std::optional<QString>(u"1"_s));
         if (kind == u"folder"_s)
             QVERIFY(QFileInfo(path() + u"/inside"_s).isDir());

@@ -264,7 +264,7 @@ Response FirestoreFake::route(const Request& request, const Caller& caller)
     if (!rest.isEmpty() && !rest.startsWith(u'/'))
         return malformed(u"malformed path "_s + request.path);
     const QString path = rest.mid(1);
-    const std::optional<QStringList> segments = path.isEmpty() ? std::optional<QStringList>(QStringList()) : LocalPaths::segments(path);
+    const std::optional<QStringList> segments = path.isEmpty() ? std::optional<QStringList>(QStringList()) : LocalPaths::idSegments(path);
     if (!segments)
         return malformed(u"malformed document path "_s + path);
 
@@ -530,7 +530,7 @@ Response FirestoreFake::commit(const Request& request, const Caller& caller)
         const QJsonObject update = w.value(u"update"_s).toObject();
         const QString name = update.value(u"name"_s).toString();
         const QString path = name.startsWith(prefix) ? name.mid(prefix.size()) : QString();
-        const std::optional<QStringList> segments = LocalPaths::segments(path);
+        const std::optional<QStringList> segments = LocalPaths::idSegments(path);
         if (!segments || !LocalPaths::isDocumentPath(*segments))
             return malformed(u"the update's name is not a document of this database: "_s + name);
         Write write;

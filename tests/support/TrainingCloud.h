@@ -6,6 +6,7 @@
 #include "AwaitTask.h"
 #include "FirebaseTestCloud.h"
 #include "cloud/local/LocalCloud.h"
+#include "platform/AppDirectories.h"
 #include "platform/PreferenceStore.h"
 #include "ScriptedCloud.h"
 #include "training/TrainingMirror.h"
@@ -37,7 +38,10 @@ protected:
         for (const char* key : {"exam_records_v1", "bookmarks_v1"})
             for (const char* suffix : {"", "_owner", "_unreadable", "_removals"})
                 PreferenceStore::instance().remove(QString::fromLatin1(key) + QString::fromLatin1(suffix));
-        ExamStorageService::clearRunning();
+        // No running exam of any account is left from another test.
+        ExamStorageService::waitForRunningWrites();
+        QFile::remove(AppDirectories::applicationSupport() + QStringLiteral("/exam_running.json"));
+        ExamStorageService::reloadRunning();
     }
 
     void stopCloud()

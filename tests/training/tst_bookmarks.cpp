@@ -1,6 +1,7 @@
 // The bookmarks store (ids, tolerant reading, toggles, notes, the mirror in the real local
 // cloud with a scripted one that fails) and the bookmarks screen's state.
 #include "HostileTexts.h"
+#include "LogCapture.h"
 #include "TestMain.h"
 #include "TrainingCloud.h"
 #include "training/TrainingDialogs.h"
@@ -10,6 +11,7 @@
 #include "training/bookmarks/BookmarksService.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QJsonDocument>
 #include <nlohmann/json.hpp>
 
@@ -56,7 +58,7 @@ class TestBookmarks : public QObject, TrainingCloud {
     Q_OBJECT
 
     BookmarksService store() { return BookmarksService(); }
-    QList<BookmarkItem> all() { return awaitTask(BookmarksService().getAll()); }
+    QList<BookmarkItem> all() { return BookmarksService().getAll(); }
 
 private slots:
     // Every test runs on the local cloud and on the Firebase one over the loopback fakes.
@@ -109,19 +111,19 @@ private slots:
         };
         PreferenceStore::instance().setString(u"bookmarks_v1"_s, u"{\"not\":\"a list\"}"_s);
         QVERIFY(all().isEmpty());
-        awaitTask(store().toggleBookmark(qcm()));
+        store().toggleBookmark(qcm());
         QCOMPARE(all().size(), 1);
         QVERIFY(kept().contains(u"not"_s));
         storeRaw({QJsonObject{{u"id"_s, 5}}});
         QVERIFY(all().isEmpty());
-        awaitTask(store().toggleBookmark(qcm()));
+        store().toggleBookmark(qcm());
         QCOMPARE(all().size(), 1);
         QVERIFY(kept().contains(u"5"_s));
     }
 
     void storedMembersKeepTheirOrder()
     {
-        awaitTask(BookmarksService().toggleBookmark(qcm(), u"une note"_s));
+        BookmarksService().toggleBookmark(qcm(), u"une note"_s);
         const std::string text = PreferenceStore::instance().getString(u"bookmarks_v1"_s).value_or(QString()).toStdString();
         const nlohmann::ordered_json list = nlohmann::ordered_json::parse(text);
         QStringList names;
@@ -134,38 +136,38 @@ private slots:
     void togglesAndNotes()
     {
         const QString id = BookmarksService::qidFor(qcm());
-        awaitTask(store().toggleBookmark(qcm(u"older"_s)));
+        store().toggleBookmark(qcm(u"older"_s));
         QTest::qWait(5);
-        awaitTask(store().toggleBookmark(qcm()));
+        store().toggleBookmark(qcm());
         QList<BookmarkItem> list = all();
         QCOMPARE(list[0].id, id);
         QCOMPARE(list[0].type, u"qcm"_s);
         QCOMPARE(list[0].options, (QStringList{u"a"_s, u"b/c"_s}));
         QVERIFY(!list[0].answerText);
         QTest::qWait(5);
-        awaitTask(store().toggleBookmark(qcm(u"older"_s), u"note"_s));  // kept, moved to the top
+        store().toggleBookmark(qcm(u"older"_s), u"note"_s);  // kept, moved to the top
         list = all();
         QCOMPARE(list[0].note, std::optional<QString>(u"note"_s));
         QCOMPARE(list.size(), 2);
         const QDateTime date = list[0].dateAdded;
-        awaitTask(store().updateNote(list[0].id, std::nullopt));
+        store().updateNote(list[0].id, std::nullopt);
         QCOMPARE(all()[0].dateAdded, date);
         QVERIFY(!all()[0].note);
-        awaitTask(store().updateNote(u"absent"_s, u"x"_s));
+        store().updateNote(u"absent"_s, u"x"_s);
         QCOMPARE(all().size(), 2);
-        awaitTask(store().toggleBookmark(qcm()));  // no note: removed
+        store().toggleBookmark(qcm());  // no note: removed
         QCOMPARE(all().size(), 1);
-        QVERIFY(!awaitTask(store().isBookmarked(id)));
+        QVERIFY(!store().isBookmarked(id));
     }
 
     void legacyIdIsFoundByTheToggle()
     {
         BookmarkItem legacy = item(BookmarksService::legacyQcmIdFor(qcm()), kTen);
         storeRaw({item(u"other"_s, kTen.addSecs(60)).toJson(), legacy.toJson()});
-        awaitTask(store().toggleBookmark(qcm(), u"n"_s));
+        store().toggleBookmark(qcm(), u"n"_s);
         QCOMPARE(::ids(all()), (QStringList{BookmarksService::qidFor(qcm()), u"other"_s}));
         storeRaw({legacy.toJson()});
-        awaitTask(store().toggleBookmark(qcm()));
+        store().toggleBookmark(qcm());
         QVERIFY(all().isEmpty());
     }
 
@@ -173,14 +175,14 @@ private slots:
     {
         const QString uid = signUp(u"a@example.org"_s);
         store();
-        awaitTask(store().toggleBookmark(qcm()));
-        awaitTask(store().upsert(item(u"second"_s, kTen)));
+        store().toggleBookmark(qcm());
+        store().upsert(item(u"second"_s, kTen));
         awaitTask(BookmarksService::mirror().idle());
         QCOMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 2);
-        awaitTask(store().remove(u"second"_s));
+        store().remove(u"second"_s);
         awaitTask(BookmarksService::mirror().idle());
         QCOMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 1);
-        awaitTask(store().clearAll());
+        store().clearAll();
         QVERIFY(all().isEmpty());
         awaitTask(BookmarksService::mirror().idle());
         QVERIFY(cloudDocs(uid, u"bookmarks"_s).isEmpty());
@@ -193,7 +195,7 @@ private slots:
         awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/remote"_s, item(u"remote"_s, kTen).toJson(), true));
         QTRY_COMPARE(::ids(all()), QStringList{u"remote"_s});
         signOut();
-        awaitTask(store().upsert(item(u"offline"_s, kTen.addSecs(10))));
+        store().upsert(item(u"offline"_s, kTen.addSecs(10)));
         signIn(u"a@example.org"_s);
         awaitTask(store().syncFromCloud());  // the sign-in's pull merges
         QCOMPARE(::ids(all()), (QStringList{u"offline"_s, u"remote"_s}));
@@ -207,18 +209,93 @@ private slots:
         const QString uid = signUp(u"a@example.org"_s);
         store();
         scripted->scriptedDocuments.failAllSets = true;
-        awaitTask(store().upsert(item(u"mine"_s, kTen)));
+        store().upsert(item(u"mine"_s, kTen));
         awaitTask(BookmarksService::mirror().idle());
         scripted->scriptedDocuments.failAllSets = false;
         awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/remote"_s, item(u"remote"_s, kTen).toJson(), true));
         QTRY_COMPARE(all().size(), 2);
     }
 
+    // A Q/R id holds the card's answer, line feeds included: the cloud takes it as it is, and
+    // neither the next snapshot nor a note's edit loses it.
+    void qrBookmarkWithALineFeedReachesTheCloudAndStays()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        store();
+        const Question card{u"MÉTÉO"_s, u"Pression standard ?"_s, u"1013,25 hPa\nTempérature associée : 15 °C"_s};
+        const QString id = BookmarksService::qidForQr(card);
+        store().toggleBookmarkQr(card, u"à revoir"_s);
+        awaitTask(BookmarksService::mirror().idle());
+        const QList<DocumentSnapshot> docs = cloudDocs(uid, u"bookmarks"_s);
+        QCOMPARE(docs.size(), 1);
+        QCOMPARE(docs[0].id, id);
+        QCOMPARE(docs[0].data.value(u"answerText"_s).toString(), card.answer);
+        // A change elsewhere brings a snapshot; a QCM note edit rewrites the list.
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/remote"_s, item(u"remote"_s, kTen).toJson(), true));
+        QTRY_COMPARE(all().size(), 2);
+        store().toggleBookmark(qcm(), u"note"_s);
+        store().updateNote(BookmarksService::qidFor(qcm()), u"autre"_s);
+        awaitTask(BookmarksService::mirror().idle());
+        QTRY_COMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 3);
+        QVERIFY(store().isBookmarked(id));
+        QCOMPARE(store().noteFor(id), std::optional<QString>(u"à revoir"_s));
+        awaitTask(store().syncFromCloud());
+        QVERIFY(store().isBookmarked(id));
+    }
+
+    // Bookmarks made signed out reach the cloud at the next sign-in; while the cloud refuses
+    // them, every one stays (none is dropped by the snapshot that follows), and each refusal
+    // is logged.
+    void refusedPushKeepsEveryLocalBookmark()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        store();
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/remote"_s,
+                                            item(u"remote"_s, kTen.addSecs(-60)).toJson(), true));
+        QTRY_COMPARE(::ids(all()), QStringList{u"remote"_s});
+        signOut();
+        store().upsert(item(u"first"_s, kTen.addSecs(2)));
+        store().upsert(item(u"second"_s, kTen.addSecs(1)));
+        store().upsert(item(u"third"_s, kTen));
+        LogCapture log;
+        scripted->scriptedDocuments.failAllSets = true;
+        QSignalSpy snapshots(&BookmarksService::mirror(), &TrainingMirror::changed);
+        signIn(u"a@example.org"_s);
+        // The push is refused, then the first snapshot of the cloud comes without them.
+        QTRY_VERIFY(snapshots.count() >= 1);
+        QCOMPARE(::ids(all()), (QStringList{u"first"_s, u"second"_s, u"third"_s, u"remote"_s}));
+        const QStringList refused = log.lines().filter(u"Cloud write of bookmarks failed"_s);
+        QVERIFY2(refused.size() >= 3, qPrintable(log.lines().join(u'\n')));
+        // The next sync sends them.
+        scripted->scriptedDocuments.failAllSets = false;
+        awaitTask(store().pushAllToCloud());
+        QCOMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 4);
+        QCOMPARE(::ids(all()), (QStringList{u"first"_s, u"second"_s, u"third"_s, u"remote"_s}));
+    }
+
+    // A stored bookmark whose id cannot name a document is set aside with the reason, as a
+    // record that cannot be read is; the others stay.
+    void bookmarkWhoseIdIsNotOneIsSetAside()
+    {
+        QJsonObject bad = item(u"../../x"_s, kTen).toJson();
+        storeRaw({bad, item(u"ok"_s, kTen).toJson()});
+        LogCapture log;
+        QCOMPARE(::ids(all()), QStringList{u"ok"_s});
+        const QString aside = PreferenceStore::instance().getString(u"bookmarks_v1_unreadable"_s).value_or(QString());
+        QCOMPARE(QJsonDocument::fromJson(aside.toUtf8()).array(), QJsonArray{bad});
+        QVERIFY2(!log.lines().filter(u"../../x"_s).isEmpty(), qPrintable(log.lines().join(u'\n')));
+        // Nothing of it is sent.
+        const QString uid = signUp(u"a@example.org"_s);
+        awaitTask(store().pushAllToCloud());
+        QCOMPARE(::ids(all()), QStringList{u"ok"_s});
+        QCOMPARE(cloudDocs(uid, u"bookmarks"_s).size(), 1);
+    }
+
     void otherAccountGetsNothingOfThePrevious()
     {
         signUp(u"a@example.org"_s);
         store();
-        awaitTask(store().toggleBookmark(qcm()));
+        store().toggleBookmark(qcm());
         signOut();
         const QString b = signUp(u"b@example.org"_s);
         awaitTask(store().syncFromCloud());
@@ -287,11 +364,11 @@ private slots:
     {
         const QString uid = signUp(u"a@example.org"_s);
         for (const auto& [name, text] : hostileTexts()) {
-            awaitTask(store().clearAll());
+            store().clearAll();
             // A document holds one megabyte: the long text goes in the note only.
             const QString shortText = text.size() > 1000 ? u"Q"_s : text;
             const QcmQuestion q{shortText, shortText, {shortText, u"b"_s}, 0};
-            awaitTask(store().toggleBookmark(q, text));
+            store().toggleBookmark(q, text);
             const QList<BookmarkItem> local = all();
             QVERIFY2(local.size() == 1, name);
             QCOMPARE(local.first().question, shortText);

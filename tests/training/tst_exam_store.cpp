@@ -1,17 +1,22 @@
 // The exam history: its records, local merge rules and the mirror in the real local cloud,
 // with a scripted cloud that fails or never answers.
+#include "LogCapture.h"
 #include "TestMain.h"
 #include "TrainingCloud.h"
 #include "core/AppException.h"
 #include "training/TrainingDates.h"
 #include "account/AuthService.h"
+#include "platform/AppDirectories.h"
+#include "platform/LocalFile.h"
 #include "training/TrainingStores.h"
 #include "training/bookmarks/BookmarksService.h"
 #include "training/exams/ExamStorageService.h"
 #include "ui/ThemeService.h"
 
 #include <QJsonArray>
+#include <QDir>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +68,11 @@ QStringList memberNames(const nlohmann::ordered_json& object)
     return out;
 }
 
+QString runningFile()
+{
+    return AppDirectories::applicationSupport() + u"/exam_running.json"_s;
+}
+
 QStringList ids(const QList<ExamRecord>& list)
 {
     QStringList out;
@@ -77,7 +87,7 @@ class TestExamStore : public QObject, TrainingCloud {
     Q_OBJECT
 
     ExamStorageService exams() { return ExamStorageService(); }
-    QList<ExamRecord> all() { return awaitTask(ExamStorageService().getAll()); }
+    QList<ExamRecord> all() { return ExamStorageService().getAll(); }
 
 private slots:
     // Every test runs on the local cloud and on the Firebase one over the loopback fakes.
@@ -183,7 +193,7 @@ private slots:
 
     void storedMembersKeepTheirOrder()
     {
-        awaitTask(exams().upsert(record(u"exam_1"_s, kTen)));
+        exams().upsert(record(u"exam_1"_s, kTen));
         const nlohmann::ordered_json list = nlohmann::ordered_json::parse(stored().toStdString());
         QCOMPARE(memberNames(list.at(0)),
                  (QStringList{u"id"_s, u"date"_s, u"durationMinutes"_s, u"score"_s, u"total"_s, u"categories"_s,
@@ -227,7 +237,7 @@ private slots:
         QCOMPARE(aside.size(), 2);
         // A history that cannot be read at all is kept before a write replaces it.
         PreferenceStore::instance().setString(u"exam_records_v1"_s, u"garbage"_s);
-        awaitTask(exams().upsert(record(u"new"_s, kTen)));
+        exams().upsert(record(u"new"_s, kTen));
         QCOMPARE(ids(all()), QStringList{u"new"_s});
         QVERIFY(PreferenceStore::instance().getString(u"exam_records_v1_unreadable"_s)->contains(u"garbage"_s));
     }
@@ -259,7 +269,7 @@ private slots:
         store({record(u"other"_s, kTen.addDays(-1)), record(u"x"_s, kTen, storedDone, storedRemaining, 1)});
         ExamRecord given = record(u"x"_s, kTen.addSecs(-30), givenDone, givenRemaining, 0);
         given.userAnswers = {2, 2};
-        awaitTask(exams().upsert(given));
+        exams().upsert(given);
         const QList<ExamRecord> list = all();
         QCOMPARE(list.size(), 2);
         const ExamRecord got = list[0];
@@ -275,17 +285,17 @@ private slots:
     void upsertOfNewIdComesFirstInStorage()
     {
         store({record(u"old"_s, kTen.addDays(1))});
-        awaitTask(exams().upsert(record(u"new"_s, kTen)));
+        exams().upsert(record(u"new"_s, kTen));
         QVERIFY(stored().indexOf(u"\"new\""_s) < stored().indexOf(u"\"old\""_s));
     }
 
     void signedOutStaysLocal()
     {
-        awaitTask(exams().upsert(record(u"exam_1"_s, kTen)));
+        exams().upsert(record(u"exam_1"_s, kTen));
         awaitTask(exams().syncFromCloud());
         awaitTask(exams().pushAllToCloud());
         QCOMPARE(ids(all()), QStringList{u"exam_1"_s});
-        awaitTask(exams().deleteById(u"exam_1"_s));
+        exams().deleteById(u"exam_1"_s);
         QVERIFY(all().isEmpty());
     }
 
@@ -293,19 +303,19 @@ private slots:
     {
         const QString uid = signUp(u"a@example.org"_s);
         exams();
-        awaitTask(exams().upsert(record(u"exam_1"_s, kTen, false, 120)));
-        awaitTask(exams().upsert(record(u"exam_1"_s, kTen.addSecs(1), false, 0)));
+        exams().upsert(record(u"exam_1"_s, kTen, false, 120));
+        exams().upsert(record(u"exam_1"_s, kTen.addSecs(1), false, 0));
         QCOMPARE(all()[0].remainingSeconds, 120);
         awaitTask(ExamStorageService::mirror().idle());
         QList<DocumentSnapshot> docs = cloudDocs(uid, u"exams"_s);
         QCOMPARE(docs.size(), 1);
         // The cloud gets the record as given; the merge is the local list's.
         QCOMPARE(docs[0].data.value(u"remainingSeconds"_s).toInt(), 0);
-        awaitTask(exams().upsert(record(u"exam_2"_s, kTen)));
-        awaitTask(exams().deleteById(u"exam_1"_s));
+        exams().upsert(record(u"exam_2"_s, kTen));
+        exams().deleteById(u"exam_1"_s);
         awaitTask(ExamStorageService::mirror().idle());
         QCOMPARE(cloudDocs(uid, u"exams"_s).size(), 1);
-        awaitTask(exams().clearAll());
+        exams().clearAll();
         QVERIFY(all().isEmpty());
         awaitTask(ExamStorageService::mirror().idle());
         QVERIFY(cloudDocs(uid, u"exams"_s).isEmpty());
@@ -387,7 +397,7 @@ private slots:
         awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/remote"_s, record(u"remote"_s, kTen).toJson(), true));
         QTRY_COMPARE(ids(all()), QStringList{u"remote"_s});
         scripted->scriptedDocuments.failAllSets = true;
-        awaitTask(exams().upsert(record(u"mine"_s, kTen.addSecs(5))));
+        exams().upsert(record(u"mine"_s, kTen.addSecs(5)));
         awaitTask(ExamStorageService::mirror().idle());
         // Another change in the cloud brings a snapshot without the unsent record.
         scripted->scriptedDocuments.failAllSets = false;
@@ -401,10 +411,9 @@ private slots:
         signUp(u"a@example.org"_s);
         TrainingMirror::setTimeLimit(std::chrono::milliseconds(400));
         scripted->scriptedDocuments.hangAllSets = true;
-        QCoro::Task<> upsert = exams().upsert(record(u"exam_1"_s, kTen));
-        // The local write is the operation: it has ended before the cloud could answer.
-        QVERIFY(upsert.isReady());
-        awaitTask(std::move(upsert));
+        // The local write is the operation: it returns before the cloud could answer.
+        exams().upsert(record(u"exam_1"_s, kTen));
+        QCOMPARE(ids(all()), QStringList{u"exam_1"_s});
         awaitTask(exams().pushAllToCloud(), 5000);  // bounded by the time limit
         QCOMPARE(ids(all()), QStringList{u"exam_1"_s});
     }
@@ -413,16 +422,16 @@ private slots:
     {
         const QString a = signUp(u"a@example.org"_s);
         exams();
-        awaitTask(exams().upsert(record(u"exam_a"_s, kTen)));
+        exams().upsert(record(u"exam_a"_s, kTen));
         signOut();
-        awaitTask(exams().upsert(record(u"exam_offline"_s, kTen.addSecs(1))));
+        exams().upsert(record(u"exam_offline"_s, kTen.addSecs(1)));
         const QString b = signUp(u"b@example.org"_s);
         awaitTask(exams().syncFromCloud());
         awaitTask(exams().pushAllToCloud());
         awaitTask(ExamStorageService::mirror().idle());
         QVERIFY(all().isEmpty());
         QVERIFY(cloudDocs(b, u"exams"_s).isEmpty());
-        awaitTask(exams().upsert(record(u"exam_b"_s, kTen)));
+        exams().upsert(record(u"exam_b"_s, kTen));
         signOut();
         signIn(u"a@example.org"_s);
         awaitTask(exams().syncFromCloud());
@@ -434,6 +443,116 @@ private slots:
         QVERIFY(std::none_of(docs.begin(), docs.end(), [](const DocumentSnapshot& d) { return d.id == u"exam_b"_s; }));
     }
 
+    // Records made signed out reach the cloud at the next sign-in; while the cloud refuses
+    // them, none is dropped by the snapshot that follows.
+    void refusedPushKeepsEveryLocalRecord()
+    {
+        const QString uid = signUp(u"a@example.org"_s);
+        exams();
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/exams/remote"_s, record(u"remote"_s, kTen).toJson(), true));
+        QTRY_COMPARE(ids(all()), QStringList{u"remote"_s});
+        signOut();
+        exams().upsert(record(u"exam_1"_s, kTen.addSecs(3)));
+        exams().upsert(record(u"exam_2"_s, kTen.addSecs(2)));
+        exams().upsert(record(u"exam_3"_s, kTen.addSecs(1)));
+        scripted->scriptedDocuments.failAllSets = true;
+        QSignalSpy snapshots(&ExamStorageService::mirror(), &TrainingMirror::changed);
+        signIn(u"a@example.org"_s);
+        QTRY_VERIFY(snapshots.count() >= 1);
+        QCOMPARE(ids(all()), (QStringList{u"exam_1"_s, u"exam_2"_s, u"exam_3"_s, u"remote"_s}));
+        scripted->scriptedDocuments.failAllSets = false;
+        awaitTask(exams().pushAllToCloud());
+        QCOMPARE(cloudDocs(uid, u"exams"_s).size(), 4);
+    }
+
+    // The running exam of A, left by a killed program, is A's alone: B never sees it and never
+    // sends it; A finds it again at the next sign-in.
+    void runningExamBelongsToItsAccount()
+    {
+        const QString a = signUp(u"a@example.org"_s);
+        exams();
+        exams().saveRunning(record(u"exam_a"_s, kTen, false, 600));
+        awaitTask(ExamStorageService::mirror().idle());
+        ExamStorageService::reloadRunning();  // the program starts again
+        QCOMPARE(ids(all()), QStringList{u"exam_a"_s});
+        signOut();
+        const QString b = signUp(u"b@example.org"_s);
+        awaitTask(exams().syncFromCloud());
+        awaitTask(exams().pushAllToCloud());
+        awaitTask(ExamStorageService::mirror().idle());
+        QVERIFY(all().isEmpty());
+        QVERIFY(ExamStorageService::runningExams().isEmpty());
+        QVERIFY(cloudDocs(b, u"exams"_s).isEmpty());
+        // B's own running exam, and B clearing the history, leave A's alone.
+        exams().saveRunning(record(u"exam_b"_s, kTen.addSecs(1), false, 300));
+        ExamStorageService::reloadRunning();
+        QCOMPARE(ids(all()), QStringList{u"exam_b"_s});
+        exams().clearAll();
+        ExamStorageService::reloadRunning();
+        QVERIFY(all().isEmpty());
+        signOut();
+        signIn(u"a@example.org"_s);
+        awaitTask(exams().syncFromCloud());
+        awaitTask(exams().pushAllToCloud());
+        awaitTask(ExamStorageService::mirror().idle());
+        QCOMPARE(ids(all()), QStringList{u"exam_a"_s});
+        QCOMPARE(ids(ExamStorageService::runningExams()), QStringList{u"exam_a"_s});
+        const QList<DocumentSnapshot> docs = cloudDocs(a, u"exams"_s);
+        QCOMPARE(docs.size(), 1);
+        QCOMPARE(docs[0].id, u"exam_a"_s);
+    }
+
+    // The running exams as the previous version wrote them (records without their account)
+    // belong to the account the history belongs to.
+    void runningExamsWrittenBeforeAreTheHistoryOwners()
+    {
+        signUp(u"a@example.org"_s);
+        exams();
+        LocalFile::write(runningFile(), QJsonDocument(QJsonArray{record(u"exam_old"_s, kTen, false, 90).toJson()}).toJson());
+        ExamStorageService::reloadRunning();
+        QCOMPARE(ids(all()), QStringList{u"exam_old"_s});
+        QCOMPARE(all().first().remainingSeconds, 90);
+        signOut();
+        signUp(u"b@example.org"_s);
+        QVERIFY(all().isEmpty());
+        signOut();
+        signIn(u"a@example.org"_s);
+        QCOMPARE(ids(all()), QStringList{u"exam_old"_s});
+    }
+
+    // A running-exam file that cannot be read is named with the reason and kept; what can be
+    // read of it stays, and the exams go on being saved.
+    void damagedRunningFileIsNamedAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("readable");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("[{\"id\": \"exam_1\", oops") << QStringList() << u"not JSON"_s;
+        QTest::newRow("not a list") << QByteArray("{\"id\": \"exam_1\"}") << QStringList() << u"not a JSON array"_s;
+        QTest::newRow("one bad record") << QJsonDocument(QJsonArray{record(u"exam_ok"_s, kTen, false, 60).toJson(), QJsonObject{{u"id"_s, u"exam_bad"_s}}}).toJson()
+                                        << QStringList{u"exam_ok"_s} << u"date"_s;
+    }
+    void damagedRunningFileIsNamedAndKept()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, readable);
+        QFETCH(QString, reason);
+        LocalFile::write(runningFile(), text);
+        LogCapture log;
+        ExamStorageService::reloadRunning();
+        QCOMPARE(ids(ExamStorageService::runningExams()), readable);
+        const QStringList said = log.lines().filter(runningFile()).filter(u"cannot be read"_s);
+        QVERIFY2(said.size() == 1 && said[0].contains(reason), qPrintable(log.lines().join(u'\n')));
+        const QStringList kept = QDir(AppDirectories::applicationSupport()).entryList({u"exam_running.json.unreadable-*"_s});
+        QCOMPARE(kept.size(), 1);
+        const QString keptFile = AppDirectories::applicationSupport() + u'/' + kept[0];
+        QCOMPARE(LocalFile::read(keptFile, 1 << 20), text);
+        QFile::remove(keptFile);
+        exams().saveRunning(record(u"exam_new"_s, kTen, false, 30));
+        ExamStorageService::reloadRunning();
+        QVERIFY(ids(ExamStorageService::runningExams()).contains(u"exam_new"_s));
+    }
+
     void signInRunsTheTrainingSync()
     {
         installTrainingStores();
@@ -443,7 +562,7 @@ private slots:
         BookmarkItem offline;
         offline.id = u"qcm|A|Q|a||b|1"_s;
         offline.dateAdded = kTen;
-        awaitTask(BookmarksService().upsert(offline));
+        BookmarksService().upsert(offline);
         AuthService auth(&CloudApp::auth(), &CloudApp::documents(), &CloudApp::files());
         awaitTask(auth.signIn(u"a@example.org"_s, u"secret1"_s));
         QCOMPARE(ids(all()), QStringList{u"exam_9"_s});

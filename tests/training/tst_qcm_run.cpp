@@ -2,12 +2,15 @@
 // dialogs, continuation and finished record, on a fake clock.
 #include "AwaitTask.h"
 #include "FakeTicks.h"
+#include "LogCapture.h"
 #include "TestMain.h"
 #include "TrainingCloud.h"
 #include "training/TrainingDialogs.h"
 #include "training/bookmarks/BookmarksService.h"
 #include "training/exams/ExamStorageService.h"
 #include "training/qcm/QcmQuizScreenState.h"
+
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 using Mode = QcmQuizScreenState::Mode;
@@ -176,7 +179,7 @@ private slots:
         nextAnswer = u"   "_s;  // a blank note clears the note, the bookmark stays
         run.editNote();
         QTRY_VERIFY(run.currentNote().isEmpty());
-        QVERIFY(awaitTask(BookmarksService().isBookmarked(id)));
+        QVERIFY(BookmarksService().isBookmarked(id));
         run.toggleBookmark();
         QTRY_VERIFY(!run.bookmarked());
         QVERIFY(BookmarksService::items().isEmpty());
@@ -241,7 +244,7 @@ private slots:
         old.questions = questions(2);
         old.userAnswers = {0, 1};
         old.total = 2;
-        awaitTask(ExamStorageService().upsert(old));
+        ExamStorageService().upsert(old);
         const QString history = PreferenceStore::instance().getString(u"exam_records_v1"_s).value_or(QString());
         FakeExamClock clock;
         auto run = exam(3, 30);
@@ -259,6 +262,23 @@ private slots:
         QVERIFY(PreferenceStore::instance().getString(u"exam_records_v1"_s)->contains(id));
         QVERIFY(ExamStorageService::runningExams().isEmpty());
         QCOMPARE(storedExam(id).remainingSeconds, 1794);
+    }
+
+    // The last snapshot of an exam left open is written, or its failure is said.
+    void lastSnapshotThatCannotBeWrittenIsSaid()
+    {
+        FakeExamClock clock;
+        auto run = exam(3, 30);
+        clock.pass(2);
+        const QString prefs = PreferenceStore::instance().filePath();
+        QFile::rename(prefs, prefs + u".kept"_s);
+        QVERIFY(QDir().mkdir(prefs));  // a folder in its place: no write of the preferences succeeds
+        LogCapture log;
+        run.reset();
+        QDir().rmdir(prefs);
+        QFile::rename(prefs + u".kept"_s, prefs);
+        QVERIFY2(!log.lines().filter(u"The last exam snapshot could not be written"_s).isEmpty(),
+                 qPrintable(log.lines().join(u'\n')));
     }
 
     void cloudCopyOfTheRunningExamIsCoalesced()
@@ -370,7 +390,7 @@ private slots:
         resume.remainingSeconds = 725;
         resume.currentIndex = 7;
         ExamStorageService store;
-        awaitTask(store.upsert(resume));
+        store.upsert(resume);
         auto run = exam(10, 0, resume);
         QCOMPARE(run->counter(), u"Question 8 / 10"_s);
         QCOMPARE(run->timeText(), u"12:05"_s);
@@ -409,7 +429,7 @@ private slots:
         resume.completed = false;
         resume.remainingSeconds = 600;
         resume.currentIndex = index;
-        awaitTask(ExamStorageService().upsert(resume));
+        ExamStorageService().upsert(resume);
         auto run = exam(10, 0, resume);
         QCOMPARE(run->currentIndex(), index);
         QCOMPARE(run->score(), index);
@@ -449,7 +469,7 @@ private slots:
         resume.completed = false;
         resume.remainingSeconds = 0;
         resume.currentIndex = 99;
-        awaitTask(ExamStorageService().upsert(resume));
+        ExamStorageService().upsert(resume);
         auto run = exam(3, 20, resume);
         QVERIFY(run->examId() != u"exam_7"_s);
         QCOMPARE(run->timeText(), u"20:00"_s);

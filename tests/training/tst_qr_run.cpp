@@ -210,10 +210,10 @@ private slots:
         QVERIFY(!run.bookmarked());
         run.toggleBookmark();
         QTRY_VERIFY(run.bookmarked());
-        QVERIFY(awaitTask(BookmarksService().isBookmarked(id)));
+        QVERIFY(BookmarksService().isBookmarked(id));
         run.toggleBookmark();
         QTRY_VERIFY(!run.bookmarked());
-        QVERIFY(!awaitTask(BookmarksService().isBookmarked(id)));
+        QVERIFY(!BookmarksService().isBookmarked(id));
     }
 
     // What the note dialog gives back, over the bookmark state the card had.
@@ -241,7 +241,7 @@ private slots:
         QFETCH(QString, noteAfter);
         const Question card{u"METEOROLOGIE"_s, QString::fromUtf8(QTest::currentDataTag()) + u" ?"_s, u"R"_s};
         if (markedBefore)
-            awaitTask(BookmarksService().toggleBookmarkQr(card, noteBefore.isEmpty() ? std::nullopt : std::optional(noteBefore)));
+            BookmarksService().toggleBookmarkQr(card, noteBefore.isEmpty() ? std::nullopt : std::optional(noteBefore));
         QString shown;
         QVariantMap shownWith;
         TrainingDialogs::setPresenter([&](QString page, QVariantMap properties) -> QCoro::Task<QVariant> {
@@ -256,8 +256,8 @@ private slots:
         QTRY_COMPARE(shown, u"QrNoteDialog"_s);
         QCOMPARE(shownWith.value(u"note"_s).toString(), noteBefore);
         const QString id = BookmarksService::qidForQr(card);
-        QTRY_COMPARE(awaitTask(BookmarksService().isBookmarked(id)), markedAfter);
-        QCOMPARE(awaitTask(BookmarksService().noteFor(id)).value_or(QString()), noteAfter);
+        QTRY_COMPARE(BookmarksService().isBookmarked(id), markedAfter);
+        QCOMPARE(BookmarksService().noteFor(id).value_or(QString()), noteAfter);
         QTRY_COMPARE(run.bookmarked(), markedAfter);
         QTRY_COMPARE(run.currentNote(), noteAfter);
         TrainingDialogs::setPresenter({});
@@ -266,13 +266,13 @@ private slots:
     void bookmarkWithANoteStays()
     {
         const Question card{u"NAVIGATION"_s, u"Que vaut un nœud ?"_s, u"1 NM/h"_s};
-        awaitTask(BookmarksService().toggleBookmarkQr(card, u"Une note"_s));
+        BookmarksService().toggleBookmarkQr(card, u"Une note"_s);
         QuizScreenState run;
         run.setCards({card});
         QTRY_VERIFY(run.bookmarked());
         run.toggleBookmark();
         QTest::qWait(50);
-        QVERIFY(awaitTask(BookmarksService().isBookmarked(BookmarksService::qidForQr(card))));
+        QVERIFY(BookmarksService().isBookmarked(BookmarksService::qidForQr(card)));
         QVERIFY(run.bookmarked());
     }
 

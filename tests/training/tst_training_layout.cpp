@@ -282,7 +282,7 @@ private slots:
 
     void historyStatusAtTheRight()
     {
-        awaitTask(ExamStorageService().upsert(finishedExam(u"Navigation"_s)));
+        ExamStorageService().upsert(finishedExam(u"Navigation"_s));
         open(Page::MyExams);
         QQuickItem* pill = laidOut(u"statusPill"_s);
         QVERIFY(pill);

@@ -375,11 +375,11 @@ private slots:
         running.completed = false;
         running.remainingSeconds = 725;
         running.currentIndex = 1;
-        awaitTask(store.upsert(old));
-        awaitTask(store.upsert(running));
+        store.upsert(old);
+        store.upsert(running);
         MyExamsScreenState history;
         QVERIFY(history.loading());
-        awaitTask(history._loadExams());
+        history._loadExams();
         QVERIFY(!history.loading());
         QCOMPARE(history.model()->rowCount(), 2);
         const QModelIndex first = history.model()->index(0);
@@ -411,15 +411,15 @@ private slots:
         QFETCH(QString, message);
         const QString uid = signUp(u"a@example.org"_s);
         ExamStorageService store;
-        awaitTask(store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s)));
-        awaitTask(store.upsert(exam(u"exam_2"_s, {u"A"_s}, u"w"_s)));
+        store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s));
+        store.upsert(exam(u"exam_2"_s, {u"A"_s}, u"w"_s));
         awaitTask(ExamStorageService::mirror().idle());
         QCOMPARE(cloudDocs(uid, u"exams"_s).size(), 2);
         if (cloudFails)
             scripted->scriptedDocuments.failingRemoves.insert(u"users/"_s + uid + u"/exams/exam_1"_s);
         nextAnswer = answer;
         MyExamsScreenState history;
-        awaitTask(history._loadExams());
+        history._loadExams();
         const ExamRecord target = history.exams().at(history.exams().at(0).id == u"exam_1"_s ? 0 : 1);
         awaitTask(history._deleteOne(target));
         QCOMPARE(dialogsShown, QStringList{u"GlassConfirmDialog"_s});
@@ -438,7 +438,7 @@ private slots:
         const QString uid = signUp(u"a@example.org"_s);
         nextAnswer = QVariant(true);
         MyExamsScreenState empty;
-        awaitTask(empty._loadExams());
+        empty._loadExams();
         QVERIFY(empty.empty());
         awaitTask(empty._deleteAll());
         QCOMPARE(MessageBar::instance()->text(), u"Tous les examens ont été supprimés"_s);
@@ -448,13 +448,13 @@ private slots:
     {
         const QString uid = signUp(u"a@example.org"_s);
         ExamStorageService store;
-        awaitTask(store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s)));
-        awaitTask(store.upsert(exam(u"exam_2"_s, {u"A"_s}, u"w"_s)));
+        store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s));
+        store.upsert(exam(u"exam_2"_s, {u"A"_s}, u"w"_s));
         awaitTask(ExamStorageService::mirror().idle());
         const QString path = u"users/"_s + uid + u"/exams/exam_2"_s;
         scripted->scriptedDocuments.failingRemoves.insert(path);
         MyExamsScreenState history;
-        awaitTask(history._loadExams());
+        history._loadExams();
         awaitTask(history._deleteAll());
         QVERIFY(history.empty());
         QCOMPARE(MessageBar::instance()->text(),
@@ -482,10 +482,10 @@ private slots:
     {
         QFETCH(bool, all);
         ExamStorageService store;
-        awaitTask(store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s)));
-        awaitTask(store.upsert(exam(u"exam_2"_s, {u"A"_s}, u"w"_s)));
+        store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s));
+        store.upsert(exam(u"exam_2"_s, {u"A"_s}, u"w"_s));
         MyExamsScreenState history;
-        awaitTask(history._loadExams());
+        history._loadExams();
         // The preferences file cannot be replaced: a folder stands in its place.
         const QString file = PreferenceStore::instance().filePath();
         QVERIFY(QFile::rename(file, file + u".kept"_s));
@@ -506,9 +506,9 @@ private slots:
     {
         const QString uid = signUp(u"a@example.org"_s);
         ExamStorageService store;
-        awaitTask(store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s)));
+        store.upsert(exam(u"exam_1"_s, {u"A"_s}, u"r"_s));
         MyExamsScreenState history;
-        awaitTask(history._loadExams());
+        history._loadExams();
         QCOMPARE(history.exams().size(), 1);
         awaitTask(history._deleteAll());
         QVERIFY(history.empty());

@@ -174,7 +174,7 @@ private slots:
     void runOpenedOnABookmarkedCardShowsIt()
     {
         const Question card{u"NAVIGATION"_s, u"Que vaut un mille nautique ?"_s, u"1852 m"_s};
-        awaitTask(BookmarksService().toggleBookmarkQr(card, u"Par cœur"_s));
+        BookmarksService().toggleBookmarkQr(card, u"Par cœur"_s);
         const QVariantList cards{QVariantMap{{u"category"_s, card.category}, {u"question"_s, card.question}, {u"answer"_s, card.answer}}};
         nav->push(Pages::url(Page::Quiz), {{u"cards"_s, cards}});
         waitForTop(Page::Quiz);

@@ -3,10 +3,28 @@
 #include "cloud/CloudDocuments.h"
 
 #include <QUrl>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace LocalPaths {
+
+bool isDocumentId(const QString& id)
+{
+    if (id.isEmpty() || id == u"."_s || id == u".."_s || id.contains(u'/'))
+        return false;
+    if (id.size() >= 4 && id.startsWith(u"__"_s) && id.endsWith(u"__"_s))
+        return false;
+    // Valid UTF-8 only: a lone surrogate has no UTF-8 form.
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const QChar c = id.at(i);
+        if (c.isHighSurrogate() && i + 1 < id.size() && id.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return id.toUtf8().size() <= 1500;
+}
 
 namespace {
 bool isSafeSegment(const QString& segment)
@@ -30,18 +48,26 @@ bool isReservedDeviceName(const QString& segment)
         return true;
     return base.size() == 4 && (base.startsWith(u"COM"_s) || base.startsWith(u"LPT"_s)) && base.at(3).isDigit();
 }
-} // namespace
 
-std::optional<QStringList> segments(const QString& path)
+std::optional<QStringList> checkedSegments(const QString& path, bool (*isSegment)(const QString&))
 {
     if (path.isEmpty())
         return std::nullopt;
     const QStringList parts = path.split(u'/');
-    for (const QString& part : parts) {
-        if (!isSafeSegment(part))
-            return std::nullopt;
-    }
+    if (!std::all_of(parts.begin(), parts.end(), isSegment))
+        return std::nullopt;
     return parts;
+}
+} // namespace
+
+std::optional<QStringList> segments(const QString& path)
+{
+    return checkedSegments(path, isSafeSegment);
+}
+
+std::optional<QStringList> idSegments(const QString& path)
+{
+    return checkedSegments(path, isDocumentId);
 }
 
 QString parentOf(const QString& documentPath)
@@ -66,7 +92,7 @@ QString segmentOfDiskName(const QString& name)
 
 QStringList documentSegments(const QString& path)
 {
-    const std::optional<QStringList> parts = segments(path);
+    const std::optional<QStringList> parts = idSegments(path);
     if (!parts || !isDocumentPath(*parts))
         throw DocumentError(u"invalid-argument"_s, u"Invalid document path: \""_s + path + u"\""_s);
     return *parts;
@@ -74,7 +100,7 @@ QStringList documentSegments(const QString& path)
 
 QStringList collectionSegments(const QString& path)
 {
-    const std::optional<QStringList> parts = segments(path);
+    const std::optional<QStringList> parts = idSegments(path);
     if (!parts || !isCollectionPath(*parts))
         throw DocumentError(u"invalid-argument"_s, u"Invalid collection path: \""_s + path + u"\""_s);
     return *parts;

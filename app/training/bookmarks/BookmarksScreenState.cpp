@@ -31,7 +31,7 @@ QCoro::Task<> BookmarksScreenState::_refresh()
     const ScreenGuard alive = ScreenGuard::of(this);
     BookmarksService store;
     co_await store.syncFromCloud();
-    QList<BookmarkItem> all = co_await store.getAll();
+    QList<BookmarkItem> all = store.getAll();
     if (!alive)
         co_return;
     m_all = std::move(all);
@@ -103,10 +103,10 @@ QCoro::Task<> BookmarksScreenState::_editNote(QString id)
     const QString text = result.toString().trimmed();
     const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     BookmarksService store;
-    co_await store.updateNote(item.id, note);
+    store.updateNote(item.id, note);
     if (note) {
         item.note = note;
-        co_await store.upsert(item);
+        store.upsert(item);
     }
     if (alive)
         co_await _refresh();
@@ -119,10 +119,8 @@ void BookmarksScreenState::removeBookmark(const QString& id)
 
 QCoro::Task<> BookmarksScreenState::_remove(QString id)
 {
-    const ScreenGuard alive = ScreenGuard::of(this);
-    co_await BookmarksService().remove(id);
-    if (alive)
-        co_await _refresh();
+    BookmarksService().remove(id);
+    co_await _refresh();
 }
 
 void BookmarksScreenState::confirmClearAll()
@@ -134,13 +132,13 @@ QCoro::Task<> BookmarksScreenState::_confirmClearAll()
 {
     const ScreenGuard alive = ScreenGuard::of(this);
     BookmarksService store;
-    const int count = int((co_await store.getAll()).size());
+    const int count = int(store.getAll().size());
     QVariantMap properties;
     properties.insert(u"count"_s, count);
     const QVariant result = co_await TrainingDialogs::show(this, u"ClearBookmarksDialog"_s, properties);
     if (!alive || result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
-    co_await store.clearAll();
+    store.clearAll();
     if (alive)
         co_await _refresh();
 }

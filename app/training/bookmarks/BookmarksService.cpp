@@ -6,6 +6,7 @@
 #include "training/TrainingMerge.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,23 @@ QList<BookmarkItem> readDocuments(TrainingMirror& mirror, const QList<DocumentSn
     return out;
 }
 
+// The older QCM id: category|question|options|index, without a prefix, "/" left as it was.
+bool isOlderQcmId(const QString& id)
+{
+    static const QRegularExpression form(uR"(^(?!qcm\||qr\|).*\|-?\d+$)"_s, QRegularExpression::DotMatchesEverythingOption);
+    return form.match(id).hasMatch();
+}
+
+// The items that can be cloud documents (an older id that cannot stays on this machine).
+QList<std::pair<QString, QJsonObject>> documentsOf(const QList<BookmarkItem>& items)
+{
+    QList<std::pair<QString, QJsonObject>> out;
+    for (const BookmarkItem& b : items)
+        if (TrainingMirror::isValidId(b.id))
+            out.append({b.id, b.toJson()});
+    return out;
+}
+
 void sendLater(TrainingMirror& m, const QString& uid, const BookmarkItem& item)
 {
     if (TrainingMirror::isValidId(item.id))
@@ -84,17 +102,18 @@ public:
     }
 
 protected:
-    QCoro::Task<> pushLocal(QString uid) override
-    {
-        for (const BookmarkItem& item : BookmarksService::items())
-            if (isValidId(item.id))
-                co_await cloudSet(uid, item.id, item.toJson());
-    }
+    QCoro::Task<> pushLocal(QString uid) override { return cloudSetAll(uid, documentsOf(BookmarksService::items())); }
 
     void applySnapshot(const QList<DocumentSnapshot>& docs) override
     {
-        persistExact(*this, TrainingMerge::snapshot(*this, readDocuments(*this, docs), BookmarksService::items(),
-                                                    [](const BookmarkItem&, const BookmarkItem&) { return false; }));
+        const QList<BookmarkItem> local = BookmarksService::items();
+        QList<BookmarkItem> result = TrainingMerge::snapshot(*this, readDocuments(*this, docs), local,
+                                                             [](const BookmarkItem&, const BookmarkItem&) { return false; });
+        // What the cloud cannot hold is never dropped for its absence there.
+        for (const BookmarkItem& b : local)
+            if (!isValidId(b.id))
+                result.append(b);
+        persistExact(*this, result);
         emit changed();
     }
 };
@@ -128,7 +147,12 @@ QList<BookmarkItem> BookmarksService::items()
         try {
             if (!v.isObject())
                 throw AppException(u"not an object"_s);
-            out.append(BookmarkItem::fromJson(v.toObject()));
+            BookmarkItem item = BookmarkItem::fromJson(v.toObject());
+            // Its id names its cloud document: one that cannot is set aside, never sent (the
+            // older QCM form stays: the toggle finds it and moves it to the current id).
+            if (!TrainingMirror::isValidId(item.id) && !isOlderQcmId(item.id))
+                throw AppException(u"its id cannot name a document: \""_s + item.id + u"\""_s);
+            out.append(std::move(item));
             kept.append(v);
         } catch (const AppException& e) {
             // One unreadable bookmark is set aside; the others stay.
@@ -147,23 +171,23 @@ QList<BookmarkItem> BookmarksService::items()
     return out;
 }
 
-QCoro::Task<QList<BookmarkItem>> BookmarksService::getAll()
+QList<BookmarkItem> BookmarksService::getAll()
 {
-    co_return items();
+    return items();
 }
 
-QCoro::Task<bool> BookmarksService::isBookmarked(QString id)
+bool BookmarksService::isBookmarked(const QString& id)
 {
     const QList<BookmarkItem> list = items();
-    co_return std::any_of(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == id; });
+    return std::any_of(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == id; });
 }
 
-QCoro::Task<std::optional<QString>> BookmarksService::noteFor(QString id)
+std::optional<QString> BookmarksService::noteFor(const QString& id)
 {
     for (const BookmarkItem& b : items())
         if (b.id == id)
-            co_return b.note;
-    co_return std::nullopt;
+            return b.note;
+    return std::nullopt;
 }
 
 QString BookmarksService::qidFor(const QcmQuestion& q)
@@ -219,7 +243,7 @@ void toggle(BookmarkItem fresh, const QString& older)
 
 } // namespace
 
-QCoro::Task<> BookmarksService::toggleBookmark(QcmQuestion question, std::optional<QString> note)
+void BookmarksService::toggleBookmark(const QcmQuestion& question, const std::optional<QString>& note)
 {
     BookmarkItem item;
     item.id = qidFor(question);
@@ -231,10 +255,9 @@ QCoro::Task<> BookmarksService::toggleBookmark(QcmQuestion question, std::option
     item.note = note;
     item.type = u"qcm"_s;
     toggle(item, legacyQcmIdFor(question));
-    co_return;
 }
 
-QCoro::Task<> BookmarksService::toggleBookmarkQr(Question card, std::optional<QString> note)
+void BookmarksService::toggleBookmarkQr(const Question& card, const std::optional<QString>& note)
 {
     BookmarkItem item;
     item.id = qidForQr(card);
@@ -246,10 +269,9 @@ QCoro::Task<> BookmarksService::toggleBookmarkQr(Question card, std::optional<QS
     item.type = u"qr"_s;
     item.answerText = card.answer;
     toggle(item, {});
-    co_return;
 }
 
-QCoro::Task<> BookmarksService::upsert(BookmarkItem item)
+void BookmarksService::upsert(const BookmarkItem& item)
 {
     TrainingMirror& m = mirror();
     QList<BookmarkItem> list = items();
@@ -262,16 +284,15 @@ QCoro::Task<> BookmarksService::upsert(BookmarkItem item)
     emit m.changed();
     if (const std::optional<QString> uid = m.signedInUid())
         sendLater(m, *uid, item);
-    co_return;
 }
 
-QCoro::Task<> BookmarksService::updateNote(QString id, std::optional<QString> note)
+void BookmarksService::updateNote(const QString& id, const std::optional<QString>& note)
 {
     TrainingMirror& m = mirror();
     QList<BookmarkItem> list = items();
     const auto found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == id; });
     if (found == list.end())
-        co_return;
+        return;
     found->note = note;
     const BookmarkItem updated = *found;
     m.writeArray(toArray(list));
@@ -280,7 +301,7 @@ QCoro::Task<> BookmarksService::updateNote(QString id, std::optional<QString> no
         sendLater(m, *uid, updated);
 }
 
-QCoro::Task<> BookmarksService::remove(QString id)
+void BookmarksService::remove(const QString& id)
 {
     TrainingMirror& m = mirror();
     QList<BookmarkItem> list = items();
@@ -288,10 +309,9 @@ QCoro::Task<> BookmarksService::remove(QString id)
     m.writeArray(toArray(list));
     if (const std::optional<QString> uid = m.signedInUid())
         removeLater(m, *uid, id);
-    co_return;
 }
 
-QCoro::Task<> BookmarksService::clearAll()
+void BookmarksService::clearAll()
 {
     TrainingMirror& m = mirror();
     const QList<BookmarkItem> list = items();
@@ -302,7 +322,6 @@ QCoro::Task<> BookmarksService::clearAll()
             removeLater(m, *uid, b.id);
         m.cloudClearLater(*uid);
     }
-    co_return;
 }
 
 QCoro::Task<> BookmarksService::syncFromCloud()
@@ -335,15 +354,13 @@ QCoro::Task<> BookmarksService::pushAllToCloud()
     if (!uid)
         co_return;
     try {
-        for (const BookmarkItem& b : items())
-            if (TrainingMirror::isValidId(b.id))
-                co_await m.cloudSet(*uid, b.id, b.toJson());
-    } catch (const std::exception& e) {
-        qCInfo(lcTraining).noquote() << "The bookmarks push stopped:" << e.what();
+        co_await m.cloudSetAll(*uid, documentsOf(items()));
+    } catch (const std::exception&) {
+        // each failure is logged by the queue; the items wait for the next sync
     }
 }
 
-QCoro::Task<> BookmarksService::startRealtime()
+void BookmarksService::startRealtime()
 {
     TrainingMirror& m = mirror();
     m.stopListening();
@@ -354,11 +371,9 @@ QCoro::Task<> BookmarksService::startRealtime()
             qCInfo(lcTraining).noquote() << "The bookmarks mirror could not start:" << e.what();
         }
     }
-    co_return;
 }
 
-QCoro::Task<> BookmarksService::stopRealtime()
+void BookmarksService::stopRealtime()
 {
     mirror().stopListening();
-    co_return;
 }

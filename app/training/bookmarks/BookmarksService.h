@@ -10,31 +10,32 @@ class TrainingMirror;
 
 // The bookmarks with their notes: the local list under "bookmarks_v1", mirrored to
 // users/<uid>/bookmarks/<id>. Instances hold nothing; the first one starts the live mirror.
-// Every operation is done when its local part is; the cloud part runs behind it.
 class BookmarksService : public TrainingStore {
 public:
     BookmarksService();
 
     static constexpr const char* kKey = "bookmarks_v1";
 
-    QCoro::Task<QList<BookmarkItem>> getAll();
-    QCoro::Task<bool> isBookmarked(QString id);
-    QCoro::Task<std::optional<QString>> noteFor(QString id);
+    // The operations on the local list are plain functions (a failed write of the preferences
+    // throws to the caller); the cloud part runs behind them in the store's queue.
+    QList<BookmarkItem> getAll();
+    bool isBookmarked(const QString& id);
+    std::optional<QString> noteFor(const QString& id);
 
     static QString qidFor(const QcmQuestion& question);
     static QString qidForQr(const Question& card);
     static QString legacyQcmIdFor(const QcmQuestion& question);
 
-    QCoro::Task<> toggleBookmark(QcmQuestion question, std::optional<QString> note = std::nullopt);
-    QCoro::Task<> toggleBookmarkQr(Question card, std::optional<QString> note = std::nullopt);
-    QCoro::Task<> upsert(BookmarkItem item);
-    QCoro::Task<> updateNote(QString id, std::optional<QString> note);
-    QCoro::Task<> remove(QString id);
-    QCoro::Task<> clearAll();
+    void toggleBookmark(const QcmQuestion& question, const std::optional<QString>& note = std::nullopt);
+    void toggleBookmarkQr(const Question& card, const std::optional<QString>& note = std::nullopt);
+    void upsert(const BookmarkItem& item);
+    void updateNote(const QString& id, const std::optional<QString>& note);
+    void remove(const QString& id);
+    void clearAll();
     QCoro::Task<> syncFromCloud() override;
     QCoro::Task<> pushAllToCloud() override;
-    QCoro::Task<> startRealtime();
-    QCoro::Task<> stopRealtime();
+    void startRealtime();
+    void stopRealtime();
 
     static TrainingMirror& mirror();
     // The list as stored, newest first, synchronously.

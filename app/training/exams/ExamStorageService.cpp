@@ -4,6 +4,7 @@
 #include "core/Logging.h"
 #include "core/Timeout.h"
 #include "platform/AppDirectories.h"
+#include "platform/LocalFile.h"
 #include "platform/TickSource.h"
 #include "training/TrainingMerge.h"
 
@@ -13,9 +14,9 @@
 #include <QFuture>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QJsonDocument>
+#include <atomic>
 #include <functional>
 #include <algorithm>
 
@@ -57,6 +58,14 @@ QJsonArray toArray(const QList<ExamRecord>& list)
     return out;
 }
 
+QList<std::pair<QString, QJsonObject>> documentsOf(const QList<ExamRecord>& records)
+{
+    QList<std::pair<QString, QJsonObject>> out;
+    for (const ExamRecord& r : records)
+        out.append({r.id, r.toJson()});
+    return out;
+}
+
 // Reads cloud documents; one that cannot be read, is out of bounds or whose content names
 // another document is skipped.
 QList<ExamRecord> readDocuments(TrainingMirror& mirror, const QList<DocumentSnapshot>& docs)
@@ -78,18 +87,61 @@ QList<ExamRecord> readDocuments(TrainingMirror& mirror, const QList<DocumentSnap
     return out;
 }
 
-// The running exams' states: held here, written by a worker thread, the newest text first.
+// The running exams' states, each marked with the account it belongs to (the owner of the local
+// history when it was saved): held here, written by a worker thread, the newest text first.
 class RunningFile {
 public:
-    QList<ExamRecord> list()
+    struct Entry {
+        QString owner;
+        ExamRecord record;
+    };
+    using Encode = std::function<QByteArray(const QJsonArray&)>;
+
+    // The states of `owner`'s exams.
+    QList<ExamRecord> list(const QString& owner)
     {
-        load();
-        return m_list;
+        load(owner);
+        QList<ExamRecord> out;
+        for (const Entry& e : std::as_const(m_entries))
+            if (e.owner == owner)
+                out.append(e.record);
+        return out;
     }
-    void set(QList<ExamRecord> list, QByteArray text, bool inBackground)
+    // The local history went from `previous` to `owner`: states written before they carried an
+    // owner are `previous`'s, and nobody's states go with nobody's history to `owner`.
+    void claimed(const QString& previous, const QString& owner, const Encode& encode)
     {
-        load();
-        m_list = std::move(list);
+        load(previous);
+        if (!previous.isEmpty())
+            return;
+        bool changed = false;
+        for (Entry& e : m_entries) {
+            if (e.owner.isEmpty()) {
+                e.owner = owner;
+                changed = true;
+            }
+        }
+        if (changed)
+            save(encode, false);
+    }
+    // Replaces the states of `owner`'s exams by `mine`; the other accounts' stay.
+    void set(const QString& owner, const QList<ExamRecord>& mine, const Encode& encode, bool inBackground)
+    {
+        load(owner);
+        m_entries.removeIf([&](const Entry& e) { return e.owner == owner; });
+        for (const ExamRecord& r : mine)
+            m_entries.append({owner, r});
+        save(encode, inBackground);
+    }
+    void save(const Encode& encode, bool inBackground)
+    {
+        QJsonArray array;
+        for (const Entry& e : std::as_const(m_entries)) {
+            QJsonObject o = e.record.toJson();
+            o.insert(u"owner"_s, e.owner);
+            array.append(o);
+        }
+        QByteArray text = encode(array);
         if (!inBackground) {
             // What the worker still holds is older: it is dropped, or lands before this.
             {
@@ -116,23 +168,69 @@ public:
         }
         done.waitForFinished();
     }
+    // Forgets what was read: the next use reads the file again.
+    void reload()
+    {
+        wait();
+        m_loaded = false;
+        m_entries.clear();
+    }
 
 private:
     static QString path() { return AppDirectories::applicationSupport() + u"/exam_running.json"_s; }
-    void load()
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
+    // A file that cannot be read whole is moved aside under a name of its own (never replaced
+    // by the next write) and named on the console with the reason; what could be read of it
+    // is kept. States written before they carried an owner belong to `owner` (the account the
+    // local history belongs to).
+    void load(const QString& owner)
     {
         if (m_loaded)
             return;
         m_loaded = true;
-        QFile file(path());
-        if (!file.open(QIODevice::ReadOnly))
+        const QString file = path();
+        if (!QFileInfo::exists(file))
             return;
-        for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array()) {
+        QString problem;
+        QJsonArray array;
+        try {
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(LocalFile::read(file, kMaxBytes), &error);
+            if (error.error != QJsonParseError::NoError)
+                problem = u"it is not JSON ("_s + error.errorString() + u")"_s;
+            else if (!doc.isArray())
+                problem = u"it is not a JSON array"_s;
+            array = doc.array();
+        } catch (const AppException& e) {
+            problem = e.message();
+        }
+        for (const QJsonValue& v : std::as_const(array)) {
             try {
-                m_list.append(ExamRecord::fromJson(v.toObject()));
+                if (!v.isObject())
+                    throw AppException(u"an entry is not an object"_s);
+                const QJsonValue mark = v.toObject().value(u"owner"_s);
+                if (!mark.isUndefined() && !mark.isString())
+                    throw AppException(u"an entry's owner is not a text"_s);
+                m_entries.append({mark.isString() ? mark.toString() : owner, ExamRecord::fromJson(v.toObject())});
             } catch (const AppException& e) {
-                qCInfo(lcTraining).noquote() << "An unreadable running exam is dropped:" << e.message();
+                if (problem.isEmpty())
+                    problem = e.message();
             }
+        }
+        if (problem.isEmpty())
+            return;
+        const QString stem = file + u".unreadable-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmsszzz"_s);
+        QString aside = stem;
+        for (int n = 1; QFileInfo::exists(aside); ++n)
+            aside = stem + u'-' + QString::number(n);
+        if (QFile::rename(file, aside)) {
+            qCWarning(lcTraining).noquote() << "[Exams] The running exams in" << file << "cannot be read:" << problem
+                                            << "- the file is kept as" << aside;
+        } else {
+            m_keepFile = true;
+            qCWarning(lcTraining).noquote() << "[Exams] The running exams in" << file << "cannot be read:" << problem
+                                            << "- the file is kept and running exams are not saved";
         }
     }
     // On the worker thread.
@@ -151,16 +249,21 @@ private:
             write(file, text);
         }
     }
-    static void write(const QString& file, const QByteArray& text)
+    void write(const QString& file, const QByteArray& text)
     {
+        if (m_keepFile)
+            return;
         QDir().mkpath(QFileInfo(file).absolutePath());
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0 || !out.commit())
-            qCWarning(lcTraining).noquote() << "The running exam could not be written to" << file << out.errorString();
+        try {
+            LocalFile::write(file, text);
+        } catch (const AppException& e) {
+            qCWarning(lcTraining).noquote() << "The running exam could not be written:" << e.message();
+        }
     }
 
     bool m_loaded = false;
-    QList<ExamRecord> m_list;
+    std::atomic<bool> m_keepFile = false;
+    QList<Entry> m_entries;
     QMutex m_mutex;
     std::optional<QByteArray> m_pending;
     bool m_busy = false;
@@ -182,23 +285,14 @@ public:
     }
 
 protected:
-    QCoro::Task<> pushLocal(QString uid) override
-    {
-        for (const QJsonValue& v : readArray()) {
-            try {
-                const ExamRecord r = ExamRecord::fromJson(v.toObject());
-                co_await cloudSet(uid, r.id, r.toJson());
-            } catch (const AppException&) {
-                // kept aside by the next read
-            }
-        }
-    }
+    QCoro::Task<> pushLocal(QString uid) override { return cloudSetAll(uid, documentsOf(ExamStorageService::records())); }
 
 public:
-    QList<ExamRecord> running() { return runningFile().list(); }
+    // The running exams of the account the local history belongs to.
+    QList<ExamRecord> running() { return runningFile().list(owner()); }
     void writeRunning(const QList<ExamRecord>& list, bool inBackground = false)
     {
-        runningFile().set(list, encode(toArray(list)), inBackground);
+        runningFile().set(owner(), list, [this](const QJsonArray& a) { return encode(a); }, inBackground);
     }
     void dropRunning(const std::function<bool(const ExamRecord&)>& gone)
     {
@@ -210,6 +304,11 @@ public:
     QHash<QString, std::chrono::milliseconds> cloudSent;
 
 protected:
+    void claimed(const QString& previous, const QString& uid) override
+    {
+        runningFile().claimed(previous, uid, [this](const QJsonArray& a) { return encode(a); });
+    }
+
     void applySnapshot(const QList<DocumentSnapshot>& docs) override
     {
         // A finished record is never taken back to an unfinished one.
@@ -239,13 +338,12 @@ TrainingMirror& ExamStorageService::mirror()
 
 QList<ExamRecord> ExamStorageService::runningExams()
 {
-    return runningFile().list();
+    return examMirror().running();
 }
 
-void ExamStorageService::clearRunning()
+void ExamStorageService::reloadRunning()
 {
-    examMirror().writeRunning({});
-    waitForRunningWrites();
+    runningFile().reload();
 }
 
 void ExamStorageService::waitForRunningWrites()
@@ -306,12 +404,12 @@ QList<ExamRecord> ExamStorageService::records()
     return kept;
 }
 
-QCoro::Task<QList<ExamRecord>> ExamStorageService::getAll()
+QList<ExamRecord> ExamStorageService::getAll()
 {
-    co_return records();
+    return records();
 }
 
-QCoro::Task<> ExamStorageService::upsert(ExamRecord record)
+void ExamStorageService::upsert(const ExamRecord& record)
 {
     if (!TrainingMirror::isValidId(record.id))
         throw AppException(u"Not an exam id: \""_s + record.id + u"\""_s);
@@ -337,10 +435,9 @@ QCoro::Task<> ExamStorageService::upsert(ExamRecord record)
         if (const std::optional<QString> uid = m.signedInUid())
             m.cloudSetLater(*uid, record.id, record.toJson());
     }
-    co_return;
 }
 
-QCoro::Task<> ExamStorageService::saveRunning(ExamRecord record, bool inBackground)
+void ExamStorageService::saveRunning(const ExamRecord& record, bool inBackground)
 {
     if (!TrainingMirror::isValidId(record.id))
         throw AppException(u"Not an exam id: \""_s + record.id + u"\""_s);
@@ -361,10 +458,9 @@ QCoro::Task<> ExamStorageService::saveRunning(ExamRecord record, bool inBackgrou
             m.cloudSetLater(*uid, record.id, record.toJson());
         }
     }
-    co_return;
 }
 
-QCoro::Task<> ExamStorageService::deleteById(QString id)
+void ExamStorageService::deleteById(const QString& id)
 {
     TrainingMirror& m = mirror();
     QList<ExamRecord> list = records();
@@ -374,10 +470,9 @@ QCoro::Task<> ExamStorageService::deleteById(QString id)
     emit m.changed();
     if (const std::optional<QString> uid = m.signedInUid(); uid && TrainingMirror::isValidId(id))
         m.cloudRemoveLater(*uid, id);
-    co_return;
 }
 
-QCoro::Task<> ExamStorageService::clearAll()
+void ExamStorageService::clearAll()
 {
     TrainingMirror& m = mirror();
     const QList<ExamRecord> list = records();
@@ -389,7 +484,6 @@ QCoro::Task<> ExamStorageService::clearAll()
             m.cloudRemoveLater(*uid, r.id);
         m.cloudClearLater(*uid);
     }
-    co_return;
 }
 
 QCoro::Task<> ExamStorageService::syncFromCloud()
@@ -427,9 +521,8 @@ QCoro::Task<> ExamStorageService::pushAllToCloud()
     if (!uid)
         co_return;
     try {
-        for (const ExamRecord& r : records())
-            co_await m.cloudSet(*uid, r.id, r.toJson());
-    } catch (const std::exception& e) {
-        qCInfo(lcTraining).noquote() << "The exam push stopped:" << e.what();
+        co_await m.cloudSetAll(*uid, documentsOf(records()));
+    } catch (const std::exception&) {
+        // each failure is logged by the queue; the records wait for the next sync
     }
 }

@@ -136,10 +136,10 @@ void MyExamsScreenState::start()
     QTimer::singleShot(0, this, [this] { _loadExams(); });
 }
 
-QCoro::Task<> MyExamsScreenState::_loadExams()
+void MyExamsScreenState::_loadExams()
 {
     const ScreenGuard alive = ScreenGuard::of(this);
-    QList<ExamRecord> list = co_await ExamStorageService().getAll();
+    QList<ExamRecord> list = ExamStorageService().getAll();
     if (alive)
         _setExamsImmediate(std::move(list));
 }
@@ -175,7 +175,7 @@ QCoro::Task<> MyExamsScreenState::_continue(ExamRecord record)
     if (route)
         co_await qCoro(route, &Route::popped);
     if (alive)
-        co_await _loadExams();
+        _loadExams();
 }
 
 void MyExamsScreenState::retest(int row)
@@ -218,7 +218,7 @@ QCoro::Task<> MyExamsScreenState::_deleteOne(ExamRecord record)
     shown.removeIf([&](const ExamRecord& r) { return r.id == record.id; });
     _setExamsImmediate(std::move(shown));
     const bool signedIn = ExamStorageService::mirror().signedInUid().has_value();
-    const bool written = co_await _written(ExamStorageService().deleteById(record.id), before);
+    const bool written = _written([&] { ExamStorageService().deleteById(record.id); }, before);
     if (!written)
         co_return;
     bool cloudFailed = false;
@@ -231,23 +231,18 @@ QCoro::Task<> MyExamsScreenState::_deleteOne(ExamRecord record)
     MessageBar::instance()->show(done, kRed);
 }
 
-QCoro::Task<bool> MyExamsScreenState::_written(QCoro::Task<> deletion, QList<ExamRecord> before)
+bool MyExamsScreenState::_written(const std::function<void()>& deletion, const QList<ExamRecord>& before)
 {
-    const ScreenGuard alive = ScreenGuard::of(this);
-    QString error;
     try {
-        co_await std::move(deletion);
-        co_return true;
+        deletion();
+        return true;
     } catch (const AppException& e) {
-        error = e.message();
+        qCWarning(lcTraining).noquote() << "An exam deletion could not be written:" << e.message();
     }
-    qCWarning(lcTraining).noquote() << "An exam deletion could not be written:" << error;
     // Nothing was deleted: the cards come back.
-    if (alive) {
-        _setExamsImmediate(std::move(before));
-        MessageBar::instance()->show(u"La suppression n'a pas pu être enregistrée sur cet appareil."_s, kRed);
-    }
-    co_return false;
+    _setExamsImmediate(before);
+    MessageBar::instance()->show(u"La suppression n'a pas pu être enregistrée sur cet appareil."_s, kRed);
+    return false;
 }
 
 QCoro::Task<bool> MyExamsScreenState::_cloudFailed(QStringList ids)
@@ -284,7 +279,7 @@ QCoro::Task<> MyExamsScreenState::_deleteAll()
     QStringList ids;
     for (const ExamRecord& r : ExamStorageService::records())
         ids << r.id;
-    const bool written = co_await _written(ExamStorageService().clearAll(), before);
+    const bool written = _written([] { ExamStorageService().clearAll(); }, before);
     if (!written)
         co_return;
     bool cloudFailed = false;

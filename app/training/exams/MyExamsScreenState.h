@@ -72,12 +72,12 @@ public:
     static std::pair<QUrl, QVariantMap> continuePage(const ExamRecord& record);
 
     // The steps, awaitable by tests.
-    QCoro::Task<> _loadExams();
+    void _loadExams();
     QCoro::Task<> _continue(ExamRecord record);
     QCoro::Task<> _deleteOne(ExamRecord record);
     QCoro::Task<> _deleteAll();
     // Whether the deletion was written; if not, the cards come back and the page says why.
-    QCoro::Task<bool> _written(QCoro::Task<> deletion, QList<ExamRecord> before);
+    bool _written(const std::function<void()>& deletion, const QList<ExamRecord>& before);
     // Whether a removal of these ids has not reached the cloud.
     QCoro::Task<bool> _cloudFailed(QStringList ids);
 

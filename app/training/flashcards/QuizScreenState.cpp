@@ -1,9 +1,11 @@
 #include "QuizScreenState.h"
 
+#include "core/AppException.h"
 #include "navigation/ScreenGuard.h"
 #include "training/TrainingDialogs.h"
 #include "training/bookmarks/BookmarksService.h"
 #include "training/qcm/QcmQuestion.h"
+#include "ui/MessageBar.h"
 
 #include <QRegularExpression>
 
@@ -202,17 +204,14 @@ bool QuizScreenState::key(int key)
     }
 }
 
-QCoro::Task<> QuizScreenState::refreshBookmarkState()
+void QuizScreenState::refreshBookmarkState()
 {
     if (m_cards.isEmpty())
-        co_return;
-    const ScreenGuard alive = ScreenGuard::of(this);
+        return;
     const QString id = BookmarksService::qidForQr(m_cards.at(m_index));
     BookmarksService bookmarks;
-    const bool marked = co_await bookmarks.isBookmarked(id);
-    const std::optional<QString> note = co_await bookmarks.noteFor(id);
-    if (!alive)
-        co_return;
+    const bool marked = bookmarks.isBookmarked(id);
+    const std::optional<QString> note = bookmarks.noteFor(id);
     m_bookmarked = marked;
     m_note = note;
     emit changed();
@@ -223,14 +222,16 @@ void QuizScreenState::toggleBookmark()
     toggleBookmarkForCurrent();
 }
 
-QCoro::Task<> QuizScreenState::toggleBookmarkForCurrent()
+void QuizScreenState::toggleBookmarkForCurrent()
 {
     if (m_cards.isEmpty())
-        co_return;
-    const ScreenGuard alive = ScreenGuard::of(this);
-    co_await BookmarksService().toggleBookmarkQr(m_cards.at(m_index), m_note);
-    if (alive)
-        co_await refreshBookmarkState();
+        return;
+    try {
+        BookmarksService().toggleBookmarkQr(m_cards.at(m_index), m_note);
+    } catch (const AppException& e) {
+        MessageBar::instance()->showError(e.message());
+    }
+    refreshBookmarkState();
 }
 
 void QuizScreenState::editNote()
@@ -251,10 +252,13 @@ QCoro::Task<> QuizScreenState::editNoteForCurrent()
         co_return;
     const QString text = result.toString().trimmed();
     const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    BookmarksService bookmarks;
-    co_await bookmarks.updateNote(BookmarksService::qidForQr(card), note);
-    if (note)
-        co_await bookmarks.toggleBookmarkQr(card, note);
-    if (alive)
-        co_await refreshBookmarkState();
+    try {
+        BookmarksService bookmarks;
+        bookmarks.updateNote(BookmarksService::qidForQr(card), note);
+        if (note)
+            bookmarks.toggleBookmarkQr(card, note);
+    } catch (const AppException& e) {
+        MessageBar::instance()->showError(e.message());
+    }
+    refreshBookmarkState();
 }

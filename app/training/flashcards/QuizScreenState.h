@@ -76,8 +76,8 @@ signals:
 private:
     void slideThen(int step);
     void landSlide();
-    QCoro::Task<> refreshBookmarkState();
-    QCoro::Task<> toggleBookmarkForCurrent();
+    void refreshBookmarkState();
+    void toggleBookmarkForCurrent();
     QCoro::Task<> editNoteForCurrent();
 
     QuestionList m_cards;

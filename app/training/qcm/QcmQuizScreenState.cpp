@@ -7,6 +7,7 @@
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
 #include "shell/HomeScreenState.h"
+#include "ui/MessageBar.h"
 #include "training/TrainingDates.h"
 #include "training/TrainingDialogs.h"
 #include "training/bookmarks/BookmarksService.h"
@@ -271,17 +272,14 @@ void QcmQuizScreenState::reset()
     emit changed();
 }
 
-QCoro::Task<> QcmQuizScreenState::_refreshBookmarkState()
+void QcmQuizScreenState::_refreshBookmarkState()
 {
     if (examMode() || m_questions.isEmpty())
-        co_return;
-    const ScreenGuard alive = ScreenGuard::of(this);
+        return;
     const QString id = BookmarksService::qidFor(current());
     BookmarksService bookmarks;
-    const bool marked = co_await bookmarks.isBookmarked(id);
-    const std::optional<QString> note = co_await bookmarks.noteFor(id);
-    if (!alive)
-        co_return;
+    const bool marked = bookmarks.isBookmarked(id);
+    const std::optional<QString> note = bookmarks.noteFor(id);
     m_isBookmarked = marked;
     m_currentNote = note;
     emit changed();
@@ -292,14 +290,16 @@ void QcmQuizScreenState::toggleBookmark()
     _toggleBookmarkForCurrent();
 }
 
-QCoro::Task<> QcmQuizScreenState::_toggleBookmarkForCurrent()
+void QcmQuizScreenState::_toggleBookmarkForCurrent()
 {
     if (examMode() || m_questions.isEmpty())
-        co_return;
-    const ScreenGuard alive = ScreenGuard::of(this);
-    co_await BookmarksService().toggleBookmark(current(), m_currentNote);
-    if (alive)
-        co_await _refreshBookmarkState();
+        return;
+    try {
+        BookmarksService().toggleBookmark(current(), m_currentNote);
+    } catch (const AppException& e) {
+        MessageBar::instance()->showError(e.message());
+    }
+    _refreshBookmarkState();
 }
 
 void QcmQuizScreenState::editNote()
@@ -321,12 +321,15 @@ QCoro::Task<> QcmQuizScreenState::_editNoteForCurrent()
         co_return;
     const QString text = result.toString().trimmed();
     const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    BookmarksService bookmarks;
-    co_await bookmarks.updateNote(BookmarksService::qidFor(question), note);
-    if (note)
-        co_await bookmarks.toggleBookmark(question, note);
-    if (alive)
-        co_await _refreshBookmarkState();
+    try {
+        BookmarksService bookmarks;
+        bookmarks.updateNote(BookmarksService::qidFor(question), note);
+        if (note)
+            bookmarks.toggleBookmark(question, note);
+    } catch (const AppException& e) {
+        MessageBar::instance()->showError(e.message());
+    }
+    _refreshBookmarkState();
 }
 
 void QcmQuizScreenState::openBookmarks()
@@ -342,7 +345,7 @@ QCoro::Task<> QcmQuizScreenState::_openBookmarks()
         co_return;
     co_await nav->pushForResult(Pages::url(Page::Bookmarks), QVariantMap(), RouteOptions());
     if (alive)
-        co_await _refreshBookmarkState();
+        _refreshBookmarkState();
 }
 
 // ---------------------------------------------------------------- the exam
@@ -464,9 +467,9 @@ QCoro::Task<> QcmQuizScreenState::_persistInProgress(Persist how)
         + QString::number(m_currentIndex) + u" score="_s + QString::number(m_score) + u'/'
         + QString::number(m_questions.size()));
     if (how != Persist::History)
-        co_await ExamStorageService().saveRunning(buildRecord(false), how == Persist::Background);
+        ExamStorageService().saveRunning(buildRecord(false), how == Persist::Background);
     else
-        co_await ExamStorageService().upsert(buildRecord(false));
+        ExamStorageService().upsert(buildRecord(false));
 }
 
 void QcmQuizScreenState::submit()
@@ -518,7 +521,7 @@ QCoro::Task<bool> QcmQuizScreenState::_handleLeave()
         say(u"[QCM] Leave action: leave without saving (delete snapshot, no persist)"_s);
         m_saveOnExit = false;
         try {
-            co_await ExamStorageService().deleteById(m_examId);
+            ExamStorageService().deleteById(m_examId);
             say(u"[QCM] Deleted snapshot for id="_s + m_examId);
         } catch (const std::exception& e) {
             say(u"[QCM] Delete snapshot failed: "_s + QString::fromUtf8(e.what()));
@@ -570,7 +573,7 @@ QCoro::Task<> QcmQuizScreenState::_finishExam()
         + QString::number(m_questions.size()) + u" rem="_s + QString::number(m_remainingSeconds) + u's');
     const ExamRecord record = buildRecord(true);
     emit changed();
-    co_await ExamStorageService().upsert(record);
+    ExamStorageService().upsert(record);
     if (!alive)
         co_return;
     emit leaving();

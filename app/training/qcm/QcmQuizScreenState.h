@@ -105,8 +105,8 @@ signals:
     void leaving();
 
 private:
-    QCoro::Task<> _refreshBookmarkState();
-    QCoro::Task<> _toggleBookmarkForCurrent();
+    void _refreshBookmarkState();
+    void _toggleBookmarkForCurrent();
     QCoro::Task<> _editNoteForCurrent();
     QCoro::Task<> _openBookmarks();
     // Where a snapshot goes: into the history, or as the running state (at once, or handed to
