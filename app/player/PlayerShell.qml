@@ -63,7 +63,7 @@ Rectangle {
             }
         }
 
-        BusyIndicator {
+        BusyRing {
             objectName: "loadingIndicator"
             anchors.centerIn: parent
             visible: running

@@ -1,0 +1,64 @@
+// The busy ring: its arc beats while it turns on screen and rests otherwise, and it draws.
+#include "FakeTicks.h"
+#include "QmlHarness.h"
+#include "TestMain.h"
+#include "ui/BusyArc.h"
+
+#include <QQuickItem>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class BusyRingTest : public QObject {
+    Q_OBJECT
+
+    static bool beating(const FakeClock& clock)
+    {
+        for (FakeTicks* source : clock.running())
+            if (source->interval == BusyArc::kStep)
+                return true;
+        return false;
+    }
+
+private slots:
+    void beatsOnlyWhileItTurnsOnScreen()
+    {
+        FakeClock clock;
+        QmlHarness harness;
+        QQuickItem* root = harness.setContent("import QtQuick\n"
+                                              "import Skyvane\n"
+                                              "Rectangle {\n"
+                                              "    color: \"black\"\n"
+                                              "    BusyRing { objectName: \"ring\"; anchors.centerIn: parent; running: false }\n"
+                                              "}\n");
+        QVERIFY(root);
+        QQuickItem* ring = findItem(root, u"ring"_s);
+        QVERIFY(ring);
+        QVERIFY(!beating(clock));
+
+        ring->setProperty("running", true);
+        QVERIFY(beating(clock));
+        QVERIFY(harness.waitForFrame());
+        // The accent-coloured arc shows inside the ring.
+        const QImage shot = harness.view.grabWindow();
+        const QRect box = ring->mapRectToScene(ring->boundingRect()).toAlignedRect();
+        int lit = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                lit += qGray(shot.pixel(x, y)) > 60 ? 1 : 0;
+        QVERIFY2(lit > 40, qPrintable(QString::number(lit)));
+
+        // Hidden (a page over it), it rests; shown again, it beats.
+        root->setVisible(false);
+        QVERIFY(!beating(clock));
+        root->setVisible(true);
+        QVERIFY(beating(clock));
+
+        ring->setProperty("running", false);
+        QVERIFY(!beating(clock));
+        QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
+    }
+};
+
+SKYVANE_TEST_MAIN(BusyRingTest)
+#include "tst_busy_ring.moc"
