@@ -38,15 +38,19 @@ private slots:
 
         ring->setProperty("running", true);
         QVERIFY(beating(clock));
-        QVERIFY(harness.waitForFrame());
-        // The accent-coloured arc shows inside the ring.
-        const QImage shot = harness.view.grabWindow();
-        const QRect box = ring->mapRectToScene(ring->boundingRect()).toAlignedRect();
-        int lit = 0;
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                lit += qGray(shot.pixel(x, y)) > 60 ? 1 : 0;
-        QVERIFY2(lit > 40, qPrintable(QString::number(lit)));
+        // A growth later the arc spans 300 degrees: the accent colour shows round the ring, once
+        // it has faded in.
+        clock.advance(BusyArc::kSpan);
+        const auto lit = [&] {
+            const QImage shot = harness.view.grabWindow();
+            const QRect box = ring->mapRectToScene(ring->boundingRect()).toAlignedRect();
+            int n = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    n += qGray(shot.pixel(x, y)) > 60 ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY2(lit() > 200, qPrintable(QString::number(lit())));
 
         // Hidden (a page over it), it rests; shown again, it beats.
         root->setVisible(false);
