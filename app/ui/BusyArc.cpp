@@ -91,9 +91,9 @@ QSGNode* BusyArc::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
     painter.setPen(pen);
     const int halfPen = pen.width() / 2;
     const auto [start, sweep] = arcAt(Ticks::steadyNow() - m_startedAt);
-    // QPainter counts in sixteenths of a degree.
-    painter.drawArc(QRectF(halfPen, halfPen, pixels - pen.width(), pixels - pen.width()), int(start * 16),
-                    int(sweep * 16));
+    // QPainter counts in sixteenths of a degree, counter-clockwise.
+    painter.drawArc(QRectF(halfPen, halfPen, pixels - pen.width(), pixels - pen.width()), -int(start * 16),
+                    -int(sweep * 16));
     painter.end();
     if (!image) {
         image = view->createImageNode();

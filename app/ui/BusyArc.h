@@ -30,7 +30,7 @@ public:
     bool running() const { return m_running; }
     void setRunning(bool running);
 
-    // Start and sweep of the arc, in degrees counter-clockwise from three o'clock, `elapsed`
+    // Start and sweep of the arc, in degrees clockwise from three o'clock, `elapsed`
     // into the turning.
     static std::pair<double, double> arcAt(std::chrono::milliseconds elapsed);
 

@@ -21,6 +21,37 @@ class BusyRingTest : public QObject {
     }
 
 private slots:
+    // Like the toolkit's Material ring, the arc sets off from three o'clock and grows
+    // clockwise while the whole turns clockwise: a fifth of a growth in (140 ms, turned by 24
+    // degrees, spanning about 114), it covers six o'clock and leaves twelve o'clock dark.
+    void turnsClockwise()
+    {
+        FakeClock clock;
+        QmlHarness harness;
+        QQuickItem* root = harness.setContent("import QtQuick\n"
+                                              "import Skyvane\n"
+                                              "Rectangle {\n"
+                                              "    color: \"black\"\n"
+                                              "    BusyRing { objectName: \"ring\"; anchors.centerIn: parent; running: true }\n"
+                                              "}\n");
+        QVERIFY(root);
+        QQuickItem* ring = findItem(root, u"ring"_s);
+        QVERIFY(ring);
+        clock.advance(140ms);
+        // Lit pixels in the column through the centre, above and below it.
+        const auto column = [&](bool below) {
+            const QImage shot = harness.view.grabWindow();
+            const QPoint centre = ring->mapToScene(QPointF(ring->width() / 2, ring->height() / 2)).toPoint();
+            const int half = int(ring->height() / 2);
+            int n = 0;
+            for (int d = 1; d < half; ++d)
+                n += qGray(shot.pixel(centre.x(), centre.y() + (below ? d : -d))) > 60 ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY2(column(true) > 0, qPrintable(QString::number(column(true))));
+        QCOMPARE(column(false), 0);
+    }
+
     void beatsOnlyWhileItTurnsOnScreen()
     {
         FakeClock clock;
