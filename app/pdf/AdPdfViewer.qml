@@ -86,7 +86,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: message.bottom
                 anchors.topMargin: 16
-                visible: viewer.sourceUri.toString() !== ""
+                visible: String(viewer.sourceUri) !== ""
                 width: retryLabel.implicitWidth + 40
                 height: 40
                 radius: 20
