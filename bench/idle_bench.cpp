@@ -1,15 +1,19 @@
 // Idle benchmark: the CPU time and the frames the Skyvane program spends over a still stretch at
 // the home hub and at the briefing page, signed in, in a window on an Xvfb display of its own,
 // beside the minimal window showing the same pulsing emoji as the home title, alone and over the
-// program's background picture. The program runs as the journeys run it (a fresh home, signed up
-// through the local cloud, driven by accessible names). CPU is the child's own user + system time from /proc/<pid>/stat; frames are counted
+// program's background picture, and at two pages whose ring turns: the PDF viewer waiting for a
+// server that never answers and the video player loading from one. The program runs as the
+// journeys run it (a fresh home, signed up through the local cloud, driven by accessible names). CPU is the child's own user + system time from /proc/<pid>/stat; frames are counted
 // from the render loop's log. A measurement only: it exits 0 whether the goals are met or not.
 #include "BenchChild.h"
 #include "JourneyProgram.h"
+#include "navigation/Pages.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,8 +26,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kHubGoal = 1.5;          // × the minimal window with the same pulse
+constexpr double kHubCoreGoal = 35.0;     // % of one core
 constexpr double kBriefingCoreGoal = 2.0; // % of one core
+constexpr double kRingCoreGoal = 10.0;    // % of one core
 constexpr int kSettleMs = 2000;
+// A page whose ring turns never settles; it is measured this long after it opens. The player
+// gives up loading after 15 s, so a ring's stretch is at most 13 s.
+constexpr int kRingSettleMs = 1000;
 
 // The frames the render loop logged: the basic loop's "Frame rendered with", the threaded
 // loop's "frame rendered in".
@@ -45,9 +54,9 @@ struct Idle {
 // Waits `kSettleMs`, then measures `seconds` of idle. The stretch is announced on stderr with
 // the process id, so that a profiler can be attached to the same stretch.
 template<typename Output>
-Idle measure(const char* place, qint64 pid, Output output, int seconds)
+Idle measure(const char* place, qint64 pid, Output output, int seconds, int settleMs = kSettleMs)
 {
-    QTest::qWait(kSettleMs);
+    QTest::qWait(settleMs);
     std::fprintf(stderr, "measuring %s: pid %lld, %d s\n", place, static_cast<long long>(pid), seconds);
     const double cpu0 = bench::cpuSeconds(pid_t(pid));
     const int frames0 = frameLines(output());
@@ -86,7 +95,24 @@ private:
 };
 
 struct Run {
-    Idle minimal, pictured, hub, briefing;
+    Idle minimal, pictured, hub, briefing, pdfWaiting, playerLoading;
+};
+
+// A server that takes every connection and never answers: the PDF viewer and the player wait.
+class SilentServer {
+public:
+    bool listen()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+        });
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url(const QString& path) const { return u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path); }
+
+private:
+    QTcpServer m_server;
 };
 
 bool runProgram(Run& run, int seconds)
@@ -109,6 +135,24 @@ bool runProgram(Run& run, int seconds)
         return false;
     }
     run.briefing = measure("briefing", program.processId(), output, seconds);
+
+    SilentServer silent;
+    if (!silent.listen())
+        return false;
+    if (!program.popToFirst() || !program.waitFor(u"DOSSIER DE VOL"_s) || !program.settle()
+        || !program.push(Pages::url(Page::PdfViewer), {{u"source"_s, silent.url(u"/document.pdf"_s)}, {u"title"_s, u"Document"_s}})
+        || !program.waitFor(u"Zoom avant"_s)) {
+        std::fprintf(stderr, "cannot open the PDF viewer: %s\n", program.why().constData());
+        return false;
+    }
+    run.pdfWaiting = measure("PDF viewer waiting", program.processId(), output, seconds, kRingSettleMs);
+    if (!program.popToFirst() || !program.waitFor(u"DOSSIER DE VOL"_s) || !program.settle()
+        || !program.push(Pages::url(Page::Player), {{u"url"_s, silent.url(u"/video.mp4"_s)}, {u"title"_s, u"Vidéo"_s}, {u"index"_s, 0}})
+        || !program.waitFor(u"Vidéo"_s)) {
+        std::fprintf(stderr, "cannot open the player: %s\n", program.why().constData());
+        return false;
+    }
+    run.playerLoading = measure("player loading", program.processId(), output, seconds, kRingSettleMs);
     return true;
 }
 
@@ -182,8 +226,8 @@ int main(int argc, char** argv)
     std::string loadLine;
     std::getline(load, loadLine);
     std::printf("%s\n\n", loadLine.c_str());
-    std::printf("%-4s %-30s %-30s %-30s %-30s\n", "run", "minimal window + pulse", "+ background picture", "home hub",
-                "briefing page");
+    std::printf("%-4s %-30s %-30s %-30s %-30s %-30s %-30s\n", "run", "minimal window + pulse", "+ background picture",
+                "home hub", "briefing page", "PDF viewer waiting", "player loading");
     std::vector<Run> all;
     for (int i = 0; i < runs; ++i) {
         Run run;
@@ -195,8 +239,9 @@ int main(int argc, char** argv)
         const auto cell = [&](const Idle& idle) {
             return QString::asprintf("%6.3f s CPU, %5d frames", idle.cpu, idle.frames).toStdString();
         };
-        std::printf("%-4d %-30s %-30s %-30s %-30s\n", i + 1, cell(run.minimal).c_str(), cell(run.pictured).c_str(),
-                    cell(run.hub).c_str(), cell(run.briefing).c_str());
+        std::printf("%-4d %-30s %-30s %-30s %-30s %-30s %-30s\n", i + 1, cell(run.minimal).c_str(),
+                    cell(run.pictured).c_str(), cell(run.hub).c_str(), cell(run.briefing).c_str(),
+                    cell(run.pdfWaiting).c_str(), cell(run.playerLoading).c_str());
         std::fflush(stdout);
         all.push_back(run);
     }
@@ -223,11 +268,21 @@ int main(int argc, char** argv)
                     1000 * minimalCpu / minimalFrames, 1000 * picturedCpu / picturedFrames,
                     (picturedCpu / picturedFrames) / (minimalCpu / minimalFrames), 1000 * hubCpu / hubFrames,
                     (hubCpu / hubFrames) / (minimalCpu / minimalFrames));
+    std::printf("hub: %.1f %% of one core (goal <= %.0f %%: %s)\n", 100.0 * hubCpu / seconds, kHubCoreGoal,
+                100.0 * hubCpu / seconds <= kHubCoreGoal ? "met" : "not met");
     // What the hub costs beyond drawing its background picture under the pulse.
     if (picturedCpu > 0)
         std::printf("hub / minimal with the same pulse over the same picture: CPU %.2fx\n", hubCpu / picturedCpu);
     std::printf("briefing: %.0f frames (goal 0: %s), %.2f %% of one core (goal < %.0f %%: %s)\n", briefingFrames,
                 briefingFrames == 0 ? "met" : "not met", briefingCore, kBriefingCoreGoal,
                 briefingCore < kBriefingCoreGoal ? "met" : "not met");
+    // The rings, as a share of one core and beside the minimal window with the pulse.
+    for (const auto& [name, which] : {std::pair{"PDF viewer waiting", &Run::pdfWaiting}, std::pair{"player loading", &Run::playerLoading}}) {
+        const double cpu = medianOf(all, which, false);
+        const double core = 100.0 * cpu / seconds;
+        std::printf("%s: %.0f frames, %.1f %% of one core, %.2fx the minimal window (goal <= %.0f %%: %s)\n", name,
+                    medianOf(all, which, true), core, minimalCpu > 0 ? cpu / minimalCpu : 0, kRingCoreGoal,
+                    core <= kRingCoreGoal ? "met" : "not met");
+    }
     return 0;
 }

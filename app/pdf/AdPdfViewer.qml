@@ -49,7 +49,7 @@ Item {
         Rectangle {
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 520)
-            height: message.implicitHeight + 96
+            height: message.implicitHeight + 96 + (retry.visible ? retry.height + 16 : 0)
             radius: 12
             color: "#F2FFFFFF"
             border.color: "#33000000"
@@ -77,6 +77,42 @@ Item {
                 font.pixelSize: 15
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
+            }
+
+            // A document from an address may come on a second try.
+            Rectangle {
+                id: retry
+                objectName: "pdfRetryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: message.bottom
+                anchors.topMargin: 16
+                visible: String(viewer.sourceUri) !== ""
+                width: retryLabel.implicitWidth + 40
+                height: 40
+                radius: 20
+                color: retryArea.pressed ? "#1F000000" : retryArea.containsMouse ? "#0F000000" : "transparent"
+                border.color: "#61000000"
+                Accessible.role: Accessible.Button
+                Accessible.name: retryLabel.text
+                Accessible.onPressAction: pages.reload()
+
+                Text {
+                    id: retryLabel
+                    anchors.centerIn: parent
+                    text: "Retry"
+                    textFormat: Text.PlainText
+                    color: "#DE000000"
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+
+                MouseArea {
+                    id: retryArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: pages.reload()
+                }
             }
         }
     }

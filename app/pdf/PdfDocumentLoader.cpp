@@ -107,6 +107,7 @@ QCoro::Task<QByteArray> fetch(QUrl url)
     options.maxBytes = kMaxBytes;
     // Large documents over slow links: a generous limit on the whole exchange.
     options.timeout = std::chrono::minutes(3);
+    options.silenceLimit = kSilenceLimit;
     // The document as anyone would get it: no cookies, no remembered credentials.
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -122,7 +123,7 @@ QCoro::Task<QByteArray> fetch(QUrl url)
         case Http::Error::Kind::TooLarge:
             throw AppException(u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
         case Http::Error::Kind::Timeout:
-            throw AppException(u"The document server did not answer in time."_s);
+            throw AppException(u"The document could not be fetched: the server did not answer in time."_s);
         case Http::Error::Kind::Refused:
             throw AppException(u"The document's address is refused: only https reaches the network."_s);
         case Http::Error::Kind::Network:

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QPdfDocument>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPdf)
@@ -56,10 +57,12 @@ namespace PdfDocumentLoader {
 
 // A document larger than this is refused rather than held in memory.
 inline constexpr qint64 kMaxBytes = 200LL * 1024 * 1024;
+// A server that sends nothing for this long has not got the document for us.
+inline constexpr std::chrono::seconds kSilenceLimit{30};
 
 // The whole document at this address, without extra headers or credentials. Throws
-// AppException for a refused address, a network failure, an error status or a document past
-// kMaxBytes.
+// AppException for a refused address, a network failure, an error status, a server silent for
+// kSilenceLimit or a document past kMaxBytes.
 QCoro::Task<QByteArray> fetch(QUrl url);
 
 // Reads the sizes of pages `from` to the last on `pool`, with a document of its own opened from

@@ -151,6 +151,12 @@ void PdfPageView::componentComplete()
     checkSource();
 }
 
+void PdfPageView::reload()
+{
+    m_identity.clear();
+    checkSource();
+}
+
 void PdfPageView::checkSource()
 {
     m_sourceCheckPending = false;

@@ -52,6 +52,8 @@ public:
     bool hasSource() const { return !identity().isEmpty(); }
 
     Status status() const { return m_status; }
+    // Loads the document again, as if it had just been given (after a failure).
+    Q_INVOKABLE void reload();
     QString errorMessage() const { return m_error; }
     std::shared_ptr<PdfLoadedDocument> document() const { return m_document; }
 

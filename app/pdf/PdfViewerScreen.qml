@@ -160,7 +160,7 @@ Rectangle {
             font.pixelSize: Tokens.bodySize
         }
 
-        BusyIndicator {
+        BusyRing {
             objectName: "loadingIndicator"
             anchors.centerIn: parent
             running: screenState.loading

@@ -1,4 +1,5 @@
 #include "Http.h"
+#include "TickSource.h"
 
 #include <QCoroNetworkReply>
 #include <QDeadlineTimer>
@@ -142,7 +143,7 @@ QCoro::Task<Response> exchange(QByteArray method, QNetworkRequest request, QByte
     reply->setReadBufferSize(cap >= 0 ? qBound<qint64>(1, cap + 1, kReadBufferBytes) : kReadBufferBytes);
 
     // Why the reply was aborted, when it was.
-    enum class Abort { None, TooLarge };
+    enum class Abort { None, TooLarge, Silent };
     auto abort = std::make_shared<Abort>(Abort::None);
     // A reply that has met an error is ending anyway; aborting it then makes Qt report a
     // second error.
@@ -189,6 +190,24 @@ QCoro::Task<Response> exchange(QByteArray method, QNetworkRequest request, QByte
         });
     }
 
+    // A server that goes silent: looked at a few times per limit, against the monotonic clock.
+    std::unique_ptr<TickSource> listening;
+    if (options.silenceLimit > std::chrono::milliseconds::zero()) {
+        const auto limit = options.silenceLimit;
+        auto heard = std::make_shared<std::chrono::milliseconds>(Ticks::steadyNow());
+        const auto hear = [heard] { *heard = Ticks::steadyNow(); };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, hear);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, hear);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, hear);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, hear);
+        listening = Ticks::make(std::max(limit / 4, std::chrono::milliseconds(1)));
+        QObject::connect(listening.get(), &TickSource::tick, reply, [stop, heard, limit] {
+            if (Ticks::steadyNow() - *heard >= limit)
+                stop(Abort::Silent);
+        });
+        listening->start();
+    }
+
     const auto left = std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
     const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(left);
     if (!finished) {
@@ -200,6 +219,9 @@ QCoro::Task<Response> exchange(QByteArray method, QNetworkRequest request, QByte
         throw Error(Error::Kind::Timeout, u"No answer in time from "_s + redacted(url));
     }
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    listening.reset();
+    if (*abort == Abort::Silent)
+        throw Error(Error::Kind::Timeout, u"No answer in time from "_s + redacted(url));
     take();  // what came with the end
     if (*abort == Abort::TooLarge)
         throw Error(Error::Kind::TooLarge, u"The answer of "_s + redacted(url) + u" is too large"_s);

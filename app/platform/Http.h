@@ -31,6 +31,9 @@ struct Response {
 
 struct Options {
     std::chrono::milliseconds timeout{30000};  // the whole exchange; stops waiting only
+    // When not zero: a server that sends nothing for this long (no head, no byte of the body)
+    // ends the exchange with a time limit, counted on the program's beats (Ticks).
+    std::chrono::milliseconds silenceLimit{0};
     qint64 maxBytes = 50LL * 1024 * 1024;      // a larger answer is an error
     std::function<void(qint64 received, qint64 total)> progress;  // total -1 when unknown
     std::function<void(qint64 sent, qint64 total)> uploadProgress;  // the request body leaving

@@ -5,6 +5,10 @@ import QtQuick.Shapes
 Shape {
     id: backdrop
 
+    // Three full-page gradients are costly to fill at every frame the page draws (the loading
+    // ring's): drawn once into a texture, again only when the page's size changes.
+    layer.enabled: true
+
     readonly property real glowRadius: Math.max(width, height) * 0.55
 
     ShapePath {

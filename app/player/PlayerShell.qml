@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 import Skyvane.Player
 
@@ -63,7 +62,7 @@ Rectangle {
             }
         }
 
-        BusyIndicator {
+        BusyRing {
             objectName: "loadingIndicator"
             anchors.centerIn: parent
             visible: running

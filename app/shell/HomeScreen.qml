@@ -8,7 +8,7 @@ BackgroundContainer {
 
     property var user: ({})
     readonly property bool wide: width > 800
-    property real pulse
+    readonly property real pulse: pulseController.value
 
     padding: wide ? 16 : 0
 
@@ -17,22 +17,10 @@ BackgroundContainer {
         user: page.user
     }
 
-    SequentialAnimation on pulse {
-        loops: Animation.Infinite
+    PulseController {
+        id: pulseController
         // Rests while a page covers the hub.
-        paused: !page.visible
-        NumberAnimation {
-            from: 1.0
-            to: 1.15
-            duration: 800
-            easing.type: Easing.InOutQuad
-        }
-        NumberAnimation {
-            from: 1.15
-            to: 1.0
-            duration: 800
-            easing.type: Easing.InOutQuad
-        }
+        running: page.visible
     }
 
     Text {

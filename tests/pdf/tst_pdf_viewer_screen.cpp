@@ -5,6 +5,7 @@
 #include "HttpFixtureServer.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
+#include "pdf/PdfDocumentLoader.h"
 #include "pdf/PdfPageView.h"
 #include "pdf/PdfViewerScreenState.h"
 #include "PdfFixture.h"
@@ -311,7 +312,39 @@ private slots:
         QQuickItem* panel = findItem(screen, u"pdfErrorPanel"_s);
         QVERIFY(panel->isVisible());
         QVERIFY(findText(panel, state->controller()->errorMessage()));
+        QVERIFY(findItem(screen, u"pdfRetryButton"_s)->isVisible());
         QVERIFY(!findItem(screen, u"pageBadge"_s)->isVisible());
+    }
+
+    void aServerThatNeverAnswersEndsTheWaitAndOffersToTryAgain()
+    {
+        // The first request hangs; the second is answered.
+        int asked = 0;
+        const QByteArray pdf = PdfFixture::numbered(3);
+        server->addHandler("GET", u"/doc.pdf"_s, [&](const HttpFixtureServer::Request&) {
+            return ++asked == 1 ? HttpFixtureServer::Response().hanging() : HttpFixtureServer::Response().withBody(pdf);
+        });
+        open(server->url(u"/doc.pdf"_s).toString());
+        QVERIFY(server->waitForRequests(1));
+        QVERIFY(harness->waitForFrame());
+        using namespace std::chrono_literals;
+        clock->advance(PdfDocumentLoader::kSilenceLimit - 1ms);
+        QCoreApplication::processEvents();
+        QVERIFY(state->loading());
+        QVERIFY(findItem(screen, u"loadingIndicator"_s)->isVisible());
+
+        clock->advance(1ms);
+        QTRY_VERIFY(state->failed());
+        QVERIFY(!state->loading());
+        QTRY_VERIFY(!findItem(screen, u"loadingIndicator"_s)->isVisible());
+        QVERIFY(findItem(screen, u"pdfErrorPanel"_s)->isVisible());
+        QVERIFY(state->controller()->errorMessage().contains(u"could not be fetched"_s));
+        QVERIFY(findText(screen, state->controller()->errorMessage()));
+
+        click(u"pdfRetryButton"_s);
+        QTRY_COMPARE(state->pageCount(), 3);
+        QCOMPARE(asked, 2);
+        QVERIFY(!findItem(screen, u"pdfErrorPanel"_s)->isVisible());
     }
 
     void anEmptySourceSaysSo()

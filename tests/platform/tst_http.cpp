@@ -1,4 +1,5 @@
 // The HTTP client against a loopback server: answers, limits, refusals, text decoding.
+#include "FakeTicks.h"
 #include "HttpFixtureServer.h"
 #include "platform/Http.h"
 #include "TestMain.h"
@@ -279,6 +280,28 @@ private slots:
         options.timeout = std::chrono::milliseconds(400);
         const Outcome out = fetch(server->url(u"/slow"_s), options);
         QCOMPARE(out.error, std::optional<Http::Error::Kind>(Http::Error::Kind::Timeout));
+    }
+
+    // A silent server ends the exchange once the silence has lasted the limit, on the program's
+    // clock, long before the exchange's own time limit.
+    void aSilentServerEndsTheExchange()
+    {
+        using namespace std::chrono_literals;
+        FakeClock clock;
+        server->addRoute("GET", u"/hang"_s, HttpFixtureServer::Response{}.hanging());
+        Http::Options options;
+        options.timeout = 1h;
+        options.silenceLimit = 30s;
+
+        Outcome silent;
+        run(Http::get(QNetworkRequest(server->url(u"/hang"_s)), options), &silent);
+        QVERIFY(server->waitForRequests(1));
+        clock.advance(30s - 1ms);
+        QCoreApplication::processEvents();
+        QVERIFY(!silent.done);
+        clock.advance(1ms);
+        QTRY_VERIFY(silent.done);
+        QCOMPARE(silent.error, std::optional<Http::Error::Kind>(Http::Error::Kind::Timeout));
     }
 
     // More timed-out exchanges than Qt keeps connections to one host: each must free its own.
