@@ -1,4 +1,5 @@
 skyvane_screen_sources(
     HomeScreenState.cpp HomeScreenState.h
+    PulseController.cpp PulseController.h
     SplashScreenState.cpp SplashScreenState.h
 )

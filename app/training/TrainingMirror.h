@@ -55,7 +55,7 @@ public:
     void keepAside(const QJsonValue& value);
     // The account was deleted: what is kept here for it (its list, the list set aside for it,
     // its ownership, its pending cloud removals) goes, in one write.
-    void forgetAccount(const QString& uid);
+    virtual void forgetAccount(const QString& uid);
 
     // The largest record a store reads: the largest document the cloud database holds.
     static constexpr qsizetype kMaxRecordBytes = 1024 * 1024;

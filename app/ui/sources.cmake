@@ -1,6 +1,7 @@
 skyvane_screen_sources(
     AssetImageProvider.cpp AssetImageProvider.h
     BlurredImageProvider.cpp BlurredImageProvider.h
+    BusyArc.cpp BusyArc.h
     CreditLink.cpp CreditLink.h
     GlassPanel.cpp GlassPanel.h
     ImageBlur.cpp ImageBlur.h

@@ -4,7 +4,7 @@
 #include "TestMain.h"
 #include "TrainingCloud.h"
 #include "training/TrainingStores.h"
-#include "ui/ThemeService.h"
+#include "platform/AppDirectories.h"
 
 #include <QJsonDocument>
 
@@ -58,8 +58,11 @@ class AccountLeftoversTest : public QObject, TrainingCloud {
     // The account's lists, written while it is signed in, mirrored to its cloud space.
     void fill(const QString& who)
     {
-        awaitTask(BookmarksService().upsert(bookmark(u"qcm|"_s + who)));
-        awaitTask(ExamStorageService().upsert(exam(u"exam_"_s + who)));
+        BookmarksService().upsert(bookmark(u"qcm|"_s + who));
+        ExamStorageService().upsert(exam(u"exam_"_s + who));
+        ExamRecord running = exam(u"running_"_s + who);
+        running.completed = false;
+        ExamStorageService().saveRunning(running);
         awaitTask(BookmarksService::mirror().idle());
         awaitTask(ExamStorageService::mirror().idle());
     }
@@ -79,8 +82,7 @@ private slots:
 
     void aDeletedAccountLeavesNothingOfItsOwn()
     {
-        ThemeService theme(&PreferenceStore::instance());
-        AuthService auth(&theme, &CloudApp::auth(), &CloudApp::documents(), &CloudApp::files());
+        AuthService auth(&CloudApp::auth(), &CloudApp::documents(), &CloudApp::files());
         const QString b = awaitTask(auth.signUp(u"b@example.org"_s, u"B"_s, u"secret1"_s)).uid;
         fill(u"b"_s);
         awaitTask(auth.signOut());
@@ -103,6 +105,13 @@ private slots:
         QVERIFY(!stored.contains(u"bookmarks_v1_owner"_s));
         QVERIFY(!stored.contains(u"exam_records_v1_owner"_s));
         QVERIFY(BookmarksService::items().isEmpty());
+        // Its running exam goes too; B's waits for B.
+        ExamStorageService::waitForRunningWrites();
+        QFile running(AppDirectories::applicationSupport() + u"/exam_running.json"_s);
+        QVERIFY(running.open(QIODevice::ReadOnly));
+        const QByteArray runningText = running.readAll();
+        QVERIFY2(!runningText.contains("running_a"), runningText.constData());
+        QVERIFY(runningText.contains("running_b"));
 
         // B's lists stay, and come back at B's next sign-in.
         QVERIFY(stored.value(u"bookmarks_v1_of_"_s + b).toString().contains(u"qcm|b"_s));

@@ -303,6 +303,15 @@ public:
     // When each running exam's cloud copy was last sent.
     QHash<QString, std::chrono::milliseconds> cloudSent;
 
+    // The deleted account's running exams go with its lists.
+    void forgetAccount(const QString& uid) override
+    {
+        runningFile().list(owner()); // read with today's owner, before the lists change hands
+        if (!runningFile().list(uid).isEmpty())
+            runningFile().set(uid, {}, [this](const QJsonArray& a) { return encode(a); }, false);
+        TrainingMirror::forgetAccount(uid);
+    }
+
 protected:
     void claimed(const QString& previous, const QString& uid) override
     {
