@@ -418,7 +418,7 @@ private slots:
     // Favoris shows the text before a question's picture marker, never the marker.
     void favouritesShowTheCaptionOfAPictureQuestion()
     {
-        awaitTask(BookmarksService().toggleBookmark(kPictureQuestion));
+        BookmarksService().toggleBookmark(kPictureQuestion);
         open(Page::Bookmarks);
         QVERIFY(laidOut(u"Ce signal est exposé dans l'aire à signaux. Que signifie-t-il ?"_s));
         QStringList raw;
@@ -443,7 +443,7 @@ private slots:
     {
         QFETCH(int, bookmarks);
         for (int i = 0; i < bookmarks; ++i)
-            awaitTask(BookmarksService().toggleBookmark({u"Navigation"_s, u"Question %1 ?"_s.arg(i), {u"a"_s, u"b"_s}, 0}));
+            BookmarksService().toggleBookmark({u"Navigation"_s, u"Question %1 ?"_s.arg(i), {u"a"_s, u"b"_s}, 0});
         open(Page::Bookmarks);
         QQuickItem* button = laidOut(u"clearAllButton"_s);
         QVERIFY(button);
@@ -453,7 +453,7 @@ private slots:
     // The clear-all dialog is 32 % of the window's height, everything in it reachable.
     void favouritesClearAllDialogHeight()
     {
-        awaitTask(BookmarksService().toggleBookmark(kPictureQuestion));
+        BookmarksService().toggleBookmark(kPictureQuestion);
         open(Page::Bookmarks);
         QQuickItem* button = laidOut(u"clearAllButton"_s);
         QVERIFY(button);
@@ -472,7 +472,7 @@ private slots:
     // counter clear of its buttons.
     void favouritesNoteDialogFillsTheWindow()
     {
-        awaitTask(BookmarksService().toggleBookmark(kPictureQuestion, u"seize caractères"_s));
+        BookmarksService().toggleBookmark(kPictureQuestion, u"seize caractères"_s);
         open(Page::Bookmarks);
         QQuickItem* edit = buttonWithTip(u"Éditer la note"_s);
         QVERIFY(edit);
