@@ -1,6 +1,7 @@
 #include "Navigation.h"
 
 #include "core/AppException.h"
+#include "core/Logging.h"
 #include "ScreenGuard.h"
 #include "ui/MessageBar.h"
 
@@ -48,18 +49,34 @@ void Navigation::popToFirst()
         nav->popUntil(isFirstRoute);
 }
 
-void pushPage(const QObject* from, const QUrl& page, const QVariantMap& properties,
-              const QLoggingCategory& (*category)(), RouteOptions options)
+namespace {
+
+bool pushOn(RootNavigator* nav, const QUrl& page, const QVariantMap& properties,
+            const QLoggingCategory& (*category)(), RouteOptions options)
 {
-    RootNavigator* nav = ScreenGuard::navigatorOf(from);
     if (!nav)
-        return;
+        return false;
     try {
         nav->push(page, properties, options);
+        return true;
     } catch (const AppException& e) {
         qCWarning(category).noquote() << e.message();
         MessageBar::instance()->showError(e.message());
+        return false;
     }
+}
+
+} // namespace
+
+bool Navigation::open(const QUrl& page, const QVariantMap& properties)
+{
+    return pushOn(RootNavigator::root(), page, properties, lcApp, {});
+}
+
+void pushPage(const QObject* from, const QUrl& page, const QVariantMap& properties,
+              const QLoggingCategory& (*category)(), RouteOptions options)
+{
+    pushOn(ScreenGuard::navigatorOf(from), page, properties, category, options);
 }
 
 void pushPage(const QObject* from, Page page, const QVariantMap& properties,

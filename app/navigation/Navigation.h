@@ -26,6 +26,9 @@ public:
     Q_INVOKABLE void popFalse();
     Q_INVOKABLE void popWith(const QVariant& result);
     Q_INVOKABLE void popToFirst();
+    // Pushes `page` on the root navigator; false, with the reason in the log and the message bar,
+    // when the page cannot be made. Never throws (it is reached through meta-calls).
+    Q_INVOKABLE bool open(const QUrl& page, const QVariantMap& properties);
 };
 
 // Pushes a page on the navigator of the screen that holds `from` (nothing when there is none). A

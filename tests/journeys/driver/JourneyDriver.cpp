@@ -445,16 +445,16 @@ private:
             QObject* navigation = engine && type >= 0 ? engine->singletonInstance<QObject*>(type) : nullptr;
             if (!navigation)
                 throw u"no navigation"_s;
-            try {
-                const bool invoked = op == u"push"
-                    ? QMetaObject::invokeMethod(navigation, "push", Q_ARG(QUrl, QUrl(request.value(u"url"_s).toString())),
-                                                Q_ARG(QVariantMap, request.value(u"properties"_s).toObject().toVariantMap()))
-                    : QMetaObject::invokeMethod(navigation, "popToFirst");
-                if (!invoked)
-                    throw u"cannot call %1"_s.arg(op);
-            } catch (const std::exception& e) {
-                throw QString::fromUtf8(e.what());
-            }
+            bool opened = true;
+            const bool invoked = op == u"push"
+                ? QMetaObject::invokeMethod(navigation, "open", Q_RETURN_ARG(bool, opened),
+                                            Q_ARG(QUrl, QUrl(request.value(u"url"_s).toString())),
+                                            Q_ARG(QVariantMap, request.value(u"properties"_s).toObject().toVariantMap()))
+                : QMetaObject::invokeMethod(navigation, "popToFirst");
+            if (!invoked)
+                throw u"cannot call %1"_s.arg(op);
+            if (!opened)
+                throw u"the page cannot be made"_s;
             return {};
         }
         if (op == u"tree") {
