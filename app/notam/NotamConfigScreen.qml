@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -181,10 +183,9 @@ Rectangle {
                         id: chip
                         required property int index
                         required property string title
-                        required property NotamConfigScreenState step
                         objectName: "chip:" + chip.title
                         text: chip.title
-                        onRemoved: chip.step.removeSelectedAt(chip.index)
+                        onRemoved: screenState.removeSelectedAt(chip.index)
                     }
                 }
             }
@@ -240,16 +241,12 @@ Rectangle {
                 spacing: 10
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                // Cards are made when they come into view, never ahead: a filter that changes
-                // at every key press would otherwise cancel cards still being made.
-                cacheBuffer: 0
 
                 delegate: NotamCard {
                     id: card
-                    required property NotamConfigScreenState step
                     width: card.ListView.view.width
-                    onToggled: card.step.toggleAt(card.index)
-                    onOpened: card.step.previewAt(card.index)
+                    onToggled: screenState.toggleAt(card.index)
+                    onOpened: screenState.previewAt(card.index)
                 }
             }
         }

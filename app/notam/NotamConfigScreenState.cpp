@@ -18,8 +18,6 @@ NotamConfigScreenState::NotamConfigScreenState(QObject* parent) : QObject(parent
     const auto isSelected = [this](const Notam& notam) { return this->isSelected(notam); };
     m_list.setIsSelected(isSelected);
     m_chips.setIsSelected(isSelected);
-    m_list.setStep(this);
-    m_chips.setStep(this);
 }
 
 void NotamConfigScreenState::setWizard(const QVariant& wizard)
@@ -94,7 +92,7 @@ QString NotamConfigScreenState::message() const
             return failureText();
         return m_searched ? u"No NOTAMs found for the requested area(s)."_s : u"Enter an ICAO code to search for NOTAMs."_s;
     }
-    if (m_list.notams().isEmpty())
+    if (m_shown.rowCount() == 0)
         return u"No NOTAMs found for "_s + m_location + u"."_s;
     return {};
 }
@@ -106,7 +104,7 @@ bool NotamConfigScreenState::messageIsError() const
 
 bool NotamConfigScreenState::showList() const
 {
-    return !m_loading && m_error.isEmpty() && !m_list.notams().isEmpty();
+    return !m_loading && m_error.isEmpty() && m_shown.rowCount() > 0;
 }
 
 QString NotamConfigScreenState::failureBanner() const
@@ -116,7 +114,7 @@ QString NotamConfigScreenState::failureBanner() const
 
 bool NotamConfigScreenState::allSelected() const
 {
-    const QList<Notam>& shown = m_list.notams();
+    const QList<Notam> shown = m_shown.notams();
     return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [this](const Notam& n) { return isSelected(n); });
 }
 
@@ -128,16 +126,8 @@ QString NotamConfigScreenState::forwardLabel() const
 
 void NotamConfigScreenState::refreshList()
 {
-    QList<Notam> shown;
-    const QString query = m_numberQuery.toLower();
-    for (const Notam& notam : std::as_const(m_fetched)) {
-        if (m_location != allLocations && notam.icaoLocation != m_location)
-            continue;
-        if (!query.isEmpty() && !notam.title.toLower().contains(query))
-            continue;
-        shown.append(notam);
-    }
-    m_list.setNotams(shown);
+    m_shown.setLocation(m_location == allLocations ? QString() : m_location);
+    m_shown.setNumberQuery(m_numberQuery);
     emit changed();
 }
 
@@ -159,6 +149,7 @@ void NotamConfigScreenState::search()
     m_setAside.clear();
     m_fetched.clear();
     m_searched = true;
+    m_list.setNotams(m_fetched);
     refreshList();
     Zone::spawn(_search(codes, ++m_request));
 }
@@ -186,6 +177,7 @@ QCoro::Task<> NotamConfigScreenState::_search(QStringList codes, int request)
     } else {
         m_error = u"Failed to fetch some NOTAMs: "_s + error;
     }
+    m_list.setNotams(m_fetched);
     refreshList();
 }
 
@@ -201,8 +193,8 @@ void NotamConfigScreenState::toggle(const Notam& notam)
 
 void NotamConfigScreenState::toggleAt(int row)
 {
-    if (row >= 0 && row < m_list.count())
-        toggle(m_list.notams().at(row));
+    if (row >= 0 && row < m_shown.rowCount())
+        toggle(m_shown.notamAt(row));
 }
 
 void NotamConfigScreenState::removeSelectedAt(int index)
@@ -215,7 +207,7 @@ void NotamConfigScreenState::removeSelectedAt(int index)
 
 void NotamConfigScreenState::setAllSelected(bool selected)
 {
-    const QList<Notam> shown = m_list.notams();
+    const QList<Notam> shown = m_shown.notams();
     for (const Notam& notam : shown) {
         const qsizetype at = m_selected.indexOf(notam);
         if (selected && at < 0)
@@ -228,9 +220,9 @@ void NotamConfigScreenState::setAllSelected(bool selected)
 
 void NotamConfigScreenState::previewAt(int row)
 {
-    if (row < 0 || row >= m_list.count())
+    if (row < 0 || row >= m_shown.rowCount())
         return;
-    const Notam& notam = m_list.notams().at(row);
+    const Notam& notam = m_shown.notamAt(row);
     pushPage(this, Page::NotamPreviewDialog, {{u"title"_s, notam.title}, {u"text"_s, notam.text}}, lcNotam,
              RouteOptions::dialog());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "briefing/WizardData.h"
+#include "NotamFilterModel.h"
 #include "NotamListModel.h"
 #include "NotamService.h"
 
@@ -40,7 +41,7 @@ class NotamConfigScreenState : public QObject {
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
     // The cards shown, and the chips of the selection in the order ticked.
-    Q_PROPERTY(NotamListModel* notams READ notams CONSTANT)
+    Q_PROPERTY(NotamFilterModel* notams READ notams CONSTANT)
     Q_PROPERTY(NotamListModel* selection READ selection CONSTANT)
     Q_PROPERTY(QString forwardLabel READ forwardLabel NOTIFY wizardChanged)
 public:
@@ -76,12 +77,12 @@ public:
     QString failureBanner() const;
 
     const QList<Notam>& fetched() const { return m_fetched; }
-    const QList<Notam>& displayed() const { return m_list.notams(); }
+    QList<Notam> displayed() const { return m_shown.notams(); }
     const QList<Notam>& selectedNotams() const { return m_selected; }
     bool isSelected(const Notam& notam) const { return m_selected.contains(notam); }
     bool allSelected() const;
     bool hasSelection() const { return !m_selected.isEmpty(); }
-    NotamListModel* notams() { return &m_list; }
+    NotamFilterModel* notams() { return &m_shown; }
     NotamListModel* selection() { return &m_chips; }
 
     QString forwardLabel() const;
@@ -109,7 +110,7 @@ signals:
 
 private:
     QCoro::Task<> _search(QStringList codes, int request);
-    // The cards shown follow the NOTAMs found and the filters.
+    // The cards shown follow the filters.
     void refreshList();
     void selectionChanged();
     QString failureText() const;
@@ -129,6 +130,8 @@ private:
     bool m_searched = false;
     QString m_error;
     int m_request = 0;
+    // The NOTAMs found, and those of them shown.
     NotamListModel m_list;
+    NotamFilterModel m_shown{&m_list};
     NotamListModel m_chips;
 };

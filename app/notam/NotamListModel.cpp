@@ -25,8 +25,6 @@ QVariant NotamListModel::data(const QModelIndex& index, int role) const
         return notam.classification;
     case SelectedRole:
         return m_isSelected ? m_isSelected(notam) : false;
-    case StepRole:
-        return QVariant::fromValue(m_step);
     default:
         return {};
     }
@@ -39,8 +37,7 @@ QHash<int, QByteArray> NotamListModel::roleNames() const
             {TextRole, "text"},
             {IcaoLocationRole, "icaoLocation"},
             {ClassificationRole, "classification"},
-            {SelectedRole, "selected"},
-            {StepRole, "step"}};
+            {SelectedRole, "selected"}};
 }
 
 void NotamListModel::setNotams(const QList<Notam>& notams)

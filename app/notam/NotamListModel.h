@@ -13,7 +13,7 @@ class NotamListModel : public QAbstractListModel {
     QML_UNCREATABLE("the NOTAM step's lists come from its state")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TitleRole, TextRole, IcaoLocationRole, ClassificationRole, SelectedRole, StepRole };
+    enum Role { IdRole = Qt::UserRole + 1, TitleRole, TextRole, IcaoLocationRole, ClassificationRole, SelectedRole };
 
     // Whether a record is in the selection.
     using IsSelected = std::function<bool(const Notam&)>;
@@ -28,8 +28,6 @@ public:
     const QList<Notam>& notams() const { return m_notams; }
     void setNotams(const QList<Notam>& notams);
     void setIsSelected(IsSelected isSelected) { m_isSelected = std::move(isSelected); }
-    // The state the rows' actions go to, as the role "step".
-    void setStep(QObject* step) { m_step = step; }
     // The selection changed: every row's check box is read again.
     void selectionChanged();
 
@@ -39,5 +37,4 @@ signals:
 private:
     QList<Notam> m_notams;
     IsSelected m_isSelected;
-    QObject* m_step = nullptr;
 };

@@ -4,5 +4,6 @@ skyvane_domain_sources(
 )
 skyvane_screen_sources(
     NotamConfigScreenState.cpp NotamConfigScreenState.h
+    NotamFilterModel.cpp NotamFilterModel.h
     NotamListModel.cpp NotamListModel.h
 )

@@ -12,6 +12,7 @@
 #include "TestMain.h"
 #include "ui/ThemeService.h"
 
+#include <QPointer>
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -260,7 +261,7 @@ private slots:
         // Found again with another text, it shows ticked; ticking all keeps the first record.
         api->notams[u"GMMX"_s][1] = NotamApiFixture::notam(u"GMMX"_s, 2, u"AMENDED TEXT"_s);
         QVERIFY(searchFor(state, u"GMMX"_s));
-        const QModelIndex row = state->notams()->index(1);
+        const QModelIndex row = state->notams()->index(1, 0);
         QCOMPARE(row.data(NotamListModel::SelectedRole).toBool(), true);
         QCOMPARE(row.data(NotamListModel::TextRole).toString(), u"AMENDED TEXT"_s);
         state->setAllSelected(true);
@@ -272,6 +273,40 @@ private slots:
         state->removeSelectedAt(0);
         QVERIFY(!state->hasSelection());
         QTRY_VERIFY(!findItem(top(), u"chips"_s)->isVisible());
+    }
+
+    // A key in the number field takes rows out of the list; the cards left are the same items,
+    // still ticked, and the list keeps its place while every row still matches.
+    void typingKeepsTheCardsShown()
+    {
+        api->add(u"GMMX"_s, 30);
+        NotamConfigScreenState* state = open({notamStep});
+        QQuickItem* page = top();
+        QVERIFY(searchFor(state, u"GMMX"_s));
+        QQuickItem* list = findItem(page, u"notamList"_s);
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 24), Q_ARG(int, 0)));
+        QVERIFY(harness->waitForFrame());
+        const QPointer<QQuickItem> card = findItem(page, u"card:A0025/26"_s);
+        QVERIFY(card);
+        QVERIFY(click(findItem(card, u"cardBox"_s)));
+        QTRY_VERIFY(state->hasSelection());
+        const qreal scrolled = list->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+
+        QVERIFY(click(findItem(page, u"numberField"_s)));
+        type("a0");
+        QCOMPARE(state->displayed().size(), 30);
+        QVERIFY(harness->waitForFrame());
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+        QCOMPARE(findItem(page, u"card:A0025/26"_s), card.data());
+
+        type("02");
+        QCOMPARE(state->displayed().size(), 10);  // A0020/26 ... A0029/26
+        QVERIFY(harness->waitForFrame());
+        QVERIFY(card);
+        QCOMPARE(findItem(page, u"card:A0025/26"_s), card.data());
+        QVERIFY(card->property("selected").toBool());
     }
 
     // Records without an id are told apart: each is ticked on its own and all reach the dossier.
