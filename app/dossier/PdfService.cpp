@@ -1,11 +1,9 @@
 #include "PdfService.h"
 
-#include "CheckWxAnswer.h"
 #include "DossierService.h"
 #include "PdfFlow.h"
 #include "core/AppException.h"
 #include "core/Logging.h"
-#include "core/UserMessage.h"
 #include "platform/Http.h"
 #include "platform/LocalFile.h"
 #include "platform/Settings.h"
@@ -27,12 +25,8 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
-#include "merge/PdfMergeModule.h"
+#include "PdfMergeLoader.h"
 #include "platform/AppAssets.h"
-#include "platform/AppDirectories.h"
-
-#include <QLibrary>
-#include <QMutex>
 
 using namespace Qt::StringLiterals;
 
@@ -357,31 +351,15 @@ QStringList urlsOf(const auto& charts)
     return urls;
 }
 
-QCoro::Task<std::pair<Http::Response, QString>> getQuietly(QNetworkRequest request, Http::Options options)
-{
-    std::pair<Http::Response, QString> answer;
-    try {
-        answer.first = co_await Http::get(request, options);
-    } catch (const Http::Error&) {
-        // The page reads a sentence; the address goes to the log.
-        answer.second = UserMessage::of(std::current_exception(), lcDossier(), UserMessage::Language::English);
-    } catch (const std::exception& e) {
-        answer.second = QString::fromUtf8(e.what());
-    }
-    co_return answer;
-}
-
 } // namespace
 
-PdfService::PdfService(QString apiKey, QString baseUrl) : m_apiKey(std::move(apiKey)), m_baseUrl(std::move(baseUrl))
+PdfService::PdfService(QString apiKey, QString baseUrl) : m_checkWx(std::move(apiKey), std::move(baseUrl))
 {
-    while (m_baseUrl.endsWith(u'/'))
-        m_baseUrl.chop(1);
 }
 
 void PdfService::setLimits(std::chrono::milliseconds opmet, std::chrono::milliseconds image)
 {
-    m_opmetLimit = opmet;
+    m_checkWx.setLimit(opmet);
     m_imageLimit = image;
 }
 
@@ -419,73 +397,9 @@ QString PdfService::dossierFileName(const QString& routeLabel, const QString& st
     return u"Dossier_"_s + label + u'_' + stamp + u".pdf"_s;
 }
 
-QCoro::Task<PdfService::CodeReports> PdfService::fetchCode(QString code)
-{
-    CodeReports out;
-    const auto request = [&](const QString& kind) {
-        QNetworkRequest r(QUrl(m_baseUrl + u'/' + kind + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(code))
-                               + u"/decoded"_s));
-        r.setRawHeader("X-API-Key", m_apiKey.toUtf8());
-        r.setRawHeader("Accept", "application/json");
-        Http::Options options;
-        options.timeout = m_opmetLimit;
-        options.maxBytes = 2 * 1024 * 1024;
-        return getQuietly(r, options);
-    };
-    auto metar = request(u"metar"_s);
-    auto taf = request(u"taf"_s);
-    std::pair<Http::Response, QString> answers[2];
-    answers[0] = co_await std::move(metar);
-    answers[1] = co_await std::move(taf);
-    const QString kinds[] = {u"METAR"_s, u"TAF"_s};
-    for (int i = 0; i < 2; ++i) {
-        const auto& [response, error] = answers[i];
-        try {
-            if (!error.isEmpty())
-                throw AppException(error);
-            if (response.status != 200) {
-                out.failures.append(kinds[i] + u" for "_s + code + u": "_s + QString::number(response.status));
-                continue;
-            }
-            const QString raw = CheckWxAnswer::reportText(response.body);
-            if (raw.isEmpty()) {
-                qCInfo(lcDossier).noquote() << u"[PDF] OPMET: "_s + kinds[i] + u" empty for "_s + code;
-                continue;
-            }
-            out.reports.insert(kinds[i], raw);
-        } catch (const AppException& e) {
-            qCWarning(lcDossier).noquote() << u"[PDF] OPMET: "_s + kinds[i] + u" for "_s + code + u" refused: "_s + e.message();
-            out.failures.append(u"OPMET "_s + code + u" error: "_s + e.message());
-            break;  // this code's later report is not handled
-        }
-    }
-    co_return out;
-}
-
 QCoro::Task<OpmetResult> PdfService::fetchOpmetsForDebug(QStringList icaos)
 {
-    OpmetResult result;
-    QStringList failures;
-    try {
-        std::vector<QCoro::Task<CodeReports>> pending;
-        for (const QString& code : icaos)
-            pending.push_back(fetchCode(code));
-        for (size_t i = 0; i < pending.size(); ++i) {
-            CodeReports reports = co_await std::move(pending[i]);
-            const QString& code = icaos.at(qsizetype(i));
-            if (!reports.reports.isEmpty())
-                result.data.insert(code, reports.reports);
-            if (!reports.failures.isEmpty()) {
-                result.failures[code] += reports.failures;
-                failures += reports.failures;
-            }
-        }
-        if (!failures.isEmpty() && result.data.isEmpty())
-            result.error = failures.join(u'\n');
-    } catch (const std::exception& e) {
-        result.error = QString::fromUtf8(e.what());
-    }
-    co_return result;
+    co_return co_await m_checkWx.fetchOpmets(std::move(icaos));
 }
 
 QCoro::Task<std::optional<QByteArray>> PdfService::fetchImage(QString url, std::chrono::milliseconds limit)
@@ -546,25 +460,6 @@ QByteArray PdfService::renderOwnPages(const DossierRequest& request, const QHash
 
 namespace {
 
-// An entry point of the merge module, loaded with its first use; null when it cannot be.
-template <typename Fn> Fn moduleEntry(const char* symbol, QString* error)
-{
-    static QMutex mutex;
-    static QLibrary* module = nullptr;
-    static QString failure;
-    const QMutexLocker lock(&mutex);
-    if (!module && failure.isEmpty()) {
-        auto* library = new QLibrary(AppDirectories::library() + u"/pdfmerge"_s);
-        if (library->load())
-            module = library;
-        else
-            failure = library->errorString();
-    }
-    Fn entry = module ? reinterpret_cast<Fn>(module->resolve(symbol)) : nullptr;
-    *error = module && !entry ? module->errorString() : failure;
-    return entry;
-}
-
 QByteArray readWhole(const QString& path)
 {
     QFile file(path);
@@ -599,7 +494,7 @@ QByteArray embedJpegs(const QByteArray& pdf, const QList<JpegChart>& charts)
     for (const QByteArray& name : names)
         jpegs.push_back(name.constData());
     QString unavailable;
-    const auto embed = moduleEntry<SkyvaneEmbedJpegsFn>(kSkyvaneEmbedJpegsSymbol, &unavailable);
+    const auto embed = PdfMergeLoader::embedJpegs(&unavailable);
     if (!embed)
         throw AppException(u"Les cartes n'ont pas pu être ajoutées: "_s + unavailable);
     char error[1024] = {};
@@ -634,7 +529,7 @@ QByteArray PdfService::mergePdfsNow(const QList<QByteArray>& parts)
         }
         const QString output = folder.filePath(u"merged_output.pdf"_s);
         QString unavailable;
-        const auto merge = moduleEntry<SkyvaneMergePdfsFn>(kSkyvaneMergePdfsSymbol, &unavailable);
+        const auto merge = PdfMergeLoader::mergePdfs(&unavailable);
         if (!merge)
             throw AppException(u"Failed to merge PDFs: "_s + unavailable);
         std::vector<QByteArray> names;

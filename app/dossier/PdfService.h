@@ -1,5 +1,6 @@
 #pragma once
 #include "charts/WizardCharts.h"
+#include "CheckWxClient.h"
 #include "notam/Notam.h"
 
 #include <QByteArray>
@@ -10,15 +11,6 @@
 #include <QStringList>
 #include <chrono>
 #include <optional>
-
-// What the OPMET pages print: per code, "METAR" and/or "TAF" raw texts; `error` only when no
-// airport gave any report and a request failed, or the fetch failed as a whole. `failures`
-// holds each code's failed requests, so that the pages can name them.
-struct OpmetResult {
-    QHash<QString, QHash<QString, QString>> data;
-    std::optional<QString> error;
-    QHash<QString, QStringList> failures;
-};
 
 // Everything one dossier is built from.
 struct DossierRequest {
@@ -37,14 +29,15 @@ struct DossierRequest {
 };
 
 // Builds the dossier PDF: OPMET, TEMSI, WINTEM and NOTAM pages of its own, then the attached
-// PDFs, merged into one file in the dossiers folder. Fetches METAR and TAF from CheckWX.
+// PDFs, merged into one file in the dossiers folder. Fetches METAR and TAF from CheckWX
+// (CheckWxClient).
 class PdfService {
 public:
     PdfService(QString apiKey, QString baseUrl);
     // Key and base address from the settings checkwx_key and checkwx_base.
     static PdfService fromSettings();
 
-    static constexpr std::chrono::milliseconds kOpmetLimit{20000};
+    static constexpr std::chrono::milliseconds kOpmetLimit = CheckWxClient::kLimit;
     static constexpr std::chrono::milliseconds kImageLimit{15000};
     // Each request's whole exchange, OPMET and chart images.
     void setLimits(std::chrono::milliseconds opmet, std::chrono::milliseconds image);
@@ -69,14 +62,6 @@ public:
     static QString dossierFileName(const QString& routeLabel, const QString& stamp);
 
 private:
-    struct CodeReports {
-        QHash<QString, QString> reports;  // "METAR", "TAF"
-        QStringList failures;
-    };
-    QCoro::Task<CodeReports> fetchCode(QString code);
-
-    QString m_apiKey;
-    QString m_baseUrl;
-    std::chrono::milliseconds m_opmetLimit = kOpmetLimit;
+    CheckWxClient m_checkWx;
     std::chrono::milliseconds m_imageLimit = kImageLimit;
 };

@@ -1,10 +1,12 @@
 skyvane_domain_sources(
     CheckWxAnswer.cpp CheckWxAnswer.h
+    CheckWxClient.cpp CheckWxClient.h
     CloudDossierService.cpp CloudDossierService.h
     DossierInfo.cpp DossierInfo.h
     DossierListModel.cpp DossierListModel.h
     DossierService.cpp DossierService.h
     PdfFlow.cpp PdfFlow.h
+    PdfMergeLoader.cpp PdfMergeLoader.h
     PdfService.cpp PdfService.h
 )
 skyvane_screen_sources(

@@ -315,39 +315,37 @@ QRectF PdfPageView::pageRect(int pageIndex) const
     return m_pageRects.at(pageIndex);
 }
 
+PdfViewport PdfPageView::viewport() const
+{
+    return PdfViewport{m_pageRects, m_documentSize, size(), m_zoom, m_scroll};
+}
+
 QRectF PdfPageView::visibleRect() const
 {
-    return QRectF(m_scroll / m_zoom, QSizeF(width(), height()) / m_zoom);
+    return viewport().visibleRect();
 }
 
 double PdfPageView::clampedZoom(double zoom) const
 {
-    if (!std::isfinite(zoom))
-        return m_zoom;
-    return std::clamp(zoom, minZoom(), maxZoom());
+    return viewport().clampedZoom(zoom, minZoom(), maxZoom());
 }
 
 double PdfPageView::fitZoom() const
 {
-    return clampedZoom(width() / m_documentSize.width());
+    return viewport().fitZoom(minZoom(), maxZoom());
 }
 
 void PdfPageView::placePages()
 {
-    const double gap = margin();
     const int count = m_document->pageCount();
-    double widest = 0;
+    QList<QSizeF> sizes;
+    sizes.reserve(count);
     for (int i = 0; i < count; ++i)
-        widest = qMax(widest, m_document->pageSize(i).width());
-    m_pageRects.clear();
-    m_pageRects.reserve(count);
-    double y = gap;
-    for (int i = 0; i < count; ++i) {
-        const QSizeF size = m_document->pageSize(i);
-        m_pageRects.append(QRectF(QPointF(gap + (widest - size.width()) / 2, y), size));
-        y += size.height() + gap;
-    }
-    m_documentSize = QSizeF(widest + 2 * gap, y);
+        sizes.append(m_document->pageSize(i));
+    PdfViewport placed;
+    placed.placePages(sizes, margin());
+    m_pageRects = placed.pageRects;
+    m_documentSize = placed.documentSize;
 }
 
 void PdfPageView::readPageSizes()
@@ -419,14 +417,7 @@ void PdfPageView::layoutPages()
 
 QPointF PdfPageView::clampedScroll(QPointF scroll, double zoom) const
 {
-    const double contentWidth = m_documentSize.width() * zoom;
-    const double contentHeight = m_documentSize.height() * zoom;
-    // A document smaller than the view sits in its middle.
-    const double x = contentWidth <= width() ? -(width() - contentWidth) / 2
-                                             : std::clamp(scroll.x(), 0.0, contentWidth - width());
-    const double y = contentHeight <= height() ? -(height() - contentHeight) / 2
-                                               : std::clamp(scroll.y(), 0.0, contentHeight - height());
-    return QPointF(x, y);
+    return viewport().clampedScroll(scroll, zoom);
 }
 
 void PdfPageView::setView(QPointF scroll, double zoom)
@@ -446,7 +437,7 @@ void PdfPageView::setView(QPointF scroll, double zoom)
 void PdfPageView::applyCenter(QPointF center, double zoom)
 {
     zoom = clampedZoom(zoom);
-    setView(center * zoom - QPointF(width() / 2, height() / 2), zoom);
+    setView(viewport().scrollCentring(center, zoom), zoom);
 }
 
 void PdfPageView::animateTo(QPointF center, double zoom, int durationMs, int pageIndex)
@@ -503,8 +494,7 @@ void PdfPageView::zoomAbout(QPointF viewPoint, double zoom)
     stopAnimation();
     zoom = clampedZoom(zoom);
     m_autoFit = false;
-    const QPointF documentPoint = (m_scroll + viewPoint) / m_zoom;
-    setView(documentPoint * zoom - viewPoint, zoom);
+    setView(viewport().scrollZoomingAbout(viewPoint, zoom), zoom);
 }
 
 void PdfPageView::updateCurrentPage()
@@ -513,35 +503,13 @@ void PdfPageView::updateCurrentPage()
         m_currentPage = -1;
         return;
     }
-    const QRectF visible = visibleRect();
-    if (m_targetPage >= 0 && m_targetPage < m_pageRects.size() && m_pageRects.at(m_targetPage).intersects(visible)) {
+    const PdfViewport view = viewport();
+    if (view.shows(m_targetPage)) {
         m_currentPage = m_targetPage;
         return;
     }
     m_targetPage = -1;
-    const double maxScroll = m_documentSize.height() * m_zoom - height();
-    if (maxScroll > 0 && m_scroll.y() >= maxScroll - 0.5) {
-        m_currentPage = int(m_pageRects.size()) - 1;  // at the end: the last page
-        return;
-    }
-    // The page that takes the most of the view.
-    int best = -1;
-    double bestArea = -1;
-    for (int page : visiblePages()) {
-        const QRectF shown = m_pageRects.at(page) & visible;
-        const double area = shown.width() * shown.height();
-        if (area > bestArea + 1e-9) {
-            best = page;
-            bestArea = area;
-        }
-    }
-    if (best < 0) {
-        // Between pages: the nearest one.
-        const auto it = std::lower_bound(m_pageRects.cbegin(), m_pageRects.cend(), visible.center().y(),
-                                         [](const QRectF& r, double y) { return r.bottom() < y; });
-        best = int(qMin<qsizetype>(it - m_pageRects.cbegin(), m_pageRects.size() - 1));
-    }
-    m_currentPage = best;
+    m_currentPage = view.mostShownPage();
 }
 
 void PdfPageView::viewChanged()
@@ -569,16 +537,9 @@ void PdfPageView::itemChange(ItemChange change, const ItemChangeData& value)
 
 QList<int> PdfPageView::visiblePages() const
 {
-    QList<int> pages;
     if (!m_laidOut)
-        return pages;
-    const QRectF visible = visibleRect();
-    auto it = std::lower_bound(m_pageRects.cbegin(), m_pageRects.cend(), visible.top(),
-                               [](const QRectF& r, double top) { return r.bottom() < top; });
-    for (; it != m_pageRects.cend() && it->top() <= visible.bottom(); ++it)
-        if (it->intersects(visible))
-            pages.append(int(it - m_pageRects.cbegin()));
-    return pages;
+        return {};
+    return viewport().visiblePages();
 }
 
 int PdfPageView::renderScale() const

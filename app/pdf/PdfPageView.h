@@ -2,6 +2,7 @@
 #include "PdfRenderQueue.h"
 #include "PdfViewerController.h"
 #include "PdfViewerParams.h"
+#include "PdfViewport.h"
 
 #include <QCoroTask>
 #include <QFutureWatcher>
@@ -109,6 +110,8 @@ private:
     void readPageSizes();
     void applyPageSizes(const PdfPageSizes& run);
 
+    // The view's arithmetic, at its present layout, size, scroll and zoom.
+    PdfViewport viewport() const;
     QPointF clampedScroll(QPointF scroll, double zoom) const;
     double clampedZoom(double zoom) const;
     double fitZoom() const;

@@ -7,4 +7,5 @@ skyvane_module_sources(pdfview
     PdfViewerController.cpp PdfViewerController.h
     PdfViewerParams.cpp PdfViewerParams.h
     PdfViewerScreenState.cpp PdfViewerScreenState.h
+    PdfViewport.cpp PdfViewport.h
 )

@@ -4,10 +4,10 @@
 #include "core/Console.h"
 #include "core/Zone.h"
 #include "InstallerCheck.h"
+#include "InstallerDownload.h"
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
-#include "platform/AppDirectories.h"
 #include "platform/FileOpener.h"
 #include "platform/Http.h"
 #include "platform/ProcessControl.h"
@@ -15,10 +15,6 @@
 #include "UpdateService.h"
 
 #include <QCoroTimer>
-#include <QDateTime>
-#include <QMetaEnum>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -26,26 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How much of a body Qt may hold before it is written out.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
-
-#ifdef Q_OS_WIN
-constexpr QLatin1StringView kInstallerExtension(".exe");
-#else
-constexpr QLatin1StringView kInstallerExtension(".deb");
-#endif
-
 using Console::say;
-
-// The start of a "content-range: bytes <first>-<last>/<size>" value; none when absent.
-std::optional<qint64> rangeStart(const QByteArray& contentRange)
-{
-    static const QRegularExpression pattern(u"^\\s*bytes\\s+(\\d+)-"_s);
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(contentRange));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1).toLongLong();
-}
 
 } // namespace
 
@@ -76,25 +53,17 @@ QCoro::Task<> UpdateRequiredPageState::checkAndShow()
         say(u"[UpdateService] Stack: at the navigation step of the update check"_s);
     }
 }
-
 UpdateRequiredPageState::UpdateRequiredPageState(QObject* parent) : QObject(parent)
 {
     m_speedTimer.setInterval(100);
     connect(&m_speedTimer, &QTimer::timeout, this, &UpdateRequiredPageState::updateSpeedLine);
-    m_stallTimer.setSingleShot(true);
-    connect(&m_stallTimer, &QTimer::timeout, this, [this] {
-        fail(u"no data for %1 ms"_s.arg(m_stallLimit.count()));
-    });
+    connect(&m_download, &InstallerDownload::progressed, this, &UpdateRequiredPageState::changed);
+    connect(&m_download, &InstallerDownload::completed, this, &UpdateRequiredPageState::onCompleted);
+    connect(&m_download, &InstallerDownload::failed, this, &UpdateRequiredPageState::onFailed);
 }
 
 // The page goes: the transfer stops, the partial file stays.
-UpdateRequiredPageState::~UpdateRequiredPageState()
-{
-    m_speedTimer.stop();
-    m_stallTimer.stop();
-    dropReply();
-    closeFile();
-}
+UpdateRequiredPageState::~UpdateRequiredPageState() = default;
 
 void UpdateRequiredPageState::setLatestVersion(const QString& value)
 {
@@ -128,173 +97,16 @@ void UpdateRequiredPageState::downloadAndRunInstaller()
     m_paused = false;
     m_launching = false;
     setStatus(u"Téléchargement…"_s);
-    m_progress = 0;
-    m_total = 0;
-    m_received = 0;
     m_startTime.start();
-    emit changed();
-    try {
-        // A folder of the program's own (owner only), not the shared temporary folder itself.
-        if (!m_folder) {
-            auto folder = std::make_unique<QTemporaryDir>(AppDirectories::temporary() + u"/Skyvane-update-XXXXXX"_s);
-            if (!folder->isValid())
-                throw AppException(u"No private temporary folder: "_s + folder->errorString());
-            folder->setAutoRemove(false);
-            m_folder = std::move(folder);
-        }
-        m_filePath = m_folder->path() + u"/Skyvane_Setup_"_s + QString::number(QDateTime::currentMSecsSinceEpoch())
-                     + kInstallerExtension;
-        _startOrResumeDownload(0);
-    } catch (...) {
-        say(u"[UpdateRequiredPage] Download failed (init): "_s + errorText(std::current_exception()));
-        fail({});
-    }
-}
-
-void UpdateRequiredPageState::_startOrResumeDownload(qint64 offset)
-{
-    ++m_generation;
     m_speedTimer.start();
-    dropReply();
-    closeFile();
-
-    const QUrl url(m_installerUrl);
-    if (!Http::isAllowed(url))
-        throw AppException(u"Address refused (only https reaches the network): "_s + Http::redacted(url));
-    QNetworkRequest request(url);
-    // The bytes as stored: a range counts them, so nothing may inflate them on the way.
-    request.setRawHeader("Accept-Encoding", "identity");
-    if (offset > 0)
-        request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-
-    m_offset = offset;
-    m_headTaken = false;
-    QNetworkReply* reply = Http::manager().get(request);
-    m_reply = reply;
-    reply->setReadBufferSize(kReadBufferBytes);
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
-        if (reply != m_reply)
-            return;
-        if (Http::isAllowed(target))
-            emit reply->redirectAllowed();
-        else
-            fail(u"redirect refused to "_s + Http::redacted(target));
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        if (reply == m_reply)
-            onHead();
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply == m_reply)
-            onData();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply == m_reply)
-            onFinished();
-    });
-    m_stallTimer.start(m_stallLimit);
+    // A start refused at once has already said so (failed).
+    m_download.start(m_installerUrl);
+    if (m_downloading)
+        emit changed();
 }
 
-void UpdateRequiredPageState::onHead()
+void UpdateRequiredPageState::onCompleted()
 {
-    if (m_headTaken)
-        return;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || (status >= 300 && status < 400))
-        return;  // no final answer yet (a redirect is being followed)
-    m_headTaken = true;
-    m_stallTimer.start(m_stallLimit);
-
-    const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    const qint64 length = lengthHeader.isValid() ? lengthHeader.toLongLong() : 0;
-    if (m_offset > 0 && status == 200) {
-        restartFromZero(length);
-        return;
-    }
-    // Only the answer to what was asked is written: the whole file, or the rest of it.
-    const bool accepted = m_offset > 0 ? status == 206 : status < 300;
-    if (!accepted) {
-        fail(u"HTTP %1"_s.arg(status));
-        return;
-    }
-    const QByteArray contentRange = m_reply->rawHeader("content-range");
-    if (m_offset > 0 && rangeStart(contentRange).value_or(m_offset) != m_offset) {
-        fail(u"the server sent another range than the one asked ("_s + QString::fromLatin1(contentRange) + u')');
-        return;
-    }
-    if (m_total == 0) {
-        if (length > 0)
-            m_total = m_offset + length;
-        if (!contentRange.isEmpty()) {
-            bool ok = false;
-            const qint64 size = contentRange.mid(contentRange.lastIndexOf('/') + 1).trimmed().toLongLong(&ok);
-            if (ok && size > 0)
-                m_total = size;
-        }
-    }
-    m_file.setFileName(m_filePath);
-    const QIODevice::OpenMode mode = m_offset == 0 ? QIODevice::WriteOnly | QIODevice::Truncate
-                                                   : QIODevice::WriteOnly | QIODevice::Append;
-    if (!m_file.open(mode)) {
-        fail(u"cannot write "_s + m_filePath + u": "_s + m_file.errorString());
-        return;
-    }
-    emit changed();
-    onData();
-}
-
-void UpdateRequiredPageState::onData()
-{
-    if (!m_file.isOpen() || !m_reply)
-        return;
-    const QByteArray chunk = m_reply->readAll();
-    if (chunk.isEmpty())
-        return;
-    m_stallTimer.start(m_stallLimit);
-    if (m_paused)
-        return;
-    if (m_file.write(chunk) != chunk.size()) {
-        fail(u"cannot write "_s + m_filePath + u": "_s + m_file.errorString());
-        return;
-    }
-    m_received += chunk.size();
-    if (m_total > 0) {
-        const double fraction = std::min(1.0, double(m_received) / double(m_total));
-        if (fraction - m_progress >= 0.001) {
-            m_progress = fraction;
-            emit changed();
-        }
-    }
-}
-
-void UpdateRequiredPageState::onFinished()
-{
-    onData();
-    if (!m_reply)
-        return;  // the last data failed the download
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const bool headTaken = m_headTaken;
-    dropReply();
-    m_stallTimer.stop();
-    if (error != QNetworkReply::NoError) {
-        const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-        fail(u"network error "_s + QString::fromLatin1(name ? name : "unknown"));
-        return;
-    }
-    if (!headTaken) {
-        fail(u"no answer"_s);
-        return;
-    }
-    // A body that stops short of the announced size is not an installer.
-    if (m_total > 0 && m_received < m_total) {
-        fail(u"the body ended after %1 of %2 bytes"_s.arg(m_received).arg(m_total));
-        return;
-    }
-    if (!closeFile()) {
-        fail(u"cannot write "_s + m_filePath);
-        return;
-    }
     m_speedTimer.stop();
     if (m_paused || !ScreenGuard::of(this))
         return;
@@ -304,38 +116,9 @@ void UpdateRequiredPageState::onFinished()
     Zone::spawn(_runInstaller());
 }
 
-void UpdateRequiredPageState::restartFromZero(qint64 length)
+void UpdateRequiredPageState::onFailed()
 {
-    // The server ignored the range: the file starts again from its first byte.
-    dropReply();
-    closeFile();
-    const int generation = ++m_generation;
-    QTimer::singleShot(10, this, [this, generation, length] {
-        if (generation != m_generation || !m_downloading || m_paused)
-            return;
-        if (QFile::exists(m_filePath))
-            QFile::remove(m_filePath);
-        m_received = 0;
-        m_progress = 0;
-        m_total = length;
-        emit changed();
-        try {
-            _startOrResumeDownload(0);
-        } catch (...) {
-            fail(errorText(std::current_exception()));
-        }
-    });
-}
-
-void UpdateRequiredPageState::fail(const QString& reason)
-{
-    if (!reason.isEmpty())
-        say(u"[UpdateRequiredPage] Download failed: "_s + reason);
-    ++m_generation;
-    dropReply();
-    closeFile();
     m_speedTimer.stop();
-    m_stallTimer.stop();
     m_downloading = false;
     m_paused = false;
     m_launching = false;
@@ -343,39 +126,14 @@ void UpdateRequiredPageState::fail(const QString& reason)
     emit changed();
 }
 
-void UpdateRequiredPageState::dropReply()
-{
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    if (!reply)
-        return;
-    disconnect(reply, nullptr, this, nullptr);
-    // A reply that has met an error is ending anyway; aborting it then makes Qt report a second.
-    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
-        reply->abort();
-    reply->deleteLater();
-}
-
-bool UpdateRequiredPageState::closeFile()
-{
-    if (!m_file.isOpen())
-        return true;
-    const bool flushed = m_file.flush();
-    m_file.close();
-    return flushed && m_file.error() == QFileDevice::NoError;
-}
-
 void UpdateRequiredPageState::pauseDownload()
 {
     if (!m_downloading || m_paused || m_launching)
         return;
-    ++m_generation;
     m_paused = true;
     setStatus(u"En pause"_s);
-    dropReply();
-    closeFile();
+    m_download.pause();
     m_speedTimer.stop();
-    m_stallTimer.stop();
     emit changed();
 }
 
@@ -387,30 +145,18 @@ void UpdateRequiredPageState::resumeDownload()
     m_startTime.start();
     setStatus(u"Reprise…"_s);
     emit changed();
-    try {
-        _startOrResumeDownload(m_received);
-    } catch (...) {
-        say(u"[UpdateRequiredPage] Download failed (resume): "_s + errorText(std::current_exception()));
-        fail({});
-    }
+    m_speedTimer.start();
+    m_download.resume();
 }
 
 void UpdateRequiredPageState::cancelDownload()
 {
     if (!m_downloading || m_launching)
         return;
-    ++m_generation;
     m_paused = false;
-    dropReply();
-    closeFile();
+    m_download.cancel();
     m_speedTimer.stop();
-    m_stallTimer.stop();
-    if (!m_filePath.isEmpty() && QFile::exists(m_filePath))
-        QFile::remove(m_filePath);
     m_downloading = false;
-    m_progress = 0;
-    m_total = 0;
-    m_received = 0;
     setStatus(std::nullopt);
     emit changed();
 }
@@ -419,7 +165,7 @@ void UpdateRequiredPageState::updateSpeedLine()
 {
     if (!ScreenGuard::of(this))
         return;
-    setStatus(speedLine(m_received, m_total, m_progress, m_startTime.isValid() ? m_startTime.elapsed() : 0));
+    setStatus(speedLine(m_download.received(), m_download.total(), m_download.progress(), m_startTime.isValid() ? m_startTime.elapsed() : 0));
     emit changed();
 }
 
@@ -442,7 +188,7 @@ QString UpdateRequiredPageState::speedLine(qint64 received, qint64 total, double
 QCoro::Task<> UpdateRequiredPageState::_runInstaller()
 {
     const auto alive = ScreenGuard::of(this);
-    const QString path = m_filePath;
+    const QString path = m_download.filePath();
     const QUrl address(m_installerUrl);
     QString refusal;
     try {

@@ -1,18 +1,14 @@
 #pragma once
+#include "InstallerDownload.h"
+
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
-#include <QPointer>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
-#include <memory>
 #include <optional>
-
-class QNetworkReply;
 
 // The blocking update page: the release it asks for, its notes, and the installer's download
 // (pause, resume, cancel), check and start: on Windows the installer program is run, elsewhere
@@ -56,14 +52,14 @@ public:
     QString status() const { return m_status.value_or(QString()); }
     bool failed() const { return m_status == kFailed; }
     bool launching() const { return m_launching; }
-    double progress() const { return m_progress; }
-    bool sizeKnown() const { return m_total > 0; }
-    qint64 total() const { return m_total; }
-    qint64 received() const { return m_received; }
+    double progress() const { return m_download.progress(); }
+    bool sizeKnown() const { return m_download.total() > 0; }
+    qint64 total() const { return m_download.total(); }
+    qint64 received() const { return m_download.received(); }
     // The installer file of the current or latest download; empty before the first.
-    QString filePath() const { return m_filePath; }
+    QString filePath() const { return m_download.filePath(); }
     // How long the transfer may go without a byte before it counts as failed.
-    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
+    void setStallLimit(std::chrono::milliseconds limit) { m_download.setStallLimit(limit); }
 
     Q_INVOKABLE void downloadAndRunInstaller();
     Q_INVOKABLE void pauseDownload();
@@ -86,15 +82,8 @@ signals:
     void changed();
 
 private:
-    // Throws AppException when the request cannot be made.
-    void _startOrResumeDownload(qint64 offset);
-    void onHead();
-    void onData();
-    void onFinished();
-    void restartFromZero(qint64 length);
-    void fail(const QString& reason);
-    void dropReply();
-    bool closeFile();
+    void onCompleted();
+    void onFailed();
     void updateSpeedLine();
     void setStatus(std::optional<QString> status);
     QCoro::Task<> _runInstaller();
@@ -108,22 +97,7 @@ private:
     bool m_paused = false;
     bool m_launching = false;
     std::optional<QString> m_status;
-    double m_progress = 0;
-    qint64 m_total = 0;
-    qint64 m_received = 0;
     QElapsedTimer m_startTime;
     QTimer m_speedTimer;
-    QTimer m_stallTimer;
-    std::chrono::milliseconds m_stallLimit{30000};
-
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_filePath;
-    QFile m_file;
-    // The request whose signals count; every other reply is ignored.
-    QPointer<QNetworkReply> m_reply;
-    qint64 m_offset = 0;
-    bool m_headTaken = false;
-    // Bumped by each start, pause, cancel and failure, so a delayed step of an earlier
-    // request does nothing.
-    int m_generation = 0;
+    InstallerDownload m_download;
 };

@@ -1,5 +1,6 @@
 skyvane_domain_sources(
     InstallerCheck.cpp InstallerCheck.h
+    InstallerDownload.cpp InstallerDownload.h
     UpdateManifest.cpp
     UpdateService.cpp UpdateService.h
     UpdateSignature.cpp UpdateSignature.h

@@ -1,9 +1,10 @@
-// The update page's download against a loopback server: the file written, the answers it
-// refuses, pause, resume and cancel, the check before the package is handed to the desktop's
-// installer, and what the page shows meanwhile.
+// The update page against a loopback server: what it shows while the installer downloads, is
+// paused, resumed, cancelled or fails, and the check before the package is handed to the
+// desktop's installer. The transfer itself is tst_installer_download's.
 #include "AwaitTask.h"
 #include "core/AppServices.h"
 #include "HttpFixtureServer.h"
+#include "InstallerServing.h"
 #include "navigation/Pages.h"
 #include "platform/FileOpener.h"
 #include "platform/PreferenceStore.h"
@@ -15,7 +16,6 @@
 #include "update/UpdateRequiredPageState.h"
 #include "update/UpdateSignature.h"
 
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QQuickItem>
 #include <QRandomGenerator>
@@ -68,14 +68,6 @@ public:
     }
 };
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-enum class Ranges { Honoured, Ignored };
-
 } // namespace
 
 class UpdateDownloadTest : public QObject {
@@ -92,24 +84,9 @@ class UpdateDownloadTest : public QObject {
     QString installerPath() const { return u"/Skyvane_Setup.deb"_s; }
     QString installerUrl() const { return server->url(installerPath()).toString(); }
 
-    // The installer, whole or from the asked offset, in slow pieces.
-    void serveInstaller(Ranges ranges, qsizetype chunk = 8192, int delayMs = 10, const QByteArray& bytes = {})
+    void serveInstaller(Ranges ranges, qsizetype chunk = 8192, int delayMs = 10)
     {
-        const QByteArray body = bytes.isEmpty() ? payload : bytes;
-        server->addHandler("GET", installerPath(), [body, ranges, chunk, delayMs](const Request& request) {
-            const QByteArray range = request.header("Range");
-            if (ranges == Ranges::Honoured && range.startsWith("bytes=")) {
-                const qsizetype from = range.mid(6).chopped(1).toLongLong();
-                return Response()
-                    .withStatus(206)
-                    .withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-'
-                                                     + QByteArray::number(body.size() - 1) + '/'
-                                                     + QByteArray::number(body.size()))
-                    .withBody(body.mid(from))
-                    .withChunks(chunk, delayMs);
-            }
-            return Response().withBody(body).withChunks(chunk, delayMs);
-        });
+        ::serveInstaller(*server, installerPath(), payload, ranges, chunk, delayMs);
     }
     void serveSignature(const QByteArray& text) { server->addRoute("GET", installerPath() + u".sig"_s, Response().withBody(text)); }
 
@@ -198,17 +175,6 @@ private slots:
         QCOMPARE(state->status(), u"Lancement de l'installateur…"_s);
         QCOMPARE(state->sizeKnown(), announced);
 
-        // In a folder of its own that only this user may enter.
-        const QFileInfo file(state->filePath());
-        QVERIFY2(QRegularExpression(u"^Skyvane_Setup_\\d+\\.deb$"_s).match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
-        const QFileInfo folder(file.absolutePath());
-        QVERIFY(folder.fileName().startsWith(u"Skyvane-update-"_s));
-        QCOMPARE(folder.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-        QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
-                 QFileDevice::Permissions());
-        // The request asked for the bytes as stored.
-        QCOMPARE(server->requests().first().header("Accept-Encoding"), QByteArray("identity"));
     }
 
     // The page as the user sees it: a failed download says so next to "Réessayer", and while the
@@ -285,16 +251,9 @@ private slots:
         QVERIFY2(harness.warnings.isEmpty(), qPrintable(harness.warnings.join(u'\n')));
     }
 
-    void pauseThenResume_data()
-    {
-        QTest::addColumn<Ranges>("ranges");
-        QTest::newRow("resume answered 206") << Ranges::Honoured;
-        QTest::newRow("resume answered 200") << Ranges::Ignored;
-    }
     void pauseThenResume()
     {
-        QFETCH(Ranges, ranges);
-        serveInstaller(ranges);
+        serveInstaller(Ranges::Honoured);
         auto state = page(installerUrl());
         state->downloadAndRunInstaller();
         QTRY_VERIFY(state->received() > 50 * 1024);
@@ -304,93 +263,55 @@ private slots:
         QCOMPARE(state->status(), u"En pause"_s);
         const qint64 kept = state->received();
         QVERIFY(kept < payload.size());
-        // The file holds exactly what was counted, and nothing arrives while paused: the
-        // aborted reply's end is not taken for the end of the download.
-        QCOMPARE(QFileInfo(state->filePath()).size(), kept);
         QTest::qWait(200);
         QCOMPARE(state->received(), kept);
+        QCOMPARE(state->status(), u"En pause"_s);
         QVERIFY(opener.opened.isEmpty());
         QVERIFY(process.exits.isEmpty());
 
         state->resumeDownload();
+        QVERIFY(!state->paused());
         QCOMPARE(state->status(), u"Reprise…"_s);
         QVERIFY(ended());
         QCOMPARE(process.exits, QList<int>{0});
         QCOMPARE(opener.bytes, QList<QByteArray>{payload});
         QCOMPARE(opener.opened, QStringList{state->filePath()});
-
-        QList<QByteArray> ranges_asked;
-        for (const Request& request : server->requests())
-            if (request.path == installerPath())
-                ranges_asked << request.header("Range");
-        const QByteArray asked = "bytes=" + QByteArray::number(kept) + '-';
-        if (ranges == Ranges::Honoured)
-            QCOMPARE(ranges_asked, (QList<QByteArray>{QByteArray(), asked}));
-        else  // ignored: the whole file again, from its first byte
-            QCOMPARE(ranges_asked, (QList<QByteArray>{QByteArray(), asked, QByteArray()}));
     }
 
     void failures_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("dropped mid-body") << "drop";
-        QTest::newRow("short of the announced total") << "short";
-        QTest::newRow("refused connection") << "refused";
         QTest::newRow("404") << "404";
-        QTest::newRow("500 at start") << "500";
-        QTest::newRow("stalled past the limit") << "stall";
         QTest::newRow("plain http to another host") << "http";
-        QTest::newRow("empty address") << "empty";
     }
     void failures()
     {
         QFETCH(QString, kind);
         QString url = installerUrl();
-        QTcpServer closed;
-        if (kind == u"drop"_s) {
-            server->addRoute("GET", installerPath(), Response().withBody(payload).withChunks(8192, 1).withDropAfter(100000));
-        } else if (kind == u"short"_s) {
-            server->addRoute("GET", installerPath(),
-                             Response().withBody(payload.left(1000)).withHeader("Content-Range", "bytes 0-999/5000"));
-        } else if (kind == u"refused"_s) {
-            QVERIFY(closed.listen(QHostAddress::LocalHost));
-            const quint16 port = closed.serverPort();
-            closed.close();
-            url = u"http://127.0.0.1:%1/Skyvane_Setup.deb"_s.arg(port);
-        } else if (kind == u"404"_s || kind == u"500"_s) {
-            server->addRoute("GET", installerPath(),
-                             Response().withStatus(kind.toInt()).withBody("#!/bin/sh\necho not an installer\n"));
-        } else if (kind == u"stall"_s) {
-            server->addRoute("GET", installerPath(), Response().withBody(payload).withChunks(1000, 60000));
-        } else if (kind == u"http"_s) {
+        if (kind == u"404"_s)
+            server->addRoute("GET", installerPath(), Response().withStatus(404).withBody("#!/bin/sh\necho not an installer\n"));
+        else
             url = u"http://example.com/Skyvane_Setup.deb"_s;
-        } else {
-            url.clear();
-        }
         auto state = page(url);
-        state->setStallLimit(std::chrono::milliseconds(300));
         state->downloadAndRunInstaller();
         QTRY_VERIFY_WITH_TIMEOUT(!state->downloading(), 10000);
         QCOMPARE(state->status(), kFailed);
+        QVERIFY(!state->paused());
         QTest::qWait(100);
+        QCOMPARE(state->status(), kFailed);
         QVERIFY(opener.opened.isEmpty());
         QVERIFY(process.exits.isEmpty());
-        // An error answer's body is never kept as the installer.
-        if (kind == u"404"_s || kind == u"500"_s)
-            QVERIFY(!fileBytes(state->filePath()).contains("not an installer"));
-
-        // "Réessayer" starts again, into a new file.
-        const QString first = state->filePath();
-        serveInstaller(Ranges::Honoured, 65536, 1);
-        if (kind == u"http"_s || kind == u"empty"_s || kind == u"refused"_s)
+        if (kind == u"http"_s)
             return;
+
+        // "Réessayer" starts again, and this time the package is handed over.
+        serveInstaller(Ranges::Honoured, 65536, 1);
         QTest::qWait(2);
-        // A limit no pause of a busy machine reaches: this download is not the one that stalls.
         state->setStallLimit(std::chrono::milliseconds(10000));
         state->downloadAndRunInstaller();
+        QCOMPARE(state->status(), u"Téléchargement…"_s);
         QVERIFY(ended());
-        QVERIFY(state->filePath() != first);
-        QCOMPARE(fileBytes(state->filePath()), payload);
+        QCOMPARE(opener.bytes, QList<QByteArray>{payload});
     }
 
     void resumeThatCannotReconnect()
@@ -403,40 +324,6 @@ private slots:
         QCOMPARE(state->status(), kFailed);
         QVERIFY(process.exits.isEmpty());
         server = std::make_unique<HttpFixtureServer>();
-    }
-
-    void resumeAnsweredWithAnError()
-    {
-        auto state = pausedDownload();
-        QVERIFY(state);
-        server->addRoute("GET", installerPath(), Response().withStatus(416).withBody("range not satisfiable"));
-        state->resumeDownload();
-        QTRY_VERIFY(!state->downloading());
-        QCOMPARE(state->status(), kFailed);
-        QVERIFY(!fileBytes(state->filePath()).contains("range not satisfiable"));
-    }
-
-    // A resume answered with another part of the file than the one asked: none of it is
-    // written after what is there, and no installer is checked or started.
-    void resumeAnsweredWithAnotherRange()
-    {
-        auto state = pausedDownload();
-        QVERIFY(state);
-        const qint64 kept = state->received();
-        server->addRoute("GET", installerPath(),
-                         Response()
-                             .withStatus(206)
-                             .withHeader("Content-Range", "bytes 0-" + QByteArray::number(payload.size() - 1) + '/'
-                                                              + QByteArray::number(payload.size()))
-                             .withBody(payload));
-        state->resumeDownload();
-        QTRY_VERIFY(!state->downloading());
-        QCOMPARE(state->status(), kFailed);
-        QCOMPARE(fileBytes(state->filePath()), payload.left(kept));
-        for (const Request& request : server->requests())
-            QVERIFY(request.path != installerPath() + u".sig"_s);
-        QVERIFY(opener.opened.isEmpty());
-        QVERIFY(process.exits.isEmpty());
     }
 
     void cancelRemovesTheFile()
@@ -456,14 +343,6 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!QFile::exists(path));
         QVERIFY(process.exits.isEmpty());
-
-        // A paused download is cancelled the same way.
-        state->downloadAndRunInstaller();
-        QTRY_VERIFY(state->received() > 0);
-        state->pauseDownload();
-        state->cancelDownload();
-        QVERIFY(!state->downloading());
-        QVERIFY(!QFile::exists(state->filePath()));
     }
 
     void refusedInstallers_data()
