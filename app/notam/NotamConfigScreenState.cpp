@@ -237,7 +237,7 @@ void NotamConfigScreenState::previewAt(int row)
 
 void NotamConfigScreenState::goForward()
 {
-    WizardData next = m_wizard;
+    WizardData next = m_wizard.handedTo(WizardStep::Notams);
     next.notams = m_selected;
     ChartStep::pushNextStep(this, WizardStep::Notams, next);
 }
