@@ -5,9 +5,9 @@
 #include "AwaitTask.h"
 #include "HttpFixtureServer.h"
 #include "PdfFixture.h"
-#include "briefing/WizardData.h"
+#include "wizard/WizardData.h"
 #include "dossier/DossierService.h"
-#include "dossier/GeneratedDossierScreenState.h"
+#include "dossier/DossierGeneration.h"
 #include "dossier/PdfService.h"
 
 #include <QBuffer>
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         const OpmetResult opmet = awaitTask(pdf.fetchOpmetsForDebug(codes));
-        const QString file = awaitTask(GeneratedDossierScreenState::_generatePdf(wizard, opmet, pdf));
+        const QString file = awaitTask(DossierGeneration::generate(wizard, opmet, pdf));
         const double ms = timer.nsecsElapsed() / 1e6;
         if (run > 0)  // the first run warms caches and fonts
             totals.append(ms);

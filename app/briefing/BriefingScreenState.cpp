@@ -2,7 +2,7 @@
 
 #include "core/Logging.h"
 #include "DatabaseService.h"
-#include "NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "navigation/Navigation.h"
 #include "platform/Settings.h"
 #include "ui/CreditLink.h"
@@ -61,7 +61,7 @@ void BriefingScreenState::pickedChanged()
 QVariantList BriefingScreenState::optionValues() const
 {
     QVariantList out;
-    const QList<WizardStep>& steps = NavigationService::steps();
+    const QList<WizardStepEntry>& steps = NavigationService::steps();
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const char32_t glyph = steps[i].icon;
         out.append(QVariantMap{{u"title"_s, steps[i].title},
@@ -81,7 +81,7 @@ QString BriefingScreenState::creditText() const
 QStringList BriefingScreenState::selectedOptions() const
 {
     QStringList titles;
-    const QList<WizardStep>& steps = NavigationService::steps();
+    const QList<WizardStepEntry>& steps = NavigationService::steps();
     for (qsizetype i = 0; i < steps.size(); ++i)
         if (m_on[i])
             titles.append(steps[i].title);
@@ -122,7 +122,7 @@ void BriefingScreenState::generate()
         return;
     }
     const QString airports = airportsCsv();
-    if (options.contains(NavigationService::metarStep) && airports.isEmpty()) {
+    if (WizardSteps::isTicked(options, WizardStep::Opmet) && airports.isEmpty()) {
         MessageBar::instance()->show(kNoAirport, QColor(Qt::red));
         return;
     }

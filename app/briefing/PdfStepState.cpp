@@ -1,10 +1,10 @@
 #include "PdfStepState.h"
 
-#include "charts/ChartStep.h"
+#include "wizard/ChartStep.h"
 #include "core/AppException.h"
 #include "core/Logging.h"
 #include "core/UserMessage.h"
-#include "NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "platform/FileDialogs.h"
 #include "platform/LocalFile.h"
 #include "ui/MessageBar.h"
@@ -24,8 +24,8 @@ bool looksLikePdf(const QByteArray& bytes)
 
 } // namespace
 
-PdfStepState::PdfStepState(QString step, QString defaultSourceName, QObject* parent)
-    : QObject(parent), m_step(std::move(step)), m_defaultSourceName(std::move(defaultSourceName)),
+PdfStepState::PdfStepState(WizardStep step, QString defaultSourceName, QObject* parent)
+    : QObject(parent), m_step(step), m_defaultSourceName(std::move(defaultSourceName)),
       m_sourceName(m_defaultSourceName)
 {
 }

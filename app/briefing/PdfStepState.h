@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardData.h"
+#include "wizard/WizardData.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -50,7 +50,7 @@ signals:
     void pdfChanged();
 
 protected:
-    PdfStepState(QString step, QString defaultSourceName, QObject* parent);
+    PdfStepState(WizardStep step, QString defaultSourceName, QObject* parent);
 
     // A PDF file chosen by the user and read whole.
     struct ChosenPdf {
@@ -86,7 +86,7 @@ protected:
     virtual void handOn(WizardData& next) const = 0;
 
 private:
-    const QString m_step;
+    const WizardStep m_step;
     const QString m_defaultSourceName;
     WizardData m_wizard;
     std::optional<QString> m_path;

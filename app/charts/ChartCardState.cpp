@@ -1,6 +1,6 @@
 #include "ChartCardState.h"
 
-#include "ChartStep.h"
+#include "wizard/ChartStep.h"
 #include "core/Logging.h"
 #include "navigation/Navigation.h"
 #include "navigation/Pages.h"

@@ -1,12 +1,12 @@
 #include "ChartStepState.h"
 
-#include "briefing/NavigationService.h"
-#include "ChartStep.h"
+#include "wizard/NavigationService.h"
+#include "wizard/ChartStep.h"
 
 using namespace Qt::StringLiterals;
 
-ChartStepState::ChartStepState(QString step, QString lastLabel, QString continueLabel, QObject* parent)
-    : QObject(parent), m_step(std::move(step)), m_lastLabel(std::move(lastLabel)),
+ChartStepState::ChartStepState(WizardStep step, QString lastLabel, QString continueLabel, QObject* parent)
+    : QObject(parent), m_step(step), m_lastLabel(std::move(lastLabel)),
       m_continueLabel(std::move(continueLabel))
 {
 }

@@ -1,13 +1,13 @@
 #pragma once
-#include "briefing/WizardData.h"
+#include "wizard/WizardData.h"
 
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // What the TEMSI and WINTEM steps share: the carried wizard data, the current one of the two
-// tabs, the chosen charts as chips, and the way on. A step gives its title for the sequencer
-// and the words of its forward button; it keeps the chosen charts in its own records.
+// tabs, the chosen charts as chips, and the way on. A step gives its `WizardStep` for the
+// sequencer and the words of its forward button; it keeps the chosen charts in its own records.
 class ChartStepState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -45,7 +45,7 @@ signals:
     void selectionChanged();
 
 protected:
-    ChartStepState(QString step, QString lastLabel, QString continueLabel, QObject* parent);
+    ChartStepState(WizardStep step, QString lastLabel, QString continueLabel, QObject* parent);
 
     // The labels of the chosen charts, in choice order.
     virtual QStringList chartLabels() const = 0;
@@ -58,7 +58,7 @@ protected:
     QVariantList cardEntry(const QString& key, QVariantMap fields) const;
 
 private:
-    const QString m_step;
+    const WizardStep m_step;
     const QString m_lastLabel;
     const QString m_continueLabel;
     WizardData m_wizard;

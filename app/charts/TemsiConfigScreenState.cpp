@@ -1,11 +1,11 @@
 #include "TemsiConfigScreenState.h"
 
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 
 using namespace Qt::StringLiterals;
 
 TemsiConfigScreenState::TemsiConfigScreenState(QObject* parent)
-    : ChartStepState(NavigationService::temsiStep, u"Generate Dossier"_s, u"Continue"_s, parent)
+    : ChartStepState(WizardStep::Temsi, u"Generate Dossier"_s, u"Continue"_s, parent)
 {
 }
 

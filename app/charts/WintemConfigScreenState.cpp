@@ -1,11 +1,11 @@
 #include "WintemConfigScreenState.h"
 
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 
 using namespace Qt::StringLiterals;
 
 WintemConfigScreenState::WintemConfigScreenState(QObject* parent)
-    : ChartStepState(NavigationService::wintemStep, u"Terminer"_s, u"Continuer"_s, parent),
+    : ChartStepState(WizardStep::Wintem, u"Terminer"_s, u"Continuer"_s, parent),
       m_enRouteAreas(m_service.getEnRouteCharts()), m_marocAreas(m_service.getMarocCharts())
 {
     m_selectedMarocLevel.choose(marocLevels(), 0);

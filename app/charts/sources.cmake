@@ -9,10 +9,8 @@ skyvane_domain_sources(
     WizardCharts.cpp WizardCharts.h
 )
 skyvane_screen_sources(
-    CentredFlow.cpp CentredFlow.h
     ChartCardState.cpp ChartCardState.h
     ChartImage.cpp ChartImage.h
-    ChartStep.cpp ChartStep.h
     ChartStepState.cpp ChartStepState.h
     FullScreenImageViewerState.cpp FullScreenImageViewerState.h
     TemsiConfigScreenState.cpp TemsiConfigScreenState.h

@@ -1,6 +1,6 @@
 #pragma once
 #include "PdfService.h"
-#include "briefing/WizardData.h"
+#include "wizard/WizardData.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -27,9 +27,6 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    // Builds, writes and records the dossier; starts the upload when a user is signed in.
-    // Answers the written file.
-    static QCoro::Task<QString> _generatePdf(WizardData wizard, OpmetResult opmet, PdfService pdf);
 
 signals:
     void changed();

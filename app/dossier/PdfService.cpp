@@ -7,6 +7,7 @@
 #include "platform/Http.h"
 #include "platform/LocalFile.h"
 #include "platform/Settings.h"
+#include "wizard/WizardStep.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -32,10 +33,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kOpmetStep = u"METAR / TAF / SIGMET"_s;
-const QString kTemsiStep = u"Carte TEMSI"_s;
-const QString kWintemStep = u"Carte WINTEM"_s;
-const QString kNotamStep = u"NOTAMs"_s;
+const QString kOpmetStep = WizardSteps::title(WizardStep::Opmet);
+const QString kTemsiStep = WizardSteps::title(WizardStep::Temsi);
+const QString kWintemStep = WizardSteps::title(WizardStep::Wintem);
+const QString kNotamStep = WizardSteps::title(WizardStep::Notams);
 const QString kDocumentTitle = u"Dossier de vol"_s;
 // The lines of a text that a page break never parts from its heading.
 constexpr int kKeptLines = 2;
@@ -51,9 +52,9 @@ struct JpegChart {
 constexpr int kStandInWidth = 3;
 constexpr int kFirstStandInHeight = 7919;
 QByteArray embedJpegs(const QByteArray& pdf, const QList<JpegChart>& charts);
-const QString kNavLogStep = u"LOG de Navigation"_s;
-const QString kFlightPlanStep = u"Plan de Vol"_s;
-const QString kBalanceStep = u"Masse et Centrage"_s;
+const QString kNavLogStep = WizardSteps::title(WizardStep::NavLog);
+const QString kFlightPlanStep = WizardSteps::title(WizardStep::FlightPlan);
+const QString kBalanceStep = WizardSteps::title(WizardStep::WeightBalance);
 
 const QColor kBlue(0x15, 0x65, 0xC0);
 const QColor kPink(0xE9, 0x1E, 0x63);

@@ -2,6 +2,7 @@ skyvane_domain_sources(
     CheckWxAnswer.cpp CheckWxAnswer.h
     CheckWxClient.cpp CheckWxClient.h
     CloudDossierService.cpp CloudDossierService.h
+    DossierGeneration.cpp DossierGeneration.h
     DossierInfo.cpp DossierInfo.h
     DossierListModel.cpp DossierListModel.h
     DossierService.cpp DossierService.h

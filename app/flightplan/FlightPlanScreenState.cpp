@@ -1,6 +1,6 @@
 #include "FlightPlanScreenState.h"
 
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "core/AppException.h"
 #include "core/Zone.h"
 #include "navigation/ScreenGuard.h"
@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 FlightPlanScreenState::FlightPlanScreenState(QObject* parent)
-    : PdfStepState(NavigationService::flightPlanStep, u"flight_plan.pdf"_s, parent)
+    : PdfStepState(WizardStep::FlightPlan, u"flight_plan.pdf"_s, parent)
 {
 }
 

@@ -1,6 +1,6 @@
 #include "WeightBalanceScreenState.h"
 
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "core/AppException.h"
 #include "core/Console.h"
 #include "core/Logging.h"
@@ -74,7 +74,7 @@ void WeightBalanceScreenState::setChartSize(QSizeF size)
 
 bool WeightBalanceScreenState::isLast() const
 {
-    return NavigationService::isLastScreen(NavigationService::weightBalanceStep, m_wizard.selectedOptions);
+    return NavigationService::isLastScreen(WizardStep::WeightBalance, m_wizard.selectedOptions);
 }
 
 QString WeightBalanceScreenState::forwardLabel() const
@@ -107,7 +107,7 @@ QCoro::Task<> WeightBalanceScreenState::_goForward()
 {
     const auto alive = ScreenGuard::of(this);
     std::optional<QByteArray> report;
-    if (m_wizard.selectedOptions.contains(NavigationService::weightBalanceStep)) {
+    if (WizardSteps::isTicked(m_wizard.selectedOptions, WizardStep::WeightBalance)) {
         QString failure;
         try {
             const AircraftLoadSheet* sheet = shownSheet();

@@ -1,7 +1,7 @@
 #pragma once
 #include "AircraftLoadSheet.h"
 #include "BalanceSheetPdfService.h"
-#include "briefing/WizardData.h"
+#include "wizard/WizardData.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "NavLogScreenState.h"
 
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "core/AppException.h"
 #include "core/Console.h"
 #include "core/Zone.h"
@@ -27,7 +27,7 @@ const NavLogDestination* destinationAt(int index)
 } // namespace
 
 NavLogScreenState::NavLogScreenState(QObject* parent)
-    : PdfStepState(NavigationService::navLogStep, u"nav_log.pdf"_s, parent), m_readAsset(&AppAssets::read)
+    : PdfStepState(WizardStep::NavLog, u"nav_log.pdf"_s, parent), m_readAsset(&AppAssets::read)
 {
 }
 

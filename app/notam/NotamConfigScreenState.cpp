@@ -1,7 +1,7 @@
 #include "NotamConfigScreenState.h"
 
-#include "briefing/NavigationService.h"
-#include "charts/ChartStep.h"
+#include "wizard/NavigationService.h"
+#include "wizard/ChartStep.h"
 #include "core/AppException.h"
 #include "core/Logging.h"
 #include "core/Zone.h"
@@ -120,7 +120,7 @@ bool NotamConfigScreenState::allSelected() const
 
 QString NotamConfigScreenState::forwardLabel() const
 {
-    return NavigationService::isLastScreen(NavigationService::notamStep, m_wizard.selectedOptions) ? u"Generate Dossier"_s
+    return NavigationService::isLastScreen(WizardStep::Notams, m_wizard.selectedOptions) ? u"Generate Dossier"_s
                                                                                                  : u"Continue"_s;
 }
 
@@ -229,11 +229,7 @@ void NotamConfigScreenState::previewAt(int row)
 
 void NotamConfigScreenState::goForward()
 {
-    WizardData next;
-    next.selectedOptions = m_wizard.selectedOptions;
-    next.airportsCsv = m_wizard.airportsCsv;
-    next.selectedTemsiCharts = m_wizard.selectedTemsiCharts;
-    next.selectedWintemCharts = m_wizard.selectedWintemCharts;
+    WizardData next = m_wizard.handedTo(WizardStep::Notams);
     next.notams = m_selected;
-    ChartStep::pushNextStep(this, NavigationService::notamStep, next);
+    ChartStep::pushNextStep(this, WizardStep::Notams, next);
 }

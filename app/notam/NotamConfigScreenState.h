@@ -1,5 +1,5 @@
 #pragma once
-#include "briefing/WizardData.h"
+#include "wizard/WizardData.h"
 #include "NotamFilterModel.h"
 #include "NotamListModel.h"
 #include "NotamService.h"

@@ -63,13 +63,6 @@ QString HomeScreenState::creditText() const
     return Settings::value(u"author_credit_text"_s);
 }
 
-std::pair<QUrl, QVariantMap> HomeScreenState::screen(const QString& name, const QString& title, QVariantMap properties)
-{
-    if (const std::optional<Page> page = Pages::named(name))
-        return {Pages::url(*page), properties};
-    return {Pages::url(Page::Upcoming), {{u"title"_s, title}}};
-}
-
 void HomeScreenState::open(int index)
 {
     if (index < 0 || index >= int(std::size(kEntries)))

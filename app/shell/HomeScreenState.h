@@ -25,10 +25,6 @@ public:
     Q_INVOKABLE void openOpmetBoard();
     Q_INVOKABLE void openCredit();
 
-    // The page of a screen by its name, or the plain page with `title` when the screen is not
-    // part of the program yet; and its construction values.
-    static std::pair<QUrl, QVariantMap> screen(const QString& name, const QString& title, QVariantMap properties = {});
-
 signals:
     void userChanged();
     void hoveredLabelChanged();

@@ -1,8 +1,8 @@
 // The briefing screen: its two checks, the airport list it hands to the wizard, the airport
 // suggestions, and a walk through the wizard's plain steps to the generation page.
 #include "briefing/BriefingScreenState.h"
-#include "briefing/NavigationService.h"
-#include "briefing/WizardData.h"
+#include "wizard/NavigationService.h"
+#include "wizard/WizardData.h"
 #include "core/AppException.h"
 #include "core/AppServices.h"
 #include "navigation/RootNavigator.h"
@@ -177,7 +177,7 @@ private slots:
         for (const QString& code : enRoute)
             briefing.enRoute()->choose(airport(code));
 
-        QStringList expectedOptions = NavigationService::stepTitles();
+        QStringList expectedOptions = WizardSteps::titles();
         for (int i = int(off.size()) - 1; i >= 0; --i)
             expectedOptions.removeAt(off[i]);
         briefing.generate();

@@ -5,8 +5,8 @@
 #include "AwaitTask.h"
 #include "briefing/BriefingScreenState.h"
 #include "briefing/DatabaseService.h"
-#include "briefing/NavigationService.h"
-#include "briefing/WizardData.h"
+#include "wizard/NavigationService.h"
+#include "wizard/WizardData.h"
 #include "ChartFixtures.h"
 #include "charts/ChartCardState.h"
 #include "charts/ChartImage.h"
@@ -291,8 +291,8 @@ private slots:
         QCOMPARE(briefing->airportsCsv(), u"GMMN,GMME"_s);
 
         // --- Only the chart sections stay on.
-        const QStringList charts{NavigationService::temsiStep, NavigationService::wintemStep};
-        for (const QString& option : NavigationService::stepTitles()) {
+        const QStringList charts{WizardSteps::title(WizardStep::Temsi), WizardSteps::title(WizardStep::Wintem)};
+        for (const QString& option : WizardSteps::titles()) {
             if (charts.contains(option))
                 continue;
             QQuickItem* toggle = findItem(briefingPage, u"switch:"_s + option);

@@ -1,7 +1,7 @@
 // The TEMSI and WINTEM wizard steps: their selections, the cards' time lines, the way on
 // through the sequencer, the chart images from a loopback chart server and the full-screen
 // viewer, driven through the screens' states and by clicks in an offscreen window.
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "ChartFixtures.h"
 #include "charts/ChartImage.h"
 #include "charts/FullScreenImageViewerState.h"
@@ -34,9 +34,9 @@ const QUrl kTemsi = Pages::url(Page::TemsiConfig);
 const QUrl kWintem = Pages::url(Page::WintemConfig);
 const QUrl kViewer = Pages::url(Page::FullScreenImageViewer);
 
-const QString temsi = NavigationService::temsiStep;
-const QString wintem = NavigationService::wintemStep;
-const QString notams = NavigationService::notamStep;
+const QString temsi = WizardSteps::title(WizardStep::Temsi);
+const QString wintem = WizardSteps::title(WizardStep::Wintem);
+const QString notams = WizardSteps::title(WizardStep::Notams);
 
 QString pathOf(const QString& address)
 {
@@ -406,10 +406,10 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("label");
-        const QString metar = NavigationService::metarStep;
+        const QString metar = WizardSteps::title(WizardStep::Opmet);
         QTest::newRow("temsi alone") << temsi << QStringList{temsi} << u"Generate Dossier"_s;
         QTest::newRow("temsi then wintem") << temsi << QStringList{temsi, wintem} << u"Continue"_s;
-        QTest::newRow("temsi then mass") << temsi << QStringList{metar, temsi, NavigationService::weightBalanceStep}
+        QTest::newRow("temsi then mass") << temsi << QStringList{metar, temsi, WizardSteps::title(WizardStep::WeightBalance)}
                                          << u"Continue"_s;
         QTest::newRow("temsi, unknown title") << temsi << QStringList{temsi, u"Météo"_s} << u"Generate Dossier"_s;
         QTest::newRow("wintem alone") << wintem << QStringList{wintem} << u"Terminer"_s;
@@ -437,12 +437,12 @@ private slots:
             auto* state = page->findChild<TemsiConfigScreenState*>();
             const TemsiChartRegion asie = temsiRegion(u"Asie"_s);
             state->toggleChartSelection(asie, asie.times.first());
-            QCOMPARE(state->isLast(), NavigationService::isLastScreen(temsi, options));
+            QCOMPARE(state->isLast(), NavigationService::isLastScreen(WizardStep::Temsi, options));
         } else {
             auto* state = page->findChild<WintemConfigScreenState*>();
             const WintemFlightLevel level = *state->selectedMarocLevel();
             state->toggleFromCard(true, level, level.times.first());
-            QCOMPARE(state->isLast(), NavigationService::isLastScreen(wintem, options));
+            QCOMPARE(state->isLast(), NavigationService::isLastScreen(WizardStep::Wintem, options));
         }
         QTRY_VERIFY(forward->isEnabled());
         click(forward);
@@ -456,7 +456,7 @@ private slots:
 
     void temsiHandsOnACopyInChoiceOrder()
     {
-        QQuickItem* page = openStep(kTemsi, wizardOf({NavigationService::metarStep, temsi, wintem}));
+        QQuickItem* page = openStep(kTemsi, wizardOf({WizardSteps::title(WizardStep::Opmet), temsi, wintem}));
         auto* state = page->findChild<TemsiConfigScreenState*>();
         QVERIFY(state);
         const TemsiChartRegion europe = temsiRegion(u"Europe"_s);
@@ -471,7 +471,7 @@ private slots:
         QQuickItem* next = top();
         QCOMPARE(urlOf(next), kWintem);
         const WizardData carried = next->property("wizard").value<WizardData>();
-        QCOMPARE(carried.selectedOptions, (QStringList{NavigationService::metarStep, temsi, wintem}));
+        QCOMPARE(carried.selectedOptions, (QStringList{WizardSteps::title(WizardStep::Opmet), temsi, wintem}));
         QCOMPARE(carried.airportsCsv, u"GMMN,GMME"_s);
         QCOMPARE(labelsOf(carried.selectedTemsiCharts),
                  (QStringList{u"Europe (12:00)"_s, u"Europe (06:00)"_s, u"Maroc TEMSI (00:00)"_s}));

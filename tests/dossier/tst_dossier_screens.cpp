@@ -9,11 +9,12 @@
 #include "QmlHarness.h"
 #include "ScriptedCloud.h"
 #include "TestMain.h"
-#include "briefing/WizardData.h"
+#include "wizard/WizardData.h"
 #include "cloud/local/LocalCloud.h"
 #include "core/AppException.h"
 #include "core/AppServices.h"
 #include "dossier/CloudDossierService.h"
+#include "dossier/DossierGeneration.h"
 #include "dossier/DossierService.h"
 #include "dossier/DossiersScreenState.h"
 #include "dossier/GeneratedDossierScreenState.h"
@@ -254,7 +255,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Stack trace: "_s));
         bool failed = false;
         try {
-            awaitTask(GeneratedDossierScreenState::_generatePdf(wizard, {}, PdfService::fromSettings()));
+            awaitTask(DossierGeneration::generate(wizard, {}, PdfService::fromSettings()));
         } catch (const AppException&) {
             failed = true;
         }
@@ -319,7 +320,7 @@ private slots:
         WizardData wizard;
         wizard.selectedOptions = {u"Carte TEMSI"_s};
         wizard.airportsCsv = csv;
-        const QString file = awaitTask(GeneratedDossierScreenState::_generatePdf(wizard, {}, PdfService::fromSettings()));
+        const QString file = awaitTask(DossierGeneration::generate(wizard, {}, PdfService::fromSettings()));
         const QList<DossierInfo> all = awaitTask(archive.listDossiers());
         QCOMPARE(all.size(), 1);
         QVERIFY(all.first().id.startsWith(idStart));

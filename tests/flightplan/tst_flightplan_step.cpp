@@ -1,7 +1,7 @@
 // The "Plan de Vol" step: a flight-plan PDF imported, shown, cleared and imported again, the
 // filing site opened in the browser (https only), and what the step hands on; driven through
 // the state and by clicks in an offscreen window.
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "FakeFileDialogs.h"
 #include "flightplan/FlightPlanScreenState.h"
 #include "HiddenQmlModule.h"
@@ -22,9 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString navLog = NavigationService::navLogStep;
-const QString flightPlan = NavigationService::flightPlanStep;
-const QString weightBalance = NavigationService::weightBalanceStep;
+const QString navLog = WizardSteps::title(WizardStep::NavLog);
+const QString flightPlan = WizardSteps::title(WizardStep::FlightPlan);
+const QString weightBalance = WizardSteps::title(WizardStep::WeightBalance);
 
 WizardData wizardOf(QStringList options)
 {

@@ -1,7 +1,7 @@
 // The "Masse et Centrage" step in an offscreen window: typing a load, the custom-aircraft
 // dialog, the chart on screen and its tooltips, and the way on to the generation page with the
 // balance sheet of the tab shown, made once however often the button is pressed.
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "massbalance/CgChart.h"
 #include "massbalance/CgChartItem.h"
 #include "massbalance/WeightBalanceScreenState.h"
@@ -154,7 +154,7 @@ private slots:
 
     void typingALoad()
     {
-        QQuickItem* page = openStep(wizardOf(NavigationService::stepTitles()));
+        QQuickItem* page = openStep(wizardOf(WizardSteps::titles()));
         QVERIFY(page);
         QQuickItem* tab = findItem(page, u"da40Tab"_s);
         QVERIFY(findText(tab, u"QX-TBK"_s));
@@ -185,7 +185,7 @@ private slots:
 
     void customAircraftThroughTheDialog()
     {
-        QQuickItem* page = openStep(wizardOf(NavigationService::stepTitles()));
+        QQuickItem* page = openStep(wizardOf(WizardSteps::titles()));
         QVERIFY(page);
         QQuickItem* tab = findItem(page, u"da40Tab"_s);
         AircraftLoadSheet* sheet = stateOf(page)->da40();
@@ -236,7 +236,7 @@ private slots:
     // the pointer over one shows its tooltip.
     void chartOnScreen()
     {
-        QQuickItem* page = openStep(wizardOf(NavigationService::stepTitles()));
+        QQuickItem* page = openStep(wizardOf(WizardSteps::titles()));
         QVERIFY(page);
         WeightBalanceScreenState* state = stateOf(page);
         const QStringList worked = {u"80"_s, u"70"_s, {}, u"10"_s, {}, u"20"_s, u"10"_s};
@@ -301,7 +301,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, aircraft);
         QFETCH(QString, other);
-        QQuickItem* page = openStep(wizardOf(NavigationService::stepTitles()));
+        QQuickItem* page = openStep(wizardOf(WizardSteps::titles()));
         QVERIFY(page);
         WeightBalanceScreenState* state = stateOf(page);
         if (tab == 1) {
@@ -325,7 +325,7 @@ private slots:
         QQuickItem* generation = top();
         QCOMPARE(generation->objectName(), u"generation"_s);
         const WizardData carried = carriedBy(generation);
-        QCOMPARE(carried.selectedOptions, NavigationService::stepTitles());
+        QCOMPARE(carried.selectedOptions, WizardSteps::titles());
         QCOMPARE(carried.airportsCsv, u"GMMN,GMME"_s);
         QCOMPARE(carried.selectedTemsiCharts.size(), 1);
         QCOMPARE(carried.navLogBytes, std::optional<QByteArray>("%PDF-log"));
@@ -347,7 +347,7 @@ private slots:
     // A balance sheet that cannot be made is said, and the wizard goes on without it.
     void reportFailure()
     {
-        QQuickItem* page = openStep(wizardOf(NavigationService::stepTitles()));
+        QQuickItem* page = openStep(wizardOf(WizardSteps::titles()));
         QVERIFY(page);
         WeightBalanceScreenState* state = stateOf(page);
         // Larger than any chart can be drawn.
@@ -365,20 +365,20 @@ private slots:
     // Reached without the step ticked, nothing is made.
     void notTicked()
     {
-        QQuickItem* page = openStep(wizardOf({NavigationService::notamStep}));
+        QQuickItem* page = openStep(wizardOf({WizardSteps::title(WizardStep::Notams)}));
         QVERIFY(page);
         const int depth = nav->depth();
         stateOf(page)->goForward();
         QTRY_COMPARE(nav->depth(), depth + 1);
         const WizardData carried = carriedBy(top());
         QVERIFY(!carried.balanceSheetBytes);
-        QCOMPARE(carried.selectedOptions, QStringList{NavigationService::notamStep});
+        QCOMPARE(carried.selectedOptions, QStringList{WizardSteps::title(WizardStep::Notams)});
         QVERIFY(!MessageBar::instance()->isVisible());
     }
 
     void quitAndBack()
     {
-        QQuickItem* page = openStep(wizardOf(NavigationService::stepTitles()));
+        QQuickItem* page = openStep(wizardOf(WizardSteps::titles()));
         QVERIFY(page);
         QVERIFY(click(findItem(page, u"quitButton"_s)));
         QTRY_COMPARE(nav->depth(), 1);

@@ -3,7 +3,7 @@
 // and what the step hands on; driven through the state and by clicks in an offscreen window.
 // Ends with the walk of a pre-filled log and an imported flight plan to the generation page.
 #include "AwaitTask.h"
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "FakeFileDialogs.h"
 #include "flightplan/FlightPlanScreenState.h"
 #include "HiddenQmlModule.h"
@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString navLog = NavigationService::navLogStep;
-const QString flightPlan = NavigationService::flightPlanStep;
+const QString navLog = WizardSteps::title(WizardStep::NavLog);
+const QString flightPlan = WizardSteps::title(WizardStep::FlightPlan);
 
 QByteArray assetBytes(const QString& path)
 {

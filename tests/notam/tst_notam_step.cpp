@@ -1,7 +1,7 @@
 // The "NOTAMs" wizard step against a loopback NOTAM service: searching, the location and
 // number filters, the selection and its select-all box, the failures shown, overlapping
 // searches, the preview and the way on, through the step's state and by clicks offscreen.
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "core/AppServices.h"
 #include "NotamApiFixture.h"
 #include "notam/NotamConfigScreenState.h"
@@ -19,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString notamStep = NavigationService::notamStep;
-const QString navLogStep = NavigationService::navLogStep;
+const QString notamStep = WizardSteps::title(WizardStep::Notams);
+const QString navLogStep = WizardSteps::title(WizardStep::NavLog);
 
 QStringList titlesOf(const QList<Notam>& notams)
 {

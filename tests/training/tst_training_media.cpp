@@ -3,7 +3,6 @@
 #include "TestMain.h"
 #include "library/CatalogueScreenState.h"
 #include "navigation/Pages.h"
-#include "shell/HomeScreenState.h"
 #include "training/media/EnglishL4State.h"
 #include "training/media/TrainingMedia.h"
 
@@ -50,7 +49,7 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(int, page);
-        QCOMPARE(HomeScreenState::screen(screen, u"x"_s).first, Pages::url(Page(page)));
+        QCOMPARE(Pages::name(Page(page)), screen);
     }
 
     void folders()

@@ -1,29 +1,16 @@
 #include "CplScreenState.h"
 
-#include "navigation/RootNavigator.h"
-#include "navigation/ScreenGuard.h"
-#include "shell/HomeScreenState.h"
-
-using namespace Qt::StringLiterals;
-
-namespace {
-void open(const QObject* from, const QString& name, const QString& title)
-{
-    if (RootNavigator* nav = ScreenGuard::navigatorOf(from)) {
-        const auto [url, properties] = HomeScreenState::screen(name, title);
-        nav->push(url, properties);
-    }
-}
-} // namespace
+#include "core/Logging.h"
+#include "navigation/Navigation.h"
 
 void CplScreenState::openQcm()
 {
-    open(this, u"QcmCategoryScreen"_s, u"QCM"_s);
+    pushPage(this, Page::QcmCategory, {}, lcTraining);
 }
 
 void CplScreenState::openQr()
 {
-    open(this, u"QrScreen"_s, u"Q/R"_s);
+    pushPage(this, Page::Qr, {}, lcTraining);
 }
 
 int CplScreenState::tileWidth(double availableWidth)

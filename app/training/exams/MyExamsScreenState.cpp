@@ -8,7 +8,7 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
-#include "shell/HomeScreenState.h"
+#include "navigation/Navigation.h"
 #include "training/TrainingDates.h"
 #include "training/TrainingDialogs.h"
 #include "training/TrainingMirror.h"
@@ -189,11 +189,7 @@ void MyExamsScreenState::review(int row)
     const ExamRecord* r = at(row);
     if (!r)
         return;
-    if (RootNavigator* nav = ScreenGuard::navigatorOf(this)) {
-        const auto [url, properties] = HomeScreenState::screen(u"ExamReviewScreen"_s, u"Révision de l'examen"_s,
-                                                               {{u"record"_s, r->toVariant()}});
-        nav->push(url, properties);
-    }
+    pushPage(this, Page::ExamReview, {{u"record"_s, r->toVariant()}}, lcTraining);
 }
 
 void MyExamsScreenState::deleteOne(int row)

@@ -5,7 +5,8 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
-#include "shell/HomeScreenState.h"
+#include "core/Logging.h"
+#include "navigation/Navigation.h"
 #include "training/TrainingDates.h"
 
 #include <QJSValue>
@@ -52,8 +53,7 @@ QString QcmResultsScreenState::formatDate(const QDateTime& date)
 void QcmResultsScreenState::tryAgain()
 {
     if (RootNavigator* nav = ScreenGuard::navigatorOf(this)) {
-        const auto [url, properties] = HomeScreenState::screen(u"QcmCategoryScreen"_s, u"QCM"_s);
-        nav->pushAndRemoveUntil(url, properties, isFirstRoute);
+        nav->pushAndRemoveUntil(Pages::url(Page::QcmCategory), {}, isFirstRoute);
     }
 }
 
@@ -64,17 +64,10 @@ void QcmResultsScreenState::retestMistakes()
 
 void QcmResultsScreenState::review()
 {
-    if (RootNavigator* nav = ScreenGuard::navigatorOf(this)) {
-        const auto [url, properties] = HomeScreenState::screen(u"ExamReviewScreen"_s, u"Révision de l'examen"_s,
-                                                               {{u"record"_s, m_record.toVariant()}});
-        nav->push(url, properties);
-    }
+    pushPage(this, Page::ExamReview, {{u"record"_s, m_record.toVariant()}}, lcTraining);
 }
 
 void QcmResultsScreenState::openExams()
 {
-    if (RootNavigator* nav = ScreenGuard::navigatorOf(this)) {
-        const auto [url, properties] = HomeScreenState::screen(u"MyExamsScreen"_s, u"Mes examens"_s);
-        nav->push(url, properties);
-    }
+    pushPage(this, Page::MyExams, {}, lcTraining);
 }

@@ -5,7 +5,8 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
-#include "shell/HomeScreenState.h"
+#include "core/Logging.h"
+#include "navigation/Navigation.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -227,16 +228,6 @@ void QcmCategoryScreenState::startQuiz()
         nav->push(page->first, page->second);
 }
 
-namespace {
-void pushNamed(const QObject* from, const QString& name, const QString& title)
-{
-    if (RootNavigator* nav = ScreenGuard::navigatorOf(from)) {
-        const auto [url, properties] = HomeScreenState::screen(name, title);
-        nav->push(url, properties);
-    }
-}
-} // namespace
-
 void QcmCategoryScreenState::back()
 {
     if (RootNavigator* nav = ScreenGuard::navigatorOf(this))
@@ -245,7 +236,7 @@ void QcmCategoryScreenState::back()
 
 void QcmCategoryScreenState::openExams()
 {
-    pushNamed(this, u"MyExamsScreen"_s, u"Mes examens"_s);
+    pushPage(this, Page::MyExams, {}, lcTraining);
 }
 
 void QcmCategoryScreenState::openBookmarks()

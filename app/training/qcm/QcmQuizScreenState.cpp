@@ -6,7 +6,6 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
-#include "shell/HomeScreenState.h"
 #include "ui/MessageBar.h"
 #include "training/TrainingDates.h"
 #include "training/TrainingDialogs.h"
@@ -554,8 +553,7 @@ QCoro::Task<> QcmQuizScreenState::_close(bool toHub)
     if (!nav)
         co_return;
     if (toHub) {
-        const auto [url, properties] = HomeScreenState::screen(u"CplScreen"_s, u"CPL"_s);
-        nav->pushAndRemoveUntil(url, properties, isFirstRoute);
+        nav->pushAndRemoveUntil(Pages::url(Page::Cpl), {}, isFirstRoute);
     } else {
         nav->maybePop();
     }
@@ -578,9 +576,9 @@ QCoro::Task<> QcmQuizScreenState::_finishExam()
         co_return;
     emit leaving();
     if (RootNavigator* nav = ScreenGuard::navigatorOf(this)) {
-        const auto [url, properties] = HomeScreenState::screen(
-            u"QcmResultsScreen"_s, u"Résultats"_s,
-            {{u"score"_s, m_score}, {u"total"_s, int(m_questions.size())}, {u"record"_s, record.toVariant()}});
+        const QUrl url = Pages::url(Page::QcmResults);
+        const QVariantMap properties{
+            {u"score"_s, m_score}, {u"total"_s, int(m_questions.size())}, {u"record"_s, record.toVariant()}};
         // The results take the run's own place: a dialog of the run still open goes with it.
         const qsizetype mine = nav->routes().indexOf(ScreenGuard::routeOf(this));
         if (mine < 0)

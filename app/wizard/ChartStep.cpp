@@ -1,6 +1,6 @@
 #include "ChartStep.h"
 
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "core/Logging.h"
 #include "navigation/Navigation.h"
 
@@ -9,7 +9,7 @@
 
 namespace ChartStep {
 
-void pushNextStep(const QObject* from, const QString& step, const WizardData& next)
+void pushNextStep(const QObject* from, WizardStep step, const WizardData& next)
 {
     if (const std::optional<PageRoute> route = NavigationService::getNextScreenRoute(step, next))
         pushPage(from, route->page, route->properties, lcCharts);

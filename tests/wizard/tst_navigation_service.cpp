@@ -1,6 +1,6 @@
 // The dossier wizard's sequencer: the step order over every option set, and what each page
 // is built with.
-#include "briefing/NavigationService.h"
+#include "wizard/NavigationService.h"
 #include "QmlHarness.h"
 #include "TestMain.h"
 
@@ -9,19 +9,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct Step {
+    WizardStep step;
     QString title;
     QString screen;  // empty: no page of its own
 };
 
 // The wizard's order as the dossier expects it, written out independently of the sequencer.
 const QList<Step> kOrder = {
-    {u"METAR / TAF / SIGMET"_s, {}},
-    {u"Carte TEMSI"_s, u"TemsiConfigScreen"_s},
-    {u"Carte WINTEM"_s, u"WintemConfigScreen"_s},
-    {u"NOTAMs"_s, u"NotamConfigScreen"_s},
-    {u"LOG de Navigation"_s, u"NavLogScreen"_s},
-    {u"Plan de Vol"_s, u"FlightPlanScreen"_s},
-    {u"Masse et Centrage"_s, u"WeightBalanceScreen"_s},
+    {WizardStep::Opmet, u"METAR / TAF / SIGMET"_s, {}},
+    {WizardStep::Temsi, u"Carte TEMSI"_s, u"TemsiConfigScreen"_s},
+    {WizardStep::Wintem, u"Carte WINTEM"_s, u"WintemConfigScreen"_s},
+    {WizardStep::Notams, u"NOTAMs"_s, u"NotamConfigScreen"_s},
+    {WizardStep::NavLog, u"LOG de Navigation"_s, u"NavLogScreen"_s},
+    {WizardStep::FlightPlan, u"Plan de Vol"_s, u"FlightPlanScreen"_s},
+    {WizardStep::WeightBalance, u"Masse et Centrage"_s, u"WeightBalanceScreen"_s},
 };
 const QString kGeneration = u"GeneratedDossierScreen"_s;
 
@@ -38,12 +39,12 @@ WizardData carriedBy(const PageRoute& route)
     return value.value<WizardData>();
 }
 
-QString titleOf(const QUrl& page)
+std::optional<WizardStep> stepOf(const QUrl& page)
 {
     for (const Step& step : kOrder)
         if (!step.screen.isEmpty() && pageOf(step.screen) == page)
-            return step.title;
-    return {};
+            return step.step;
+    return std::nullopt;
 }
 
 // Everything a walk can carry, each value distinct.
@@ -81,6 +82,8 @@ QStringList imageUrls(const WizardData& data)
 
 } // namespace
 
+Q_DECLARE_METATYPE(WizardStep)
+
 class NavigationServiceTest : public QObject {
     Q_OBJECT
 
@@ -107,7 +110,7 @@ private slots:
                 bool laterTicked = false;
                 for (int j = i + 1; j < kOrder.size(); ++j)
                     laterTicked = laterTicked || (mask & (1 << j));
-                QVERIFY2(NavigationService::isLastScreen(kOrder[i].title, options) == !laterTicked,
+                QVERIFY2(NavigationService::isLastScreen(kOrder[i].step, options) == !laterTicked,
                          qPrintable(u"mask %1, step %2"_s.arg(mask).arg(kOrder[i].title)));
             }
 
@@ -115,9 +118,9 @@ private slots:
             PageRoute route = NavigationService::getFirstScreenRoute(u"GMMN"_s, options);
             walked << route.page;
             while (route.page != pageOf(kGeneration) && walked.size() <= kOrder.size()) {
-                const QString title = titleOf(route.page);
-                QVERIFY2(!title.isEmpty(), qPrintable(route.page.toString()));
-                const std::optional<PageRoute> next = NavigationService::getNextScreenRoute(title, carriedBy(route));
+                const std::optional<WizardStep> step = stepOf(route.page);
+                QVERIFY2(step, qPrintable(route.page.toString()));
+                const std::optional<PageRoute> next = NavigationService::getNextScreenRoute(*step, carriedBy(route));
                 QVERIFY(next);
                 route = *next;
                 walked << route.page;
@@ -128,13 +131,24 @@ private slots:
         }
     }
 
-    void titlesOutsideTheOrder()
+    // The steps, their order and their titles; a title outside the seven names no step.
+    void theStepTable()
     {
-        const QStringList all = {kOrder[0].title, kOrder[3].title, kOrder[6].title};
-        QVERIFY(NavigationService::isLastScreen(u"Carte SIGWX"_s, all));
-        QVERIFY(NavigationService::isLastScreen(u"notams"_s, all));
-        QVERIFY(!NavigationService::getNextScreenRoute(u"Carte SIGWX"_s, fullData(all)));
-        QVERIFY(!NavigationService::getNextScreenRoute(QString(), fullData(all)));
+        QList<WizardStep> order;
+        QStringList titles;
+        for (const Step& step : kOrder) {
+            order << step.step;
+            titles << step.title;
+            QCOMPARE(WizardSteps::title(step.step), step.title);
+            QCOMPARE(WizardSteps::titled(step.title), std::optional<WizardStep>(step.step));
+        }
+        QCOMPARE(WizardSteps::all(), order);
+        QCOMPARE(WizardSteps::titles(), titles);
+        QCOMPARE(WizardSteps::titled(u"Carte SIGWX"), std::nullopt);
+        QCOMPARE(WizardSteps::titled(u"notams"), std::nullopt);
+        QCOMPARE(WizardSteps::titled(QString()), std::nullopt);
+        QVERIFY(WizardSteps::isTicked({u"Météo locale"_s, kOrder[3].title}, WizardStep::Notams));
+        QVERIFY(!WizardSteps::isTicked({u"notams"_s, kOrder[2].title}, WizardStep::Notams));
     }
 
     void firstRoute_data()
@@ -167,8 +181,8 @@ private slots:
     void metarAndNotamsMakeTheNotamStepTheLast()
     {
         const QStringList options = {kOrder[0].title, kOrder[3].title};
-        QVERIFY(NavigationService::isLastScreen(kOrder[3].title, options));
-        const std::optional<PageRoute> next = NavigationService::getNextScreenRoute(kOrder[3].title, fullData(options));
+        QVERIFY(NavigationService::isLastScreen(WizardStep::Notams, options));
+        const std::optional<PageRoute> next = NavigationService::getNextScreenRoute(WizardStep::Notams, fullData(options));
         QVERIFY(next);
         QCOMPARE(next->page, pageOf(kGeneration));
     }
@@ -176,7 +190,7 @@ private slots:
     // What each page is built with, when the previous step hands on everything there is.
     void carriedValues_data()
     {
-        QTest::addColumn<QString>("from");
+        QTest::addColumn<WizardStep>("from");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("planPathGiven");
         QTest::addColumn<QString>("screen");
@@ -189,27 +203,27 @@ private slots:
                       notams = kOrder[3].title, navLog = kOrder[4].title, plan = kOrder[5].title,
                       wb = kOrder[6].title;
         QTest::newRow("TEMSI gets no earlier selection")
-            << metar << QStringList{metar, temsi} << true << u"TemsiConfigScreen"_s << false << false << false << false << false;
+            << WizardStep::Opmet << QStringList{metar, temsi} << true << u"TemsiConfigScreen"_s << false << false << false << false << false;
         QTest::newRow("WINTEM gets the TEMSI charts")
-            << temsi << QStringList{temsi, wintem} << true << u"WintemConfigScreen"_s << true << false << false << false << false;
+            << WizardStep::Temsi << QStringList{temsi, wintem} << true << u"WintemConfigScreen"_s << true << false << false << false << false;
         QTest::newRow("NOTAMs get both chart lists")
-            << wintem << QStringList{wintem, notams} << true << u"NotamConfigScreen"_s << true << true << false << false << false;
+            << WizardStep::Wintem << QStringList{wintem, notams} << true << u"NotamConfigScreen"_s << true << true << false << false << false;
         QTest::newRow("the navigation log gets everything")
-            << notams << QStringList{notams, navLog} << true << u"NavLogScreen"_s << true << true << true << true << true;
+            << WizardStep::Notams << QStringList{notams, navLog} << true << u"NavLogScreen"_s << true << true << true << true << true;
         QTest::newRow("the flight plan gets everything")
-            << navLog << QStringList{navLog, plan} << true << u"FlightPlanScreen"_s << true << true << true << true << true;
+            << WizardStep::NavLog << QStringList{navLog, plan} << true << u"FlightPlanScreen"_s << true << true << true << true << true;
         QTest::newRow("mass and balance gets everything")
-            << plan << QStringList{plan, wb} << true << u"WeightBalanceScreen"_s << true << true << true << true << true;
+            << WizardStep::FlightPlan << QStringList{plan, wb} << true << u"WeightBalanceScreen"_s << true << true << true << true << true;
         QTest::newRow("mass and balance without a flight-plan path")
-            << temsi << QStringList{temsi, wb} << false << u"WeightBalanceScreen"_s << true << true << true << true << true;
+            << WizardStep::Temsi << QStringList{temsi, wb} << false << u"WeightBalanceScreen"_s << true << true << true << true << true;
         QTest::newRow("generation gets no paths")
-            << plan << QStringList{metar, plan} << true << kGeneration << true << true << true << false << true;
+            << WizardStep::FlightPlan << QStringList{metar, plan} << true << kGeneration << true << true << true << false << true;
         QTest::newRow("generation after the last step")
-            << wb << QStringList{temsi, wb} << false << kGeneration << true << true << true << false << true;
+            << WizardStep::WeightBalance << QStringList{temsi, wb} << false << kGeneration << true << true << true << false << true;
     }
     void carriedValues()
     {
-        QFETCH(QString, from);
+        QFETCH(WizardStep, from);
         QFETCH(QStringList, options);
         QFETCH(bool, planPathGiven);
         QFETCH(QString, screen);
@@ -257,12 +271,12 @@ private slots:
         WizardData given;
         given.selectedOptions = {kOrder[4].title, kOrder[5].title};
         given.airportsCsv = u"GMFF"_s;
-        const std::optional<PageRoute> plan = NavigationService::getNextScreenRoute(kOrder[4].title, given);
+        const std::optional<PageRoute> plan = NavigationService::getNextScreenRoute(WizardStep::NavLog, given);
         QVERIFY(plan);
         QCOMPARE(plan->page, pageOf(u"FlightPlanScreen"_s));
         QVERIFY(!carriedBy(*plan).flightPlanPath);
         QVERIFY(!carriedBy(*plan).navLogBytes);
-        const std::optional<PageRoute> end = NavigationService::getNextScreenRoute(kOrder[5].title, carriedBy(*plan));
+        const std::optional<PageRoute> end = NavigationService::getNextScreenRoute(WizardStep::FlightPlan, carriedBy(*plan));
         QVERIFY(end);
         QCOMPARE(end->page, pageOf(kGeneration));
         QVERIFY(!carriedBy(*end).navLogBytes && !carriedBy(*end).flightPlanBytes);
