@@ -194,6 +194,14 @@ private slots:
         // They are in the index now, and stay as they are.
         QCOMPARE(QJsonDocument::fromJson(readAll(DossierService::indexPath())).array().size(), 2);
         QCOMPARE(awaitTask(service.listDossiers()), listed);
+        // A record saved afterwards for one of those files takes the place of its rebuilt one.
+        const DossierInfo real = record(u"29035-GMMN,GMME-7"_s, base, b.filePath, u"Le vrai"_s);
+        awaitTask(service.saveDossierInfo(real));
+        QStringList names;
+        for (const DossierInfo& info : awaitTask(service.listDossiers()))
+            names.append(info.name);
+        names.sort();
+        QCOMPARE(names, (QStringList{u"Dossier_GMMN,GMME_20260301_090500"_s, u"Le vrai"_s}));
     }
 
     // A PDF that no record names is listed again; other files and links are not.
