@@ -1,6 +1,7 @@
 skyvane_domain_sources(
     TrainingDates.cpp TrainingDates.h
     TrainingMerge.h
+    RecordStore.h
     TrainingMirror.cpp TrainingMirror.h
     TrainingStores.cpp TrainingStores.h
     TrainingSync.cpp TrainingSync.h
@@ -8,6 +9,7 @@ skyvane_domain_sources(
     bookmarks/BookmarksService.cpp bookmarks/BookmarksService.h
     exams/ExamClock.cpp exams/ExamClock.h
     exams/ExamRecord.cpp exams/ExamRecord.h
+    exams/ExamSession.cpp exams/ExamSession.h
     exams/ExamStorageService.cpp exams/ExamStorageService.h
     flashcards/Question.h
     flashcards/QuestionService.cpp flashcards/QuestionService.h
@@ -18,6 +20,7 @@ skyvane_domain_sources(
 skyvane_screen_sources(
     TrainingDialogs.cpp TrainingDialogs.h
     bookmarks/BookmarkListModel.cpp bookmarks/BookmarkListModel.h
+    bookmarks/BookmarkNote.cpp bookmarks/BookmarkNote.h
     bookmarks/BookmarksScreenState.cpp bookmarks/BookmarksScreenState.h
     cpl/CplScreenState.cpp cpl/CplScreenState.h
     exams/ExamRetest.cpp exams/ExamRetest.h

@@ -72,4 +72,10 @@ QtObject {
     readonly property int dialogTitleSize: 20
     readonly property int pageTitleSize: 22
     readonly property int screenTitleSize: 24
+
+    // training
+    readonly property color qcmOptionNeutral: "#33FFFFFF"
+    readonly property color qcmOptionChosen: "#5900FFFF"
+    readonly property color qcmOptionRight: "#B24CAF50"
+    readonly property color qcmOptionWrong: "#B2F44336"
 }

@@ -308,14 +308,18 @@ private slots:
         QTRY_COMPARE(all().size(), 1);
     }
 
+    // A cloud document whose content names another id is skipped and kept aside, as an exam's is.
     void cloudDocumentNamingAnotherIdIsSkipped()
     {
         const QString uid = signUp(u"a@example.org"_s);
         store();
         BookmarksService::mirror().stopListening();
-        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/a"_s, item(u"b"_s, kTen).toJson(), true));
+        const QJsonObject other = item(u"b"_s, kTen).toJson();
+        awaitTask(CloudApp::documents().set(u"users/"_s + uid + u"/bookmarks/a"_s, other, true));
         awaitTask(store().syncFromCloud());
         QVERIFY(all().isEmpty());
+        const QString aside = PreferenceStore::instance().getString(u"bookmarks_v1_unreadable"_s).value_or(QString());
+        QCOMPARE(QJsonDocument::fromJson(aside.toUtf8()).array(), QJsonArray{other});
     }
 
     // One bookmark that cannot be read, in the cloud or stored here, is set aside; the others stay.

@@ -25,9 +25,11 @@ QList<QcmQuestion> questions(int n)
     return out;
 }
 
-QColor fill(QcmQuizScreenState& run, int row)
+// The tile's tone as a letter: g (right), r (wrong), c (an exam's chosen answer), n (neutral).
+QChar fill(QcmQuizScreenState& run, int row)
 {
-    return run.options()->fill(row);
+    const QString tone = run.options()->tone(row);
+    return tone == u"right"_s ? u'g' : tone == u"wrong"_s ? u'r' : tone == u"chosen"_s ? u'c' : u'n';
 }
 
 ExamRecord storedExam(const QString& id)
@@ -124,9 +126,7 @@ private slots:
         QCOMPARE(run.correctAnswer(), u"Réponse correcte: B - b"_s);
         QString got;
         for (int i = 0; i < 3; ++i)
-            got += fill(run, i).green() > 150 && fill(run, i).alpha() > 150 ? u'g'
-                   : fill(run, i).red() > 200 && fill(run, i).alpha() > 150 ? u'r'
-                                                                           : u'n';
+            got += fill(run, i);
         QCOMPARE(got, fills);
         QCOMPARE(run.score(), right && answered ? 1 : 0);
     }

@@ -2,8 +2,7 @@
 
 #include "core/AppException.h"
 #include "core/Logging.h"
-#include "core/Timeout.h"
-#include "training/TrainingMerge.h"
+#include "training/TrainingStores.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -13,56 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void sortNewestFirst(QList<BookmarkItem>& list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const BookmarkItem& a, const BookmarkItem& b) { return a.dateAdded > b.dateAdded; });
-}
-
-QJsonArray toArray(const QList<BookmarkItem>& list)
-{
-    QJsonArray out;
-    for (const BookmarkItem& b : list)
-        out.append(b.toJson());
-    return out;
-}
-
-// Writes the list sorted newest first.
-void persistExact(TrainingMirror& m, QList<BookmarkItem> list)
-{
-    sortNewestFirst(list);
-    m.writeArray(toArray(list));
-}
-
 QString sanitize(const QString& part)
 {
     QString out = part;
     return out.replace(u'/', u'_');
-}
-
-// Cloud documents as items. One that cannot be read, is too large, or whose content names
-// another id is skipped; the others are read.
-QList<BookmarkItem> readDocuments(TrainingMirror& mirror, const QList<DocumentSnapshot>& docs)
-{
-    QList<BookmarkItem> out;
-    for (const DocumentSnapshot& doc : docs) {
-        try {
-            BookmarkItem item = BookmarkItem::fromJson(doc.data);
-            if (item.id.isEmpty())
-                item.id = doc.id;
-            if (item.id != doc.id) {
-                qCInfo(lcTraining).noquote() << "The cloud bookmark" << doc.id << "names another id and is skipped";
-                continue;
-            }
-            out.append(std::move(item));
-        } catch (const AppException& e) {
-            qCInfo(lcTraining).noquote() << "The cloud bookmark" << doc.id << "is skipped:" << e.message();
-            // The cloud keeps it; a copy too large for the preferences is not made.
-            if (!TrainingMirror::isTooLarge(doc.data))
-                mirror.keepAside(doc.data);
-        }
-    }
-    return out;
 }
 
 // The older QCM id: category|question|options|index, without a prefix, "/" left as it was.
@@ -72,119 +25,35 @@ bool isOlderQcmId(const QString& id)
     return form.match(id).hasMatch();
 }
 
-// The items that can be cloud documents (an older id that cannot stays on this machine).
-QList<std::pair<QString, QJsonObject>> documentsOf(const QList<BookmarkItem>& items)
-{
-    QList<std::pair<QString, QJsonObject>> out;
-    for (const BookmarkItem& b : items)
-        if (TrainingMirror::isValidId(b.id))
-            out.append({b.id, b.toJson()});
-    return out;
-}
-
-void sendLater(TrainingMirror& m, const QString& uid, const BookmarkItem& item)
-{
-    if (TrainingMirror::isValidId(item.id))
-        m.cloudSetLater(uid, item.id, item.toJson());
-}
-
-void removeLater(TrainingMirror& m, const QString& uid, const QString& id)
-{
-    if (TrainingMirror::isValidId(id))
-        m.cloudRemoveLater(uid, id);
-}
-
-class BookmarkMirror : public TrainingMirror {
-public:
-    BookmarkMirror()
-        : TrainingMirror(u"bookmarks"_s, QString::fromLatin1(BookmarksService::kKey), BookmarkItem::members())
-    {
-    }
-
-protected:
-    QCoro::Task<> pushLocal(QString uid) override { return cloudSetAll(uid, documentsOf(BookmarksService::items())); }
-
-    void applySnapshot(const QList<DocumentSnapshot>& docs) override
-    {
-        const QList<BookmarkItem> local = BookmarksService::items();
-        QList<BookmarkItem> result = TrainingMerge::snapshot(*this, readDocuments(*this, docs), local,
-                                                             [](const BookmarkItem&, const BookmarkItem&) { return false; });
-        // What the cloud cannot hold is never dropped for its absence there.
-        for (const BookmarkItem& b : local)
-            if (!isValidId(b.id))
-                result.append(b);
-        persistExact(*this, result);
-        emit changed();
-    }
-};
-
 } // namespace
+
+void BookmarkTraits::check(const BookmarkItem& item)
+{
+    if (!TrainingMirror::isValidId(item.id) && !isOlderQcmId(item.id))
+        throw AppException(u"its id cannot name a document: \""_s + item.id + u"\""_s);
+}
 
 TrainingMirror& BookmarksService::mirror()
 {
-    static BookmarkMirror* s_mirror = new BookmarkMirror;
-    return *s_mirror;
+    return TrainingStores::instance().bookmarks();
 }
 
-BookmarksService::BookmarksService()
-{
-    mirror().ensureStarted();
-}
+BookmarksService::BookmarksService() : RecordStoreHandle(TrainingStores::instance().bookmarks()) {}
 
 QList<BookmarkItem> BookmarksService::items()
 {
-    TrainingMirror& m = mirror();
-    bool readable = true;
-    const QJsonArray array = m.readArray(&readable);
-    if (!readable) {
-        qCInfo(lcTraining).noquote() << "The stored bookmarks cannot be read";
-        // The next write keeps the unreadable value aside before replacing it.
-        return {};
-    }
-    QList<BookmarkItem> out;
-    QJsonArray kept;
-    for (const QJsonValue& v : array) {
-        try {
-            if (!v.isObject())
-                throw AppException(u"not an object"_s);
-            BookmarkItem item = BookmarkItem::fromJson(v.toObject());
-            // Its id names its cloud document: one that cannot is set aside, never sent (the
-            // older QCM form stays: the toggle finds it and moves it to the current id).
-            if (!TrainingMirror::isValidId(item.id) && !isOlderQcmId(item.id))
-                throw AppException(u"its id cannot name a document: \""_s + item.id + u"\""_s);
-            out.append(std::move(item));
-            kept.append(v);
-        } catch (const AppException& e) {
-            // One unreadable bookmark is set aside; the others stay.
-            qCInfo(lcTraining).noquote() << "An unreadable bookmark is set aside:" << e.message();
-            m.keepAside(v);
-        }
-    }
-    if (kept.size() != array.size()) {
-        try {
-            m.writeArray(kept);
-        } catch (const AppException& e) {
-            qCWarning(lcTraining).noquote() << "The bookmarks could not be rewritten:" << e.message();
-        }
-    }
-    sortNewestFirst(out);
-    return out;
-}
-
-QList<BookmarkItem> BookmarksService::getAll()
-{
-    return items();
+    return TrainingStores::instance().bookmarks().list();
 }
 
 bool BookmarksService::isBookmarked(const QString& id)
 {
-    const QList<BookmarkItem> list = items();
+    const QList<BookmarkItem> list = m_store.list();
     return std::any_of(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == id; });
 }
 
 std::optional<QString> BookmarksService::noteFor(const QString& id)
 {
-    for (const BookmarkItem& b : items())
+    for (const BookmarkItem& b : m_store.list())
         if (b.id == id)
             return b.note;
     return std::nullopt;
@@ -209,14 +78,9 @@ QString BookmarksService::legacyQcmIdFor(const QcmQuestion& q)
     return q.category + u'|' + q.question + u'|' + q.options.join(u"||"_s) + u'|' + QString::number(q.correctOptionIndex);
 }
 
-namespace {
-
-// Adds, refreshes or removes the bookmark `fresh` (whose id is the current form); `older` is
-// another id the same bookmark may be stored under.
-void toggle(BookmarkItem fresh, const QString& older)
+void BookmarksService::toggle(const BookmarkItem& fresh, const QString& older)
 {
-    TrainingMirror& m = BookmarksService::mirror();
-    QList<BookmarkItem> list = BookmarksService::items();
+    QList<BookmarkItem> list = m_store.list();
     auto found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == fresh.id; });
     if (found == list.end() && !older.isEmpty())
         found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == older; });
@@ -228,20 +92,15 @@ void toggle(BookmarkItem fresh, const QString& older)
         *found = fresh;
     else
         list.prepend(fresh);
-    m.writeArray(toArray(list));
-    const std::optional<QString> uid = m.signedInUid();
-    if (!uid)
-        return;
+    m_store.write(list);
     // The cloud follows the item that was matched, under whichever id it had.
     if (!matched.isEmpty() && matched != fresh.id)
-        removeLater(m, *uid, matched);
+        m_store.removeLater(matched);
     if (removing)
-        removeLater(m, *uid, fresh.id);
+        m_store.removeLater(fresh.id);
     else
-        sendLater(m, *uid, fresh);
+        m_store.sendLater(fresh);
 }
-
-} // namespace
 
 void BookmarksService::toggleBookmark(const QcmQuestion& question, const std::optional<QString>& note)
 {
@@ -273,100 +132,44 @@ void BookmarksService::toggleBookmarkQr(const Question& card, const std::optiona
 
 void BookmarksService::upsert(const BookmarkItem& item)
 {
-    TrainingMirror& m = mirror();
-    QList<BookmarkItem> list = items();
+    QList<BookmarkItem> list = m_store.list();
     const auto found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == item.id; });
     if (found != list.end())
         *found = item;
     else
         list.prepend(item);
-    m.writeArray(toArray(list));
-    emit m.changed();
-    if (const std::optional<QString> uid = m.signedInUid())
-        sendLater(m, *uid, item);
+    m_store.write(list);
+    emit m_store.changed();
+    m_store.sendLater(item);
 }
 
 void BookmarksService::updateNote(const QString& id, const std::optional<QString>& note)
 {
-    TrainingMirror& m = mirror();
-    QList<BookmarkItem> list = items();
+    QList<BookmarkItem> list = m_store.list();
     const auto found = std::find_if(list.begin(), list.end(), [&](const BookmarkItem& b) { return b.id == id; });
     if (found == list.end())
         return;
     found->note = note;
     const BookmarkItem updated = *found;
-    m.writeArray(toArray(list));
-    emit m.changed();
-    if (const std::optional<QString> uid = m.signedInUid())
-        sendLater(m, *uid, updated);
+    m_store.write(list);
+    emit m_store.changed();
+    m_store.sendLater(updated);
 }
 
 void BookmarksService::remove(const QString& id)
 {
-    TrainingMirror& m = mirror();
-    QList<BookmarkItem> list = items();
+    QList<BookmarkItem> list = m_store.list();
     list.removeIf([&](const BookmarkItem& b) { return b.id == id; });
-    m.writeArray(toArray(list));
-    if (const std::optional<QString> uid = m.signedInUid())
-        removeLater(m, *uid, id);
-}
-
-void BookmarksService::clearAll()
-{
-    TrainingMirror& m = mirror();
-    const QList<BookmarkItem> list = items();
-    m.removeList();
-    emit m.changed();
-    if (const std::optional<QString> uid = m.signedInUid()) {
-        for (const BookmarkItem& b : list)
-            removeLater(m, *uid, b.id);
-        m.cloudClearLater(*uid);
-    }
-}
-
-QCoro::Task<> BookmarksService::syncFromCloud()
-{
-    TrainingMirror& m = mirror();
-    const std::optional<QString> uid = m.signedInUid();
-    if (!uid)
-        co_return;
-    try {
-        co_await withTimeout(m.idle(), TrainingMirror::timeLimit());
-        const QList<BookmarkItem> cloud = readDocuments(m, co_await m.fetchAll(*uid));
-        if (m.signedInUid() != uid)
-            co_return;
-        // By id: what only this machine holds stays; a local item newer than (or as new as)
-        // the cloud's, or still on its way, stays.
-        const QList<BookmarkItem> merged =
-            TrainingMerge::pull(m, items(), cloud, [](const BookmarkItem& mine, const BookmarkItem& theirs) {
-                return mine.dateAdded < theirs.dateAdded;
-            });
-        persistExact(m, merged);
-    } catch (const std::exception& e) {
-        qCInfo(lcTraining).noquote() << "The bookmarks pull failed:" << e.what();
-    }
-}
-
-QCoro::Task<> BookmarksService::pushAllToCloud()
-{
-    TrainingMirror& m = mirror();
-    const std::optional<QString> uid = m.signedInUid();
-    if (!uid)
-        co_return;
-    try {
-        co_await m.cloudSetAll(*uid, documentsOf(items()));
-    } catch (const std::exception&) {
-        // each failure is logged by the queue; the items wait for the next sync
-    }
+    m_store.write(list);
+    m_store.removeLater(id);
 }
 
 void BookmarksService::startRealtime()
 {
-    TrainingMirror& m = mirror();
-    m.stopListening();
-    if (const std::optional<QString> uid = m.signedInUid()) {
+    m_store.stopListening();
+    if (const std::optional<QString> uid = m_store.signedInUid()) {
         try {
-            m.listen(*uid);
+            m_store.listen(*uid);
         } catch (const std::exception& e) {
             qCInfo(lcTraining).noquote() << "The bookmarks mirror could not start:" << e.what();
         }
@@ -375,5 +178,5 @@ void BookmarksService::startRealtime()
 
 void BookmarksService::stopRealtime()
 {
-    mirror().stopListening();
+    m_store.stopListening();
 }

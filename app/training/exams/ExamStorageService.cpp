@@ -2,11 +2,10 @@
 
 #include "core/AppException.h"
 #include "core/Logging.h"
-#include "core/Timeout.h"
 #include "platform/AppDirectories.h"
 #include "platform/LocalFile.h"
 #include "platform/TickSource.h"
-#include "training/TrainingMerge.h"
+#include "training/TrainingStores.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,19 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void sortNewestFirst(QList<ExamRecord>& list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const ExamRecord& a, const ExamRecord& b) { return a.date > b.date; });
-}
-
-// Of two records with one id: a finished one before an unfinished one, else the newer.
-bool preferred(const ExamRecord& candidate, const ExamRecord& kept)
-{
-    if (candidate.completed != kept.completed)
-        return candidate.completed;
-    return candidate.date > kept.date;
-}
-
 // A newer state of the same unfinished exam over the stored one.
 ExamRecord mergeUnfinished(const ExamRecord& stored, const ExamRecord& given)
 {
@@ -50,42 +36,7 @@ ExamRecord mergeUnfinished(const ExamRecord& stored, const ExamRecord& given)
     return merged;
 }
 
-QJsonArray toArray(const QList<ExamRecord>& list)
-{
-    QJsonArray out;
-    for (const ExamRecord& r : list)
-        out.append(r.toJson());
-    return out;
-}
-
-QList<std::pair<QString, QJsonObject>> documentsOf(const QList<ExamRecord>& records)
-{
-    QList<std::pair<QString, QJsonObject>> out;
-    for (const ExamRecord& r : records)
-        out.append({r.id, r.toJson()});
-    return out;
-}
-
-// Reads cloud documents; one that cannot be read, is out of bounds or whose content names
-// another document is skipped.
-QList<ExamRecord> readDocuments(TrainingMirror& mirror, const QList<DocumentSnapshot>& docs)
-{
-    QList<ExamRecord> out;
-    for (const DocumentSnapshot& doc : docs) {
-        try {
-            ExamRecord r = ExamRecord::fromJson(doc.data);
-            if (r.id != doc.id)
-                throw AppException(u"the record names another document"_s);
-            out.append(std::move(r));
-        } catch (const AppException& e) {
-            qCInfo(lcTraining).noquote() << "The cloud exam" << doc.id << "is skipped:" << e.message();
-            // The cloud keeps it; a copy too large for the preferences is not made.
-            if (!TrainingMirror::isTooLarge(doc.data))
-                mirror.keepAside(doc.data);
-        }
-    }
-    return out;
-}
+} // namespace
 
 // The running exams' states, each marked with the account it belongs to (the owner of the local
 // history when it was saved): held here, written by a worker thread, the newest text first.
@@ -270,130 +221,74 @@ private:
     QFuture<void> m_done;
 };
 
-RunningFile& runningFile()
+bool ExamTraits::preferred(const ExamRecord& candidate, const ExamRecord& kept)
 {
-    static RunningFile* s_file = new RunningFile;
-    return *s_file;
+    if (candidate.completed != kept.completed)
+        return candidate.completed;
+    return candidate.date > kept.date;
 }
 
-class ExamMirror : public TrainingMirror {
-public:
-    ExamMirror()
-        : TrainingMirror(u"exams"_s, QString::fromLatin1(ExamStorageService::kKey),
-                         ExamRecord::members() + QcmQuestion::members())
-    {
-    }
-
-protected:
-    QCoro::Task<> pushLocal(QString uid) override { return cloudSetAll(uid, documentsOf(ExamStorageService::records())); }
-
-public:
-    // The running exams of the account the local history belongs to.
-    QList<ExamRecord> running() { return runningFile().list(owner()); }
-    void writeRunning(const QList<ExamRecord>& list, bool inBackground = false)
-    {
-        runningFile().set(owner(), list, [this](const QJsonArray& a) { return encode(a); }, inBackground);
-    }
-    void dropRunning(const std::function<bool(const ExamRecord&)>& gone)
-    {
-        QList<ExamRecord> list = running();
-        if (list.removeIf(gone) > 0)
-            writeRunning(list);
-    }
-    // When each running exam's cloud copy was last sent.
-    QHash<QString, std::chrono::milliseconds> cloudSent;
-
-    // The deleted account's running exams go with its lists.
-    void forgetAccount(const QString& uid) override
-    {
-        runningFile().list(owner()); // read with today's owner, before the lists change hands
-        if (!runningFile().list(uid).isEmpty())
-            runningFile().set(uid, {}, [this](const QJsonArray& a) { return encode(a); }, false);
-        TrainingMirror::forgetAccount(uid);
-    }
-
-protected:
-    void claimed(const QString& previous, const QString& uid) override
-    {
-        runningFile().claimed(previous, uid, [this](const QJsonArray& a) { return encode(a); });
-    }
-
-    void applySnapshot(const QList<DocumentSnapshot>& docs) override
-    {
-        // A finished record is never taken back to an unfinished one.
-        QList<ExamRecord> result = TrainingMerge::snapshot(
-            *this, readDocuments(*this, docs), ExamStorageService::records(),
-            [](const ExamRecord& mine, const ExamRecord& theirs) { return mine.completed && !theirs.completed; });
-        sortNewestFirst(result);
-        writeArray(toArray(result));
-        emit changed();
-    }
-};
-
-} // namespace
-
-namespace {
-ExamMirror& examMirror()
+bool ExamTraits::replaces(const ExamRecord& mine, const ExamRecord& theirs)
 {
-    static ExamMirror* s_mirror = new ExamMirror;
-    return *s_mirror;
-}
-} // namespace
-
-TrainingMirror& ExamStorageService::mirror()
-{
-    return examMirror();
+    if (mine.completed != theirs.completed)
+        return theirs.completed;
+    return mine.date < theirs.date;
 }
 
-QList<ExamRecord> ExamStorageService::runningExams()
+// ---------------------------------------------------------------- the store
+
+ExamStore::ExamStore() : m_running(std::make_unique<RunningFile>()) {}
+
+ExamStore::~ExamStore() = default;
+
+QList<ExamRecord> ExamStore::running()
 {
-    return examMirror().running();
+    return m_running->list(owner());
 }
 
-void ExamStorageService::reloadRunning()
+void ExamStore::writeRunning(const QList<ExamRecord>& list, bool inBackground)
 {
-    runningFile().reload();
+    m_running->set(owner(), list, [this](const QJsonArray& a) { return encode(a); }, inBackground);
 }
 
-void ExamStorageService::waitForRunningWrites()
+void ExamStore::dropRunning(const std::function<bool(const ExamRecord&)>& gone)
 {
-    runningFile().wait();
+    QList<ExamRecord> list = running();
+    if (list.removeIf(gone) > 0)
+        writeRunning(list);
 }
 
-ExamStorageService::ExamStorageService()
+void ExamStore::reloadRunning()
 {
-    mirror().ensureStarted();
+    m_running->reload();
 }
 
-QList<ExamRecord> ExamStorageService::records()
+void ExamStore::waitForRunningWrites()
 {
-    TrainingMirror& m = mirror();
-    const QJsonArray array = m.readArray();
-    QList<ExamRecord> kept;
+    m_running->wait();
+}
+
+void ExamStore::forgetAccount(const QString& uid)
+{
+    m_running->list(owner()); // read with today's owner, before the lists change hands
+    if (!m_running->list(uid).isEmpty())
+        m_running->set(uid, {}, [this](const QJsonArray& a) { return encode(a); }, false);
+    TrainingMirror::forgetAccount(uid);
+}
+
+void ExamStore::claimed(const QString& previous, const QString& uid)
+{
+    m_running->claimed(previous, uid, [this](const QJsonArray& a) { return encode(a); });
+}
+
+QList<ExamRecord> ExamStore::list()
+{
+    Read read = readStored();
+    QList<ExamRecord>& kept = read.records;
     QHash<QString, qsizetype> position;
-    bool changed = false;
-    for (const QJsonValue& v : array) {
-        try {
-            if (!v.isObject())
-                throw AppException(u"not an object"_s);
-            ExamRecord r = ExamRecord::fromJson(v.toObject());
-            const auto at = position.constFind(r.id);
-            if (at == position.cend()) {
-                position.insert(r.id, kept.size());
-                kept.append(std::move(r));
-            } else {
-                if (preferred(r, kept[*at]))
-                    kept[*at] = std::move(r);
-                changed = true;
-            }
-        } catch (const AppException& e) {
-            // One unreadable record is set aside; the others stay.
-            qCInfo(lcTraining).noquote() << "An unreadable exam record is set aside:" << e.message();
-            m.keepAside(v);
-            changed = true;
-        }
-    }
-    for (const ExamRecord& r : examMirror().running()) {
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        position.insert(kept[i].id, i);
+    for (const ExamRecord& r : running()) {
         const auto at = position.constFind(r.id);
         if (at == position.cend()) {
             position.insert(r.id, kept.size());
@@ -403,135 +298,92 @@ QList<ExamRecord> ExamStorageService::records()
         }
     }
     sortNewestFirst(kept);
-    if (changed) {
-        try {
-            m.writeArray(toArray(kept));
-        } catch (const AppException& e) {
-            qCWarning(lcTraining).noquote() << "The exam history could not be rewritten:" << e.message();
-        }
-    }
+    if (read.changed)
+        rewrite(kept);
     return kept;
 }
 
-QList<ExamRecord> ExamStorageService::getAll()
+// ---------------------------------------------------------------- the service
+
+TrainingMirror& ExamStorageService::mirror()
 {
-    return records();
+    return TrainingStores::instance().exams();
+}
+
+QList<ExamRecord> ExamStorageService::runningExams()
+{
+    return TrainingStores::instance().exams().running();
+}
+
+void ExamStorageService::reloadRunning()
+{
+    TrainingStores::instance().exams().reloadRunning();
+}
+
+void ExamStorageService::waitForRunningWrites()
+{
+    TrainingStores::instance().exams().waitForRunningWrites();
+}
+
+ExamStorageService::ExamStorageService() : RecordStoreHandle(TrainingStores::instance().exams()) {}
+
+QList<ExamRecord> ExamStorageService::records()
+{
+    return TrainingStores::instance().exams().list();
 }
 
 void ExamStorageService::upsert(const ExamRecord& record)
 {
     if (!TrainingMirror::isValidId(record.id))
         throw AppException(u"Not an exam id: \""_s + record.id + u"\""_s);
-    TrainingMirror& m = mirror();
-    QList<ExamRecord> list = records();
+    QList<ExamRecord> list = m_store.list();
     const auto found = std::find_if(list.begin(), list.end(), [&](const ExamRecord& r) { return r.id == record.id; });
-    bool send = true;
     if (found == list.end()) {
         list.prepend(record);
     } else if (found->completed && !record.completed) {
         // A finished exam stays finished.
-        send = false;
+        return;
     } else if (!found->completed && !record.completed) {
         *found = mergeUnfinished(*found, record);
     } else {
         *found = record;
     }
-    if (send) {
-        m.writeArray(toArray(list));
-        examMirror().dropRunning([&](const ExamRecord& r) { return r.id == record.id; });
-        examMirror().cloudSent.remove(record.id);
-        emit m.changed();
-        if (const std::optional<QString> uid = m.signedInUid())
-            m.cloudSetLater(*uid, record.id, record.toJson());
-    }
+    m_store.write(list);
+    m_store.dropRunning([&](const ExamRecord& r) { return r.id == record.id; });
+    m_store.cloudSent.remove(record.id);
+    emit m_store.changed();
+    m_store.sendLater(record);
 }
 
 void ExamStorageService::saveRunning(const ExamRecord& record, bool inBackground)
 {
     if (!TrainingMirror::isValidId(record.id))
         throw AppException(u"Not an exam id: \""_s + record.id + u"\""_s);
-    ExamMirror& m = examMirror();
-    QList<ExamRecord> list = m.running();
+    QList<ExamRecord> list = m_store.running();
     const auto found = std::find_if(list.begin(), list.end(), [&](const ExamRecord& r) { return r.id == record.id; });
     if (found == list.end())
         list.append(record);
     else
         *found = mergeUnfinished(*found, record);
-    m.writeRunning(list, inBackground);
-    emit m.changed();
-    if (const std::optional<QString> uid = m.signedInUid()) {
+    m_store.writeRunning(list, inBackground);
+    emit m_store.changed();
+    if (m_store.signedInUid()) {
         const std::chrono::milliseconds now = Ticks::steadyNow();
-        const auto sent = m.cloudSent.constFind(record.id);
-        if (sent == m.cloudSent.cend() || now - *sent >= kCloudInterval) {
-            m.cloudSent.insert(record.id, now);
-            m.cloudSetLater(*uid, record.id, record.toJson());
+        const auto sent = m_store.cloudSent.constFind(record.id);
+        if (sent == m_store.cloudSent.cend() || now - *sent >= kCloudInterval) {
+            m_store.cloudSent.insert(record.id, now);
+            m_store.sendLater(record);
         }
     }
 }
 
 void ExamStorageService::deleteById(const QString& id)
 {
-    TrainingMirror& m = mirror();
-    QList<ExamRecord> list = records();
+    QList<ExamRecord> list = m_store.list();
     list.removeIf([&](const ExamRecord& r) { return r.id == id; });
-    m.writeArray(toArray(list));
-    examMirror().dropRunning([&](const ExamRecord& r) { return r.id == id; });
-    emit m.changed();
-    if (const std::optional<QString> uid = m.signedInUid(); uid && TrainingMirror::isValidId(id))
-        m.cloudRemoveLater(*uid, id);
+    m_store.write(list);
+    m_store.dropRunning([&](const ExamRecord& r) { return r.id == id; });
+    emit m_store.changed();
+    m_store.removeLater(id);
 }
 
-void ExamStorageService::clearAll()
-{
-    TrainingMirror& m = mirror();
-    const QList<ExamRecord> list = records();
-    m.removeList();
-    examMirror().writeRunning({});
-    emit m.changed();
-    if (const std::optional<QString> uid = m.signedInUid()) {
-        for (const ExamRecord& r : list)
-            m.cloudRemoveLater(*uid, r.id);
-        m.cloudClearLater(*uid);
-    }
-}
-
-QCoro::Task<> ExamStorageService::syncFromCloud()
-{
-    TrainingMirror& m = mirror();
-    const std::optional<QString> uid = m.signedInUid();
-    if (!uid)
-        co_return;
-    try {
-        // Writes on their way land first, so the pull cannot bring back what they change.
-        co_await withTimeout(m.idle(), TrainingMirror::timeLimit());
-        const QList<DocumentSnapshot> docs = co_await m.fetchAll(*uid);
-        if (m.signedInUid() != uid)
-            co_return;
-        const QList<ExamRecord> cloud = readDocuments(m, docs);
-        if (cloud.isEmpty())
-            co_return;
-        QList<ExamRecord> merged =
-            TrainingMerge::pull(m, records(), cloud, [](const ExamRecord& mine, const ExamRecord& theirs) {
-                if (mine.completed != theirs.completed)
-                    return theirs.completed;  // finished wins, whatever the dates
-                return mine.date < theirs.date;
-            });
-        sortNewestFirst(merged);
-        m.writeArray(toArray(merged));
-    } catch (const std::exception& e) {
-        qCInfo(lcTraining).noquote() << "The exam pull failed:" << e.what();
-    }
-}
-
-QCoro::Task<> ExamStorageService::pushAllToCloud()
-{
-    TrainingMirror& m = mirror();
-    const std::optional<QString> uid = m.signedInUid();
-    if (!uid)
-        co_return;
-    try {
-        co_await m.cloudSetAll(*uid, documentsOf(records()));
-    } catch (const std::exception&) {
-        // each failure is logged by the queue; the records wait for the next sync
-    }
-}

@@ -1,11 +1,7 @@
 #include "QuizScreenState.h"
 
-#include "core/AppException.h"
-#include "navigation/ScreenGuard.h"
-#include "training/TrainingDialogs.h"
 #include "training/bookmarks/BookmarksService.h"
 #include "training/qcm/QcmQuestion.h"
-#include "ui/MessageBar.h"
 
 #include <QRegularExpression>
 
@@ -206,59 +202,18 @@ bool QuizScreenState::key(int key)
 
 void QuizScreenState::refreshBookmarkState()
 {
-    if (m_cards.isEmpty())
-        return;
-    const QString id = BookmarksService::qidForQr(m_cards.at(m_index));
-    BookmarksService bookmarks;
-    const bool marked = bookmarks.isBookmarked(id);
-    const std::optional<QString> note = bookmarks.noteFor(id);
-    m_bookmarked = marked;
-    m_note = note;
-    emit changed();
+    if (!m_cards.isEmpty())
+        m_bookmark.refresh(BookmarksService::qidForQr(m_cards.at(m_index)));
 }
 
 void QuizScreenState::toggleBookmark()
 {
-    toggleBookmarkForCurrent();
-}
-
-void QuizScreenState::toggleBookmarkForCurrent()
-{
-    if (m_cards.isEmpty())
-        return;
-    try {
-        BookmarksService().toggleBookmarkQr(m_cards.at(m_index), m_note);
-    } catch (const AppException& e) {
-        MessageBar::instance()->showError(e.message());
-    }
-    refreshBookmarkState();
+    if (!m_cards.isEmpty())
+        m_bookmark.toggle(BookmarkNote::of(m_cards.at(m_index)));
 }
 
 void QuizScreenState::editNote()
 {
-    editNoteForCurrent();
-}
-
-QCoro::Task<> QuizScreenState::editNoteForCurrent()
-{
-    if (m_cards.isEmpty())
-        co_return;
-    const ScreenGuard alive = ScreenGuard::of(this);
-    const Question card = m_cards.at(m_index);
-    QVariantMap properties;
-    properties.insert(u"note"_s, currentNote());
-    const QVariant result = co_await TrainingDialogs::show(this, u"QrNoteDialog"_s, properties);
-    if (!alive || result.typeId() != QMetaType::QString)
-        co_return;
-    const QString text = result.toString().trimmed();
-    const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    try {
-        BookmarksService bookmarks;
-        bookmarks.updateNote(BookmarksService::qidForQr(card), note);
-        if (note)
-            bookmarks.toggleBookmarkQr(card, note);
-    } catch (const AppException& e) {
-        MessageBar::instance()->showError(e.message());
-    }
-    refreshBookmarkState();
+    if (!m_cards.isEmpty())
+        m_bookmark.edit(BookmarkNote::of(m_cards.at(m_index)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Question.h"
+#include "training/bookmarks/BookmarkNote.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -50,8 +51,8 @@ public:
     double knownShare() const;
     double notYetShare() const;
     QString percentText() const;
-    bool bookmarked() const { return m_bookmarked; }
-    QString currentNote() const { return m_note.value_or(QString()); }
+    bool bookmarked() const { return m_bookmark.bookmarked(); }
+    QString currentNote() const { return m_bookmark.note(); }
 
     // The text before the first image marker, trimmed, and the markers' asset addresses.
     static QString answerTextOf(const QString& answer);
@@ -77,8 +78,6 @@ private:
     void slideThen(int step);
     void landSlide();
     void refreshBookmarkState();
-    void toggleBookmarkForCurrent();
-    QCoro::Task<> editNoteForCurrent();
 
     QuestionList m_cards;
     QList<std::optional<bool>> m_answers;
@@ -87,6 +86,5 @@ private:
     bool m_showAnswer = false;
     int m_pendingStep = 0;
     QTimer m_slide;
-    bool m_bookmarked = false;
-    std::optional<QString> m_note;
+    BookmarkNote m_bookmark{this, QStringLiteral("QrNoteDialog"), false, [this] { emit changed(); }};
 };

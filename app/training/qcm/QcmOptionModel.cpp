@@ -1,16 +1,16 @@
 #include "QcmOptionModel.h"
 
-void QcmOptionModel::setOptions(const QStringList& options, const QList<QColor>& fills)
+void QcmOptionModel::setOptions(const QStringList& options, const QStringList& tones)
 {
     if (options == m_options) {
-        m_fills = fills;
+        m_tones = tones;
         if (!m_options.isEmpty())
-            emit dataChanged(index(0), index(int(m_options.size()) - 1), {FillRole});
+            emit dataChanged(index(0), index(int(m_options.size()) - 1), {ToneRole});
         return;
     }
     beginResetModel();
     m_options = options;
-    m_fills = fills;
+    m_tones = tones;
     endResetModel();
 }
 
@@ -28,8 +28,8 @@ QVariant QcmOptionModel::data(const QModelIndex& index, int role) const
         return letter(index.row());
     case TextRole:
         return m_options.at(index.row());
-    case FillRole:
-        return m_fills.value(index.row());
+    case ToneRole:
+        return m_tones.value(index.row());
     case OwnerRole:
         return QVariant::fromValue(m_owner);
     default:
@@ -39,5 +39,5 @@ QVariant QcmOptionModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> QcmOptionModel::roleNames() const
 {
-    return {{LetterRole, "letter"}, {TextRole, "text"}, {FillRole, "fill"}, {OwnerRole, "owner"}};
+    return {{LetterRole, "letter"}, {TextRole, "text"}, {ToneRole, "tone"}, {OwnerRole, "owner"}};
 }

@@ -183,14 +183,14 @@ BackgroundContainer {
                         required property int index
                         required property string letter
                         required property string text
-                        required property color fill
+                        required property string tone
                         required property QcmQuizScreenState owner
 
                         objectName: "option:" + index
                         Layout.fillWidth: true
                         implicitHeight: 65
                         radius: 12
-                        color: tile.fill
+                        color: tile.tone === "right" ? Tokens.qcmOptionRight : tile.tone === "wrong" ? Tokens.qcmOptionWrong : tile.tone === "chosen" ? Tokens.qcmOptionChosen : Tokens.qcmOptionNeutral
                         border.color: Tokens.glassBorder
 
                         Text {

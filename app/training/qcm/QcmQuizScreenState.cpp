@@ -6,38 +6,16 @@
 #include "navigation/Pages.h"
 #include "navigation/RootNavigator.h"
 #include "navigation/ScreenGuard.h"
-#include "ui/MessageBar.h"
-#include "training/TrainingDates.h"
 #include "training/TrainingDialogs.h"
 #include "training/bookmarks/BookmarksService.h"
-#include "training/exams/ExamStorageService.h"
+#include "training/exams/ExamClock.h"
 
 #include <QCoroTimer>
 #include <QGuiApplication>
 #include <QJSValue>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
 using Console::say;
-
-// A snapshot write nobody waits for: a failure is said and the exam goes on.
-QCoro::Task<> unawaited(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qCWarning(lcTraining).noquote() << "An exam snapshot could not be written:" << e.what();
-    }
-}
-
-const QColor kNeutral(255, 255, 255, 51);
-const QColor kChosen(0, 255, 255, 89);
-const QColor kRight(76, 175, 80, 178);
-const QColor kWrong(244, 67, 54, 178);
-
-} // namespace
 
 QcmQuizScreenState::QcmQuizScreenState(QObject* parent) : QObject(parent)
 {
@@ -47,15 +25,9 @@ QcmQuizScreenState::QcmQuizScreenState(QObject* parent) : QObject(parent)
 
 QcmQuizScreenState::~QcmQuizScreenState()
 {
-    stopClock();
     // The screen closes with the exam still on: its state stays continuable.
-    if (m_started && examMode() && !m_finished && m_remainingSeconds > 0 && m_saveOnExit && !m_examId.isEmpty()) {
-        try {
-            ExamStorageService().upsert(buildRecord(false));
-        } catch (const std::exception& e) {
-            qCWarning(lcTraining).noquote() << "The last exam snapshot could not be written:" << e.what();
-        }
-    }
+    if (m_exam)
+        m_exam->saveOnClose();
 }
 
 void QcmQuizScreenState::setUp(QList<QcmQuestion> questions, Mode mode, std::optional<int> examMinutes,
@@ -105,12 +77,12 @@ void QcmQuizScreenState::start()
 
 QString QcmQuizScreenState::counter() const
 {
-    return u"Question "_s + QString::number(m_currentIndex + 1) + u" / "_s + QString::number(m_questions.size());
+    return u"Question "_s + QString::number(currentIndex() + 1) + u" / "_s + QString::number(m_questions.size());
 }
 
 double QcmQuizScreenState::progress() const
 {
-    return m_questions.isEmpty() ? 0.0 : double(m_currentIndex + 1) / double(m_questions.size());
+    return m_questions.isEmpty() ? 0.0 : double(currentIndex() + 1) / double(m_questions.size());
 }
 
 QString QcmQuizScreenState::caption() const
@@ -146,12 +118,6 @@ QString QcmQuizScreenState::correctAnswer() const
     return u"Réponse correcte: "_s + QChar(u'A' + q.correctOptionIndex) + u" - "_s + q.options.at(q.correctOptionIndex);
 }
 
-QString QcmQuizScreenState::formatTime(int seconds)
-{
-    const int s = std::max(0, seconds);
-    return QString::number(s / 60).rightJustified(2, u'0') + u':' + QString::number(s % 60).rightJustified(2, u'0');
-}
-
 void QcmQuizScreenState::updateOptions()
 {
     if (m_questions.isEmpty()) {
@@ -159,49 +125,49 @@ void QcmQuizScreenState::updateOptions()
         return;
     }
     const QcmQuestion& q = current();
-    QList<QColor> fills;
+    QStringList tones;
     for (int i = 0; i < q.options.size(); ++i) {
-        QColor fill = kNeutral;
+        QString tone = u"neutral"_s;
         if (examMode()) {
             if (m_selectedIndex == i)
-                fill = kChosen;
+                tone = u"chosen"_s;
         } else if (m_answered) {
             if (i == q.correctOptionIndex)
-                fill = kRight;
+                tone = u"right"_s;
             else if (m_selectedIndex == i)
-                fill = kWrong;
+                tone = u"wrong"_s;
         }
-        fills.append(fill);
+        tones.append(tone);
     }
-    m_options.setOptions(q.options, fills);
+    m_options.setOptions(q.options, tones);
 }
 
 void QcmQuizScreenState::recount()
 {
-    // From the answers themselves, so an answer given again never counts twice.
-    int n = 0;
-    for (qsizetype i = 0; i < m_questions.size() && i < m_userAnswers.size(); ++i)
-        if (m_userAnswers[i] && *m_userAnswers[i] == m_questions[i].correctOptionIndex)
-            ++n;
-    m_score = n;
+    m_score = ExamSession::scoreOf(m_questions, m_userAnswers);
 }
 
 // ---------------------------------------------------------------- study and shared actions
 
 void QcmQuizScreenState::answer(int index)
 {
-    if (m_questions.isEmpty() || m_answered || m_finished || index < 0 || index >= current().options.size())
+    if (m_questions.isEmpty() || m_answered || finished() || index < 0 || index >= current().options.size())
         return;
+    if (m_exam) {
+        m_answered = true;
+        m_selectedIndex = index;
+        m_exam->answer(index);
+        updateOptions();
+        emit changed();
+        _advanceLater(currentIndex());
+        return;
+    }
     m_answered = true;
     m_selectedIndex = index;
     m_userAnswers[m_currentIndex] = index;
     recount();
     updateOptions();
     emit changed();
-    if (examMode()) {
-        snapshotLater();
-        _advanceLater(m_currentIndex);
-    }
 }
 
 QCoro::Task<> QcmQuizScreenState::_advanceLater(int index)
@@ -212,10 +178,9 @@ QCoro::Task<> QcmQuizScreenState::_advanceLater(int index)
     if (!alive)
         co_return;
     m_advancing = false;
-    if (m_finished || m_currentIndex != index)
+    if (!m_exam || m_exam->finished() || m_exam->currentIndex() != index)
         co_return;
-    if (m_currentIndex < m_questions.size() - 1) {
-        ++m_currentIndex;
+    if (m_exam->advance()) {
         m_answered = false;
         m_selectedIndex.reset();
         updateOptions();
@@ -273,62 +238,20 @@ void QcmQuizScreenState::reset()
 
 void QcmQuizScreenState::_refreshBookmarkState()
 {
-    if (examMode() || m_questions.isEmpty())
-        return;
-    const QString id = BookmarksService::qidFor(current());
-    BookmarksService bookmarks;
-    const bool marked = bookmarks.isBookmarked(id);
-    const std::optional<QString> note = bookmarks.noteFor(id);
-    m_isBookmarked = marked;
-    m_currentNote = note;
-    emit changed();
+    if (!examMode() && !m_questions.isEmpty())
+        m_bookmark.refresh(BookmarksService::qidFor(current()));
 }
 
 void QcmQuizScreenState::toggleBookmark()
 {
-    _toggleBookmarkForCurrent();
-}
-
-void QcmQuizScreenState::_toggleBookmarkForCurrent()
-{
-    if (examMode() || m_questions.isEmpty())
-        return;
-    try {
-        BookmarksService().toggleBookmark(current(), m_currentNote);
-    } catch (const AppException& e) {
-        MessageBar::instance()->showError(e.message());
-    }
-    _refreshBookmarkState();
+    if (!examMode() && !m_questions.isEmpty())
+        m_bookmark.toggle(BookmarkNote::of(current()));
 }
 
 void QcmQuizScreenState::editNote()
 {
-    _editNoteForCurrent();
-}
-
-QCoro::Task<> QcmQuizScreenState::_editNoteForCurrent()
-{
-    if (examMode() || m_questions.isEmpty())
-        co_return;
-    const ScreenGuard alive = ScreenGuard::of(this);
-    const QcmQuestion question = current();
-    QVariantMap properties;
-    properties.insert(u"note"_s, currentNote());
-    properties.insert(u"canDelete"_s, !currentNote().isEmpty());
-    const QVariant result = co_await TrainingDialogs::show(this, u"BookmarkNoteDialog"_s, properties);
-    if (!alive || result.typeId() != QMetaType::QString)
-        co_return;
-    const QString text = result.toString().trimmed();
-    const std::optional<QString> note = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    try {
-        BookmarksService bookmarks;
-        bookmarks.updateNote(BookmarksService::qidFor(question), note);
-        if (note)
-            bookmarks.toggleBookmark(question, note);
-    } catch (const AppException& e) {
-        MessageBar::instance()->showError(e.message());
-    }
-    _refreshBookmarkState();
+    if (!examMode() && !m_questions.isEmpty())
+        m_bookmark.edit(BookmarkNote::of(current()));
 }
 
 void QcmQuizScreenState::openBookmarks()
@@ -351,124 +274,25 @@ QCoro::Task<> QcmQuizScreenState::_openBookmarks()
 
 void QcmQuizScreenState::setUpExam()
 {
-    const int n = int(m_questions.size());
-    const auto newId = [this] {
-        m_examStartDate = ExamClock::now();
-        m_examId = u"exam_"_s + QString::number(m_examStartDate.toMSecsSinceEpoch());
-    };
-    if (m_resume) {
-        m_currentIndex = std::clamp(m_resume->currentIndex, 0, n - 1);
-        m_userAnswers = m_resume->userAnswers.mid(0, n);
-        while (m_userAnswers.size() < n)
-            m_userAnswers.append(std::nullopt);
-        recount();
-        m_remainingSeconds = m_resume->remainingSeconds;
-        if (m_remainingSeconds >= 1) {
-            m_examId = m_resume->id;
-            m_examStartDate = m_resume->date;
-            say(u"[QCM] Resume exam id="_s + m_examId + u" remaining="_s + QString::number(m_remainingSeconds)
-                + u"s index="_s + QString::number(m_currentIndex) + u" date="_s + TrainingDates::format(m_examStartDate));
-            snapshotLater();
-        } else if (m_minutes && *m_minutes > 0) {
-            newId();
-            m_remainingSeconds = *m_minutes * 60;
-            say(u"[QCM] Resume fallback -> new session id="_s + m_examId + u" remaining="_s
-                + QString::number(m_remainingSeconds) + u's');
-        }
-    } else if (m_minutes && *m_minutes > 0) {
-        m_remainingSeconds = *m_minutes * 60;
-        newId();
-        say(u"[QCM] New exam session id="_s + m_examId + u" remaining="_s + QString::number(m_remainingSeconds) + u's');
-    }
-    m_left = std::chrono::seconds(m_remainingSeconds);
-    if (m_remainingSeconds > 0)
-        startClock();
+    m_exam = std::make_unique<ExamSession>(m_questions, m_minutes, m_categories, m_resume);
+    connect(m_exam.get(), &ExamSession::beat, this, &QcmQuizScreenState::onBeat);
+    m_exam->begin();
     // Stopped in the pause after an answer: the answer shows, final, and the exam goes on.
-    if (m_resume && !m_examId.isEmpty() && m_userAnswers[m_currentIndex]) {
+    if (m_resume && !m_exam->id().isEmpty() && m_exam->userAnswers()[currentIndex()]) {
         m_answered = true;
-        m_selectedIndex = m_userAnswers[m_currentIndex];
-        _advanceLater(m_currentIndex);
+        m_selectedIndex = m_exam->userAnswers()[currentIndex()];
+        _advanceLater(currentIndex());
     }
 }
 
-namespace {
-// Whole seconds shown for a time left: 29:59 until the full 1799 s are gone.
-int shownSeconds(std::chrono::milliseconds left)
+void QcmQuizScreenState::onBeat()
 {
-    return left.count() <= 0 ? 0 : int((left.count() + 999) / 1000);
-}
-} // namespace
-
-void QcmQuizScreenState::startClock()
-{
-    if (m_finished)
+    if (!ScreenGuard::of(this) || m_exam->finished())
         return;
-    if (!m_ticks) {
-        m_ticks = ExamClock::makeTicks();
-        connect(m_ticks.get(), &TickSource::tick, this, &QcmQuizScreenState::onTick);
-    }
-    m_deadline = Ticks::steadyNow() + m_left;
-    m_ticks->start();
-}
-
-void QcmQuizScreenState::stopClock()
-{
-    if (!m_ticks || !m_ticks->isRunning())
-        return;
-    m_ticks->stop();
-    m_left = std::max(m_deadline - Ticks::steadyNow(), std::chrono::milliseconds(0));
-    m_remainingSeconds = shownSeconds(m_left);
-}
-
-void QcmQuizScreenState::onTick()
-{
-    if (!ScreenGuard::of(this) || m_finished)
-        return;
-    m_left = m_deadline - Ticks::steadyNow();
-    m_remainingSeconds = shownSeconds(m_left);
+    const bool over = m_exam->tick();
     emit changed();
-    if (m_remainingSeconds <= 0) {
-        stopClock();
+    if (over)
         _finishExam();
-        return;
-    }
-    snapshotLater(Persist::Background);
-}
-
-ExamRecord QcmQuizScreenState::buildRecord(bool finished) const
-{
-    ExamRecord r;
-    r.id = m_examId;
-    r.date = finished ? m_examStartDate : ExamClock::now();
-    r.durationMinutes = m_minutes ? *m_minutes : m_resume ? m_resume->durationMinutes : 0;
-    r.score = m_score;
-    r.total = int(m_questions.size());
-    r.categories = m_categories;
-    r.questions = m_questions;
-    r.userAnswers = m_userAnswers;
-    r.completed = finished;
-    r.remainingSeconds = finished ? 0 : m_remainingSeconds;
-    r.currentIndex = m_currentIndex;
-    return r;
-}
-
-void QcmQuizScreenState::snapshotLater(Persist how)
-{
-    unawaited(_persistInProgress(how));
-}
-
-QCoro::Task<> QcmQuizScreenState::_persistInProgress(Persist how)
-{
-    // Nothing is written over the finished record.
-    if (!examMode() || m_finished || m_examId.isEmpty())
-        co_return;
-    say(u"[QCM] Persist in-progress id="_s + m_examId + u" rem="_s + QString::number(m_remainingSeconds) + u"s idx="_s
-        + QString::number(m_currentIndex) + u" score="_s + QString::number(m_score) + u'/'
-        + QString::number(m_questions.size()));
-    if (how != Persist::History)
-        ExamStorageService().saveRunning(buildRecord(false), how == Persist::Background);
-    else
-        ExamStorageService().upsert(buildRecord(false));
 }
 
 void QcmQuizScreenState::submit()
@@ -478,33 +302,33 @@ void QcmQuizScreenState::submit()
 
 QCoro::Task<> QcmQuizScreenState::_confirmSubmit()
 {
-    if (!examMode() || m_finished)
+    if (!m_exam || m_exam->finished())
         co_return;
     const ScreenGuard alive = ScreenGuard::of(this);
     const bool wasRunning = clockRunning();
-    stopClock();
+    m_exam->pauseClock();
     const QVariant result = co_await TrainingDialogs::show(this, u"ExamSubmitDialog"_s, QVariantMap());
-    if (!alive || m_finished)
+    if (!alive || m_exam->finished())
         co_return;
     if (result.typeId() == QMetaType::Bool && result.toBool())
         co_await _finishExam();
-    else if (wasRunning && m_remainingSeconds > 0)
-        startClock();
+    else if (wasRunning && remainingSeconds() > 0)
+        m_exam->resumeClock();
 }
 
 QCoro::Task<bool> QcmQuizScreenState::_handleLeave()
 {
-    if (!examMode() || m_finished || m_examId.isEmpty())
+    if (!m_exam || m_exam->finished() || m_exam->id().isEmpty())
         co_return true;
     const ScreenGuard alive = ScreenGuard::of(this);
     const bool wasRunning = clockRunning();
-    stopClock();
+    m_exam->pauseClock();
     QVariantMap properties;
     properties.insert(u"remaining"_s, timeText());
     const QVariant result = co_await TrainingDialogs::show(this, u"ExamLeaveDialog"_s, properties);
     if (!alive)
         co_return false;
-    if (m_finished)
+    if (m_exam->finished())
         co_return false;
     const QString action = result.toString();
     if (action == u"submit"_s) {
@@ -513,22 +337,15 @@ QCoro::Task<bool> QcmQuizScreenState::_handleLeave()
     }
     if (action == u"save_exit"_s) {
         say(u"[QCM] Leave action: save_exit"_s);
-        co_await _persistInProgress();
+        m_exam->persist();
         co_return true;
     }
     if (action == u"leave"_s) {
-        say(u"[QCM] Leave action: leave without saving (delete snapshot, no persist)"_s);
-        m_saveOnExit = false;
-        try {
-            ExamStorageService().deleteById(m_examId);
-            say(u"[QCM] Deleted snapshot for id="_s + m_examId);
-        } catch (const std::exception& e) {
-            say(u"[QCM] Delete snapshot failed: "_s + QString::fromUtf8(e.what()));
-        }
+        m_exam->discard();
         co_return true;
     }
-    if (wasRunning && m_remainingSeconds > 0)
-        startClock();
+    if (wasRunning && remainingSeconds() > 0)
+        m_exam->resumeClock();
     co_return false;
 }
 
@@ -562,23 +379,18 @@ QCoro::Task<> QcmQuizScreenState::_close(bool toHub)
 QCoro::Task<> QcmQuizScreenState::_finishExam()
 {
     // Once: the clock, the last answer, submit and leave all come here.
-    if (m_finished || m_examId.isEmpty())
+    if (!m_exam || m_exam->finished() || m_exam->id().isEmpty())
         co_return;
     const ScreenGuard alive = ScreenGuard::of(this);
-    stopClock();
-    m_finished = true;
-    say(u"[QCM] Finish exam id="_s + m_examId + u" finalScore="_s + QString::number(m_score) + u'/'
-        + QString::number(m_questions.size()) + u" rem="_s + QString::number(m_remainingSeconds) + u's');
-    const ExamRecord record = buildRecord(true);
+    const std::optional<ExamRecord> finished = m_exam->finish();
     emit changed();
-    ExamStorageService().upsert(record);
-    if (!alive)
+    if (!finished || !alive)
         co_return;
     emit leaving();
     if (RootNavigator* nav = ScreenGuard::navigatorOf(this)) {
         const QUrl url = Pages::url(Page::QcmResults);
         const QVariantMap properties{
-            {u"score"_s, m_score}, {u"total"_s, int(m_questions.size())}, {u"record"_s, record.toVariant()}};
+            {u"score"_s, score()}, {u"total"_s, int(m_questions.size())}, {u"record"_s, finished->toVariant()}};
         // The results take the run's own place: a dialog of the run still open goes with it.
         const qsizetype mine = nav->routes().indexOf(ScreenGuard::routeOf(this));
         if (mine < 0)
@@ -591,19 +403,19 @@ QCoro::Task<> QcmQuizScreenState::_finishExam()
 
 void QcmQuizScreenState::applicationStateChanged(Qt::ApplicationState state)
 {
-    if (!examMode() || m_finished || !m_started)
+    if (!m_exam || m_exam->finished() || !m_started)
         return;
     if (state == Qt::ApplicationInactive || state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden) {
         if (clockRunning()) {
-            stopClock();
+            m_exam->pauseClock();
             m_pausedByFocusLoss = true;
         }
-        if (m_saveOnExit && m_remainingSeconds > 0)
-            snapshotLater();
+        if (m_exam->keptOnClose() && remainingSeconds() > 0)
+            m_exam->persistQuietly();
     } else if (state == Qt::ApplicationActive) {
-        if (m_pausedByFocusLoss && m_remainingSeconds > 0) {
+        if (m_pausedByFocusLoss && remainingSeconds() > 0) {
             m_pausedByFocusLoss = false;
-            startClock();
+            m_exam->resumeClock();
         }
     }
 }

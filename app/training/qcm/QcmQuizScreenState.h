@@ -1,7 +1,8 @@
 #pragma once
 #include "QcmOptionModel.h"
-#include "training/exams/ExamClock.h"
+#include "training/bookmarks/BookmarkNote.h"
 #include "training/exams/ExamRecord.h"
+#include "training/exams/ExamSession.h"
 #include "training/qcm/QcmQuestion.h"
 
 #include <QCoroTask>
@@ -13,7 +14,7 @@
 #include <optional>
 
 // The run of a QCM list, as a study run (reveal, back and forth, bookmarks and notes) or as a
-// timed exam (final answers, the clock, a snapshot every second, submit and leave dialogs).
+// timed exam (an ExamSession, with the pause after an answer and the submit and leave dialogs).
 class QcmQuizScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -78,23 +79,24 @@ public:
     bool answered() const { return m_answered; }
     bool feedbackRight() const;
     QString correctAnswer() const;
-    bool canPrevious() const { return m_currentIndex > 0; }
-    bool canNext() const { return m_currentIndex < m_questions.size() - 1; }
-    bool bookmarked() const { return m_isBookmarked; }
-    QString currentNote() const { return m_currentNote.value_or(QString()); }
-    QString timeText() const { return formatTime(m_remainingSeconds); }
+    bool canPrevious() const { return currentIndex() > 0; }
+    bool canNext() const { return currentIndex() < m_questions.size() - 1; }
+    bool bookmarked() const { return m_bookmark.bookmarked(); }
+    QString currentNote() const { return m_bookmark.note(); }
+    QString timeText() const { return formatTime(remainingSeconds()); }
 
     // For tests and the views.
-    int currentIndex() const { return m_currentIndex; }
-    int score() const { return m_score; }
-    int remainingSeconds() const { return m_remainingSeconds; }
-    const QString& examId() const { return m_examId; }
-    bool finished() const { return m_finished; }
-    bool clockRunning() const { return m_ticks && m_ticks->isRunning(); }
-    const QList<std::optional<int>>& userAnswers() const { return m_userAnswers; }
+    int currentIndex() const { return m_exam ? m_exam->currentIndex() : m_currentIndex; }
+    int score() const { return m_exam ? m_exam->score() : m_score; }
+    int remainingSeconds() const { return m_exam ? m_exam->remainingSeconds() : 0; }
+    QString examId() const { return m_exam ? m_exam->id() : QString(); }
+    bool finished() const { return m_exam && m_exam->finished(); }
+    bool clockRunning() const { return m_exam && m_exam->clockRunning(); }
+    const QList<std::optional<int>>& userAnswers() const { return m_exam ? m_exam->userAnswers() : m_userAnswers; }
     std::optional<int> selectedIndex() const { return m_selectedIndex; }
+    ExamSession* exam() const { return m_exam.get(); }
 
-    static QString formatTime(int seconds);
+    static QString formatTime(int seconds) { return ExamSession::formatTime(seconds); }
 
     // The window's focus and the application's pause.
     void applicationStateChanged(Qt::ApplicationState state);
@@ -106,13 +108,7 @@ signals:
 
 private:
     void _refreshBookmarkState();
-    void _toggleBookmarkForCurrent();
-    QCoro::Task<> _editNoteForCurrent();
     QCoro::Task<> _openBookmarks();
-    // Where a snapshot goes: into the history, or as the running state (at once, or handed to
-    // the writer in the background: the per-second kind).
-    enum class Persist { History, Running, Background };
-    QCoro::Task<> _persistInProgress(Persist how = Persist::History);
     QCoro::Task<> _confirmSubmit();
     QCoro::Task<bool> _handleLeave();
     QCoro::Task<> _finishExam();
@@ -120,14 +116,10 @@ private:
     QCoro::Task<> _close(bool toHub);
 
     void setUpExam();
-    void onTick();
-    void startClock();
-    void stopClock();
-    void snapshotLater(Persist how = Persist::Running);
-    ExamRecord buildRecord(bool finished) const;
+    void onBeat();
     void recount();
     void updateOptions();
-    const QcmQuestion& current() const { return m_questions.at(m_currentIndex); }
+    const QcmQuestion& current() const { return m_questions.at(currentIndex()); }
 
     QVariantList m_questionValues;
     QString m_modeText = QStringLiteral("study");
@@ -141,23 +133,15 @@ private:
     std::optional<ExamRecord> m_resume;
     bool m_started = false;
 
+    // The study run's place and answers (an exam's are its session's).
     int m_currentIndex = 0;
     int m_score = 0;
+    QList<std::optional<int>> m_userAnswers;
     std::optional<int> m_selectedIndex;
     bool m_answered = false;
-    QList<std::optional<int>> m_userAnswers;
-    bool m_isBookmarked = false;
-    std::optional<QString> m_currentNote;
-    std::unique_ptr<TickSource> m_ticks;
-    int m_remainingSeconds = 0;
-    // Time left while the clock stands; while it runs, the deadline on the steady clock.
-    std::chrono::milliseconds m_left{0};
-    std::chrono::milliseconds m_deadline{0};
-    QString m_examId;
-    QDateTime m_examStartDate;
-    bool m_finished = false;
-    bool m_saveOnExit = true;
+    std::unique_ptr<ExamSession> m_exam;
     bool m_pausedByFocusLoss = false;
     bool m_advancing = false;
+    BookmarkNote m_bookmark{this, QStringLiteral("BookmarkNoteDialog"), true, [this] { emit changed(); }};
     QcmOptionModel m_options;
 };
