@@ -22,8 +22,7 @@ QVariant AerodromeCategoryList::data(const QModelIndex& index, int role) const
     QVariantList charts;
     for (int i = 0; i < category.urls.size(); ++i)
         charts.append(QVariantMap{{u"label"_s, AerodromeCharts::label(category.urls.at(i))},
-                                  {u"key"_s, keyOf(index.row(), i)},
-                                  {u"screen"_s, QVariant::fromValue(m_screen)}});
+                                  {u"key"_s, keyOf(index.row(), i)}});
     return charts;
 }
 

@@ -14,8 +14,7 @@ class AerodromeCategoryList : public QAbstractListModel {
 public:
     enum Role { TitleRole = Qt::UserRole + 1, ChartsRole };
 
-    // Each chart also names `screen`, the state that holds the list, for the button's actions.
-    explicit AerodromeCategoryList(QObject* screen = nullptr) : m_screen(screen) {}
+    using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -30,6 +29,5 @@ signals:
     void countChanged();
 
 private:
-    QObject* m_screen;
     QList<AerodromeChart> m_categories;
 };

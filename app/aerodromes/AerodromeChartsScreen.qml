@@ -81,7 +81,7 @@ BackgroundContainer {
                         required property var modelData
                         label: modelData.label
                         key: modelData.key
-                        charts: modelData.screen
+                        charts: screenState
                     }
                 }
             }

@@ -26,10 +26,24 @@ bool holds(const QList<Airport>& airports, const QString& icaoCode)
     return false;
 }
 
+QList<QVariantMap> rowsOf(const QList<Airport>& airports)
+{
+    QList<QVariantMap> rows;
+    for (const Airport& airport : airports)
+        rows.append(airport.toVariantMap());
+    return rows;
+}
+
+const QByteArrayList kRoles = {"name", "icaoCode", "country"};
+
 } // namespace
 
-AirportFieldState::AirportFieldState(QObject* parent) : QObject(parent)
+AirportFieldState::AirportFieldState(QObject* parent)
+    : QObject(parent), m_airportRows(kRoles, this), m_suggestionRows(kRoles, this)
 {
+    connect(this, &AirportFieldState::airportsChanged, this, [this] { m_airportRows.setRows(rowsOf(m_airports)); });
+    connect(this, &AirportFieldState::suggestionsChanged, this,
+            [this] { m_suggestionRows.setRows(rowsOf(suggestionList())); });
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPauseMs);
     connect(&m_pause, &QTimer::timeout, this, [this] { Zone::spawn(_search(m_text.trimmed(), ++m_request)); });
@@ -66,17 +80,6 @@ QStringList AirportFieldState::icaoCodes() const
     return codes;
 }
 
-QVariantList AirportFieldState::airportValues() const
-{
-    QVariantList out;
-    for (const Airport& airport : m_airports) {
-        QVariantMap value = airport.toVariantMap();
-        value.insert(u"field"_s, QVariant::fromValue(const_cast<AirportFieldState*>(this)));
-        out.append(value);
-    }
-    return out;
-}
-
 QStringList AirportFieldState::excluded() const
 {
     return m_picked ? m_picked() : icaoCodes();
@@ -92,17 +95,9 @@ QList<Airport> AirportFieldState::suggestionList() const
     return shown;
 }
 
-QVariantList AirportFieldState::suggestionValues() const
+void AirportFieldState::refilter()
 {
-    QVariantList out;
-    const QList<Airport> shown = suggestionList();
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        QVariantMap value = shown[i].toVariantMap();
-        value.insert(u"index"_s, int(i));
-        value.insert(u"field"_s, QVariant::fromValue(const_cast<AirportFieldState*>(this)));
-        out.append(value);
-    }
-    return out;
+    emit suggestionsChanged();
 }
 
 void AirportFieldState::setAnswer(QList<Airport> answer)

@@ -1,11 +1,11 @@
 #pragma once
 #include "Airport.h"
+#include "ui/RowListModel.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QTimer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -17,10 +17,10 @@ class AirportFieldState : public QObject {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     // Several airports (en route) or at most one.
     Q_PROPERTY(bool multiple READ multiple WRITE setMultiple NOTIFY multipleChanged)
-    // {"name", "icaoCode", "country", "field"}, in the order picked.
-    Q_PROPERTY(QVariantList airports READ airportValues NOTIFY airportsChanged)
-    // {"name", "icaoCode", "country", "index", "field"}, in the order the search gave them.
-    Q_PROPERTY(QVariantList suggestions READ suggestionValues NOTIFY suggestionsChanged)
+    // "name", "icaoCode" and "country" of each airport, in the order picked.
+    Q_PROPERTY(RowListModel* airports READ airports CONSTANT)
+    // The same of each suggestion, in the order the search gave them.
+    Q_PROPERTY(RowListModel* suggestions READ suggestions CONSTANT)
 public:
     static constexpr int kPauseMs = 300;
     using Search = std::function<QCoro::Task<QList<Airport>>(QString)>;
@@ -37,15 +37,15 @@ public:
     const QList<Airport>& airportList() const { return m_airports; }
     void setAirportList(const QList<Airport>& airports);
     QStringList icaoCodes() const;
-    QVariantList airportValues() const;
+    RowListModel* airports() { return &m_airportRows; }
     // The suggestions shown: the last search's answer without the airports picked anywhere.
     QList<Airport> suggestionList() const;
-    QVariantList suggestionValues() const;
+    RowListModel* suggestions() { return &m_suggestionRows; }
 
     void setSearch(Search search) { m_search = std::move(search); }
     void setPicked(Picked picked) { m_picked = std::move(picked); }
     // Picks in any field changed: the suggestions are filtered again.
-    void refilter() { emit suggestionsChanged(); }
+    void refilter();
 
     // Picks the suggestion at `index`.
     Q_INVOKABLE void choose(int index);
@@ -72,4 +72,6 @@ private:
     int m_request = 0;
     Search m_search;
     Picked m_picked;
+    RowListModel m_airportRows;
+    RowListModel m_suggestionRows;
 };

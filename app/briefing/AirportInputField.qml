@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import Skyvane
@@ -44,7 +46,7 @@ Column {
 
     Flow {
         width: root.width
-        visible: root.field.airports.length > 0
+        visible: root.field.airports.count > 0
         spacing: 8
 
         Repeater {
@@ -52,8 +54,8 @@ Column {
 
             Rectangle {
                 id: chip
-                required property var modelData
-                objectName: "chip:" + modelData.icaoCode
+                required property string icaoCode
+                objectName: "chip:" + chip.icaoCode
                 implicitWidth: chipRow.implicitWidth + 24
                 implicitHeight: 32
                 radius: height / 2
@@ -68,7 +70,7 @@ Column {
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: chip.modelData.icaoCode
+                        text: chip.icaoCode
                         color: "white"
                         font.pixelSize: Tokens.bodySize
                         font.bold: true
@@ -78,8 +80,8 @@ Column {
                         objectName: "chipDelete"
                         Accessible.ignored: false
                         Accessible.role: Accessible.Button
-                        Accessible.name: "Retirer " + chip.modelData.icaoCode
-                        Accessible.onPressAction: chip.modelData.field.remove(chip.modelData.icaoCode)
+                        Accessible.name: "Retirer " + chip.icaoCode
+                        Accessible.onPressAction: root.field.remove(chip.icaoCode)
                         anchors.verticalCenter: parent.verticalCenter
                         text: "\uf057"
                         color: deleteArea.containsMouse ? "white" : Tokens.textSecondary
@@ -91,7 +93,7 @@ Column {
                             anchors.margins: -6
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: chip.modelData.field.remove(chip.modelData.icaoCode)
+                            onClicked: root.field.remove(chip.icaoCode)
                         }
                     }
                 }
@@ -106,7 +108,7 @@ Column {
         width: input.width
         padding: 0
         closePolicy: Popup.NoAutoClose
-        visible: input.activeFocus && root.field.suggestions.length > 0
+        visible: input.activeFocus && root.field.suggestions.count > 0
 
         // Opaque: nothing of the page under it shows through its rows.
         background: Rectangle {
@@ -127,11 +129,13 @@ Column {
 
             delegate: ItemDelegate {
                 id: row
-                required property var modelData
-                objectName: "suggestion:" + modelData.icaoCode
-                Accessible.name: row.modelData.name + ", " + row.modelData.icaoCode
-                width: ListView.view.width
-                onClicked: modelData.field.choose(modelData.index)
+                required property string name
+                required property string icaoCode
+                required property int index
+                objectName: "suggestion:" + row.icaoCode
+                Accessible.name: row.name + ", " + row.icaoCode
+                width: row.ListView.view.width
+                onClicked: root.field.choose(row.index)
 
                 contentItem: Row {
                     spacing: 14
@@ -150,7 +154,7 @@ Column {
                         Text {
                             textFormat: Text.PlainText
                             width: parent.width
-                            text: row.modelData.name
+                            text: row.name
                             color: "white"
                             font.pixelSize: Tokens.bodySize
                             elide: Text.ElideRight
@@ -158,7 +162,7 @@ Column {
 
                         Text {
                             textFormat: Text.PlainText
-                            text: row.modelData.icaoCode
+                            text: row.icaoCode
                             color: Tokens.textSecondary
                             font.pixelSize: Tokens.captionSize
                         }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -138,8 +140,11 @@ BackgroundContainer {
 
                         Item {
                             id: option
-                            required property var modelData
-                            objectName: "option:" + modelData.title
+                            required property string title
+                            required property string glyph
+                            required property bool ticked
+                            required property int index
+                            objectName: "option:" + option.title
                             width: parent ? parent.width : 0
                             height: 52
 
@@ -148,7 +153,7 @@ BackgroundContainer {
                                 x: 20
                                 width: 24
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: option.modelData.glyph
+                                text: option.glyph
                                 color: "white"
                                 font.pixelSize: 18
                             }
@@ -159,7 +164,7 @@ BackgroundContainer {
                                 anchors.leftMargin: 16
                                 anchors.right: optionSwitch.left
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: option.modelData.title
+                                text: option.title
                                 color: "white"
                                 font.pixelSize: Tokens.itemSize
                                 elide: Text.ElideRight
@@ -167,13 +172,13 @@ BackgroundContainer {
 
                             Switch {
                                 id: optionSwitch
-                                objectName: "switch:" + option.modelData.title
+                                objectName: "switch:" + option.title
                                 anchors.right: parent.right
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
-                                checked: option.modelData.on
-                                Accessible.name: option.modelData.title
-                                onToggled: option.modelData.briefing.setOption(option.modelData.index, checked)
+                                checked: option.ticked
+                                Accessible.name: option.title
+                                onToggled: briefing.setOption(option.index, checked)
 
                                 indicator: Rectangle {
                                     implicitWidth: 46

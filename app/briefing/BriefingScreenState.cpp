@@ -24,7 +24,8 @@ const QString BriefingScreenState::kNothingSelected =
     u"Veuillez sélectionner au moins un élément pour générer le dossier."_s;
 const QString BriefingScreenState::kNoAirport = u"Veuillez entrer au moins un aéroport pour METAR/TAF/SIGMET."_s;
 
-BriefingScreenState::BriefingScreenState(QObject* parent) : QObject(parent)
+BriefingScreenState::BriefingScreenState(QObject* parent)
+    : QObject(parent), m_options({"title", "glyph", "ticked"}, this)
 {
     m_enRoute.setMultiple(true);
     // Resolved at each search, so that a search set later is the one used.
@@ -40,6 +41,8 @@ BriefingScreenState::BriefingScreenState(QObject* parent) : QObject(parent)
         connect(field, &AirportFieldState::airportsChanged, this, &BriefingScreenState::pickedChanged);
     }
     m_on.fill(true, NavigationService::steps().size());
+    m_options.setRows(optionRows());
+    connect(this, &BriefingScreenState::optionsChanged, this, [this] { m_options.setRows(optionRows()); });
 }
 
 void BriefingScreenState::setAirportSearch(AirportFieldState::Search search)
@@ -58,17 +61,13 @@ void BriefingScreenState::pickedChanged()
         field->refilter();
 }
 
-QVariantList BriefingScreenState::optionValues() const
+QList<QVariantMap> BriefingScreenState::optionRows() const
 {
-    QVariantList out;
+    QList<QVariantMap> out;
     const QList<WizardStepEntry>& steps = NavigationService::steps();
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const char32_t glyph = steps[i].icon;
-        out.append(QVariantMap{{u"title"_s, steps[i].title},
-                               {u"glyph"_s, QString::fromUcs4(&glyph, 1)},
-                               {u"on"_s, m_on[i]},
-                               {u"index"_s, int(i)},
-                               {u"briefing"_s, QVariant::fromValue(const_cast<BriefingScreenState*>(this))}});
+        out.append({{u"title"_s, steps[i].title}, {u"glyph"_s, QString::fromUcs4(&glyph, 1)}, {u"ticked"_s, m_on[i]}});
     }
     return out;
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include "AirportFieldState.h"
+#include "ui/RowListModel.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The flight-dossier entry: the three airport fields, the dossier options and the start of
@@ -15,8 +15,8 @@ class BriefingScreenState : public QObject {
     Q_PROPERTY(AirportFieldState* departure READ departure CONSTANT)
     Q_PROPERTY(AirportFieldState* arrival READ arrival CONSTANT)
     Q_PROPERTY(AirportFieldState* enRoute READ enRoute CONSTANT)
-    // {"title", "glyph", "on", "index", "briefing"}, in the wizard's order.
-    Q_PROPERTY(QVariantList options READ optionValues NOTIFY optionsChanged)
+    // "title", "glyph" and "ticked", in the wizard's order.
+    Q_PROPERTY(RowListModel* options READ options CONSTANT)
     Q_PROPERTY(QString creditText READ creditText CONSTANT)
 public:
     static const QString kNothingSelected;
@@ -30,7 +30,7 @@ public:
     AirportFieldState* departure() { return &m_departure; }
     AirportFieldState* arrival() { return &m_arrival; }
     AirportFieldState* enRoute() { return &m_enRoute; }
-    QVariantList optionValues() const;
+    RowListModel* options() { return &m_options; }
     QString creditText() const;
 
     // The titles of the options that are on, in the wizard's order.
@@ -53,9 +53,11 @@ signals:
 private:
     QStringList picked() const;
     void pickedChanged();
+    QList<QVariantMap> optionRows() const;
 
     AirportFieldState m_departure;
     AirportFieldState m_arrival;
     AirportFieldState m_enRoute;
     QList<bool> m_on;
+    RowListModel m_options;
 };

@@ -67,17 +67,6 @@ void ChartCardState::setTimes(const QStringList& labels, const QStringList& urls
     }
 }
 
-QVariantList ChartCardState::timeline() const
-{
-    QVariantList list;
-    auto* self = const_cast<ChartCardState*>(this);
-    for (int i = 0; i < m_labels.size(); ++i)
-        list.append(QVariantMap{{u"label"_s, m_labels.at(i)},
-                                {u"index"_s, i},
-                                {u"card"_s, QVariant::fromValue(self)}});
-    return list;
-}
-
 void ChartCardState::setIndex(int index)
 {
     if (m_labels.isEmpty())

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -23,8 +22,6 @@ class ChartCardState : public QObject {
     Q_PROPERTY(QString currentImageUrl READ currentImageUrl NOTIFY currentChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY currentChanged)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY currentChanged)
-    // The time labels for the view: {"label", "index", "card"}.
-    Q_PROPERTY(QVariantList timeline READ timeline NOTIFY timesChanged)
     // The check box "Include in dossier".
     Q_PROPERTY(bool included READ included NOTIFY includedChanged)
     Q_PROPERTY(ChartStepState* step READ step WRITE setStep NOTIFY stepChanged)
@@ -38,7 +35,6 @@ public:
     QString currentImageUrl() const { return m_urls.value(m_index); }
     bool canGoBack() const { return m_index >= 1; }
     bool canGoForward() const { return m_index < m_labels.size() - 1; }
-    QVariantList timeline() const;
     virtual bool included() const { return false; }
 
     ChartStepState* step() const { return m_step; }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -14,8 +16,8 @@ Rectangle {
     // The step's state: its current tab, the chips of its chosen charts and the way on.
     property ChartStepState stepState
     readonly property int currentTab: page.stepState ? page.stepState.currentTab : 0
-    // {"label", "index", "step"}: the delete mark calls step.removeChartAt(index).
-    readonly property var chips: page.stepState ? page.stepState.chips : []
+    // One "label" per chosen chart: the delete mark calls stepState.removeChartAt(index).
+    readonly property RowListModel chips: page.stepState ? page.stepState.chips : null
     readonly property string forwardLabel: page.stepState ? page.stepState.forwardLabel : ""
     readonly property bool forwardEnabled: page.stepState ? page.stepState.hasSelection : false
     property color forwardColor: Tokens.briefingAccent
@@ -106,7 +108,7 @@ Rectangle {
             Layout.rightMargin: 16
             Layout.topMargin: 12
             Layout.preferredHeight: implicitHeight
-            visible: page.chips.length > 0
+            visible: page.chips !== null && page.chips.count > 0
             spacing: 8
             rowSpacing: 8
 
@@ -114,10 +116,12 @@ Rectangle {
                 model: page.chips
 
                 ChartChip {
-                    required property var modelData
-                    objectName: "chip:" + modelData.label
-                    text: modelData.label
-                    onRemoved: modelData.step.removeChartAt(modelData.index)
+                    id: chip
+                    required property string label
+                    required property int index
+                    objectName: "chip:" + chip.label
+                    text: chip.label
+                    onRemoved: page.stepState.removeChartAt(chip.index)
                 }
             }
         }

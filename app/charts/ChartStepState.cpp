@@ -7,8 +7,15 @@ using namespace Qt::StringLiterals;
 
 ChartStepState::ChartStepState(WizardStep step, QString lastLabel, QString continueLabel, QObject* parent)
     : QObject(parent), m_step(step), m_lastLabel(std::move(lastLabel)),
-      m_continueLabel(std::move(continueLabel))
+      m_continueLabel(std::move(continueLabel)), m_chips({"label"}, this)
 {
+    // The labels come from the step's records, which are set up once the base is built.
+    connect(this, &ChartStepState::selectionChanged, this, [this] {
+        QList<QVariantMap> rows;
+        for (const QString& label : chartLabels())
+            rows.append({{u"label"_s, label}});
+        m_chips.setRows(rows);
+    });
 }
 
 void ChartStepState::setWizard(const QVariant& wizard)
@@ -25,18 +32,6 @@ void ChartStepState::setCurrentTab(int tab)
     emit currentTabChanged();
 }
 
-QVariantList ChartStepState::chips() const
-{
-    const QStringList labels = chartLabels();
-    QVariantList list;
-    auto* self = const_cast<ChartStepState*>(this);
-    for (int i = 0; i < labels.size(); ++i)
-        list.append(QVariantMap{{u"label"_s, labels.at(i)},
-                                {u"index"_s, i},
-                                {u"step"_s, QVariant::fromValue(self)}});
-    return list;
-}
-
 void ChartStepState::removeChartAt(int index)
 {
     if (index >= 0 && index < chartLabels().size())
@@ -46,7 +41,6 @@ void ChartStepState::removeChartAt(int index)
 QVariantList ChartStepState::cardEntry(const QString& key, QVariantMap fields) const
 {
     fields.insert(u"key"_s, key);
-    fields.insert(u"step"_s, QVariant::fromValue(const_cast<ChartStepState*>(this)));
     return {fields};
 }
 

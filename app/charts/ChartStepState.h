@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/RowListModel.h"
 #include "wizard/WizardData.h"
 
 #include <QObject>
@@ -15,8 +16,8 @@ class ChartStepState : public QObject {
     // The carried wizard data (a WizardData).
     Q_PROPERTY(QVariant wizard READ wizard WRITE setWizard NOTIFY wizardChanged)
     Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
-    // One chip per chosen chart, in choice order: {"label", "index", "step"}.
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY selectionChanged)
+    // One chip per chosen chart, in choice order: its "label".
+    Q_PROPERTY(RowListModel* chips READ chips CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(bool isLast READ isLast NOTIFY wizardChanged)
     Q_PROPERTY(QString forwardLabel READ forwardLabel NOTIFY wizardChanged)
@@ -28,7 +29,7 @@ public:
     int currentTab() const { return m_tab; }
     void setCurrentTab(int tab);
 
-    QVariantList chips() const;
+    RowListModel* chips() { return &m_chips; }
     bool hasSelection() const { return !chartLabels().isEmpty(); }
     // The delete mark of the chip at `index`.
     Q_INVOKABLE void removeChartAt(int index);
@@ -54,7 +55,7 @@ protected:
     // Puts a copy of the chosen charts, and whatever else the step hands on, into `next`.
     virtual void handOn(WizardData& next) const = 0;
 
-    // A tab's list of cards with the one card {"key", "step"} and `fields`.
+    // A tab's list of cards with the one card {"key"} and `fields`.
     QVariantList cardEntry(const QString& key, QVariantMap fields) const;
 
 private:
@@ -63,4 +64,5 @@ private:
     const QString m_continueLabel;
     WizardData m_wizard;
     int m_tab = 0;
+    RowListModel m_chips;
 };

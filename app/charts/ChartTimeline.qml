@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Skyvane
@@ -45,13 +47,14 @@ Rectangle {
                 spacing: 4
 
                 Repeater {
-                    model: line.card.timeline
+                    model: line.card.timeLabels
 
                     Item {
                         id: label
-                        required property var modelData
-                        readonly property bool current: label.modelData.card.currentIndex === label.modelData.index
-                        objectName: "time:" + label.modelData.label
+                        required property string modelData
+                        required property int index
+                        readonly property bool current: line.card.currentIndex === label.index
+                        objectName: "time:" + label.modelData
                         width: labelText.implicitWidth + 20
                         height: label.parent ? label.parent.height : 0
 
@@ -59,7 +62,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             id: labelText
                             anchors.centerIn: parent
-                            text: label.modelData.label
+                            text: label.modelData
                             color: label.current ? Tokens.briefingAccent : "#757575"
                             font.pixelSize: Tokens.itemSize
                             font.bold: label.current
@@ -68,7 +71,7 @@ Rectangle {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: label.modelData.card.selectTime(label.modelData.index)
+                            onClicked: line.card.selectTime(label.index)
                         }
                     }
                 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Skyvane
@@ -40,7 +42,7 @@ ChartStepPage {
                 required property var modelData
                 Layout.fillWidth: true
                 region: modelData.region
-                step: modelData.step
+                step: screenState
             }
         }
     }
@@ -65,7 +67,7 @@ ChartStepPage {
                 required property var modelData
                 Layout.fillWidth: true
                 region: modelData.region
-                step: modelData.step
+                step: screenState
             }
         }
     }

@@ -18,7 +18,7 @@ class TemsiConfigScreenState : public ChartStepState {
     Q_PROPERTY(QString enRouteRegionName READ enRouteRegionName NOTIFY regionsChanged)
     Q_PROPERTY(QString bassesCouchesRegionName READ bassesCouchesRegionName NOTIFY regionsChanged)
     // The card of each tab's region, keyed by the region's name: empty or one entry
-    // {"key", "region", "step"}.
+    // {"key", "region"}.
     Q_PROPERTY(QVariantList enRouteCards READ enRouteCards NOTIFY regionsChanged)
     Q_PROPERTY(QVariantList bassesCouchesCards READ bassesCouchesCards NOTIFY regionsChanged)
 public:

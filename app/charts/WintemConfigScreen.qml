@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -61,7 +63,7 @@ ChartStepPage {
                 Layout.fillWidth: true
                 level: modelData.level
                 national: modelData.national
-                step: modelData.step
+                step: screenState
             }
         }
     }
@@ -97,7 +99,7 @@ ChartStepPage {
                 Layout.fillWidth: true
                 level: modelData.level
                 national: modelData.national
-                step: modelData.step
+                step: screenState
             }
         }
     }

@@ -24,7 +24,7 @@ class WintemConfigScreenState : public ChartStepState {
     Q_PROPERTY(QStringList marocLevelLabels READ marocLevelLabels CONSTANT)
     Q_PROPERTY(int selectedMarocLevelIndex READ selectedMarocLevelIndex NOTIFY choicesChanged)
     Q_PROPERTY(QString selectedMarocLevelLabel READ selectedMarocLevelLabel NOTIFY choicesChanged)
-    // The card of each tab: empty or one entry {"key", "level", "national", "step"}; the key
+    // The card of each tab: empty or one entry {"key", "level", "national"}; the key
     // is the area's name (or "Maroc"), "-" and the level's label.
     Q_PROPERTY(QVariantList enRouteCards READ enRouteCards NOTIFY choicesChanged)
     Q_PROPERTY(QVariantList marocCards READ marocCards NOTIFY choicesChanged)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Skyvane
 
@@ -35,20 +37,22 @@ BackgroundContainer {
             spacing: 24
 
             Repeater {
-                model: page.hub ? page.hub.cards : []
+                model: page.hub ? page.hub.cards : null
 
                 CatalogueCategoryCard {
-                    required property var modelData
-                    objectName: "card:" + modelData.title
+                    id: card
+                    required title
+                    required description
+                    required icon
+                    required property bool regular
+                    required property int index
+                    objectName: "card:" + card.title
                     width: parent ? parent.width : 0
-                    title: modelData.title
-                    description: modelData.description
-                    icon: modelData.icon
-                    iconRegular: modelData.regular
-                    highlighted: modelData.hub.hoveredTitle === modelData.title
-                    onHoverEntered: modelData.hub.enter(modelData.title)
-                    onHoverExited: modelData.hub.leave(modelData.title)
-                    onTapped: modelData.hub.open(modelData.index)
+                    iconRegular: card.regular
+                    highlighted: page.hub.hoveredTitle === card.title
+                    onHoverEntered: page.hub.enter(card.title)
+                    onHoverExited: page.hub.leave(card.title)
+                    onTapped: page.hub.open(card.index)
                 }
             }
         }

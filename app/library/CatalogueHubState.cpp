@@ -38,7 +38,10 @@ QList<CatalogueHubState::Card> cardsOf(CatalogueHubState::Kind kind)
 
 } // namespace
 
-CatalogueHubState::CatalogueHubState(QObject* parent) : QObject(parent) {}
+CatalogueHubState::CatalogueHubState(QObject* parent)
+    : QObject(parent), m_cardRows({"title", "description", "icon", "regular"}, this)
+{
+}
 
 void CatalogueHubState::setKind(Kind kind)
 {
@@ -46,20 +49,14 @@ void CatalogueHubState::setKind(Kind kind)
         return;
     m_kind = kind;
     m_cards = cardsOf(kind);
+    QList<QVariantMap> rows;
+    for (const Card& card : std::as_const(m_cards))
+        rows.append({{u"title"_s, card.title},
+                     {u"description"_s, card.description},
+                     {u"icon"_s, card.icon},
+                     {u"regular"_s, card.regular}});
+    m_cardRows.setRows(rows);
     emit kindChanged();
-}
-
-QVariantList CatalogueHubState::cardValues() const
-{
-    QVariantList values;
-    for (int i = 0; i < m_cards.size(); ++i)
-        values.append(QVariantMap{{u"title"_s, m_cards.at(i).title},
-                                  {u"description"_s, m_cards.at(i).description},
-                                  {u"icon"_s, m_cards.at(i).icon},
-                                  {u"regular"_s, m_cards.at(i).regular},
-                                  {u"index"_s, i},
-                                  {u"hub"_s, QVariant::fromValue(static_cast<QObject*>(const_cast<CatalogueHubState*>(this)))}});
-    return values;
 }
 
 void CatalogueHubState::setHovered(const QString& title)

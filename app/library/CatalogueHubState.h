@@ -1,7 +1,6 @@
 #pragma once
 #include "CatalogueScreenState.h"
 
-#include <QVariantList>
 
 // The state of a hub page: its cards, from the table in CatalogueHubState.cpp, and the title of
 // the card under the pointer.
@@ -10,7 +9,8 @@ class CatalogueHubState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
     Q_PROPERTY(QString hoveredTitle READ hoveredTitle NOTIFY hoveredTitleChanged)
-    Q_PROPERTY(QVariantList cards READ cardValues NOTIFY kindChanged)
+    // "title", "description", "icon" and "regular" of each card.
+    Q_PROPERTY(RowListModel* cards READ cards CONSTANT)
 public:
     enum class Kind {
         None,
@@ -34,8 +34,7 @@ public:
 
     QString hoveredTitle() const { return m_hovered; }
     const QList<Card>& cardList() const { return m_cards; }
-    // For the view: title, description, icon, regular and index of each card, and this state.
-    QVariantList cardValues() const;
+    RowListModel* cards() { return &m_cardRows; }
 
     // The pointer entered or left the card with this title.
     Q_INVOKABLE void enter(const QString& title);
@@ -53,4 +52,5 @@ private:
     Kind m_kind = Kind::None;
     QList<Card> m_cards;
     QString m_hovered;
+    RowListModel m_cardRows;
 };

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Skyvane
 
@@ -16,9 +18,10 @@ BackgroundContainer {
     property string emptyText
     property Component tile: Component {
         PdfThumbnailItem {
-            required property var modelData
-            title: modelData.title
-            onTapped: modelData.catalogue.open(modelData.index)
+            id: thumbnail
+            required title
+            required property int index
+            onTapped: page.catalogue.open(thumbnail.index)
         }
     }
 
@@ -63,7 +66,7 @@ BackgroundContainer {
             spacing: 24
 
             Repeater {
-                model: page.catalogue ? page.catalogue.tiles : []
+                model: page.catalogue ? page.catalogue.tiles : null
                 delegate: page.tile
             }
         }
@@ -73,7 +76,7 @@ BackgroundContainer {
         textFormat: Text.PlainText
         anchors.centerIn: body
         width: body.width
-        visible: page.emptyText !== "" && page.catalogue !== null && page.catalogue.tiles.length === 0
+        visible: page.emptyText !== "" && page.catalogue !== null && page.catalogue.tiles.count === 0
         text: page.emptyText
         color: Tokens.textSecondary
         font.pixelSize: Tokens.bodyLargeSize

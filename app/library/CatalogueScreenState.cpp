@@ -54,9 +54,15 @@ const Catalogue kCatalogues[] = {
 
 } // namespace
 
-CatalogueScreenState::CatalogueScreenState(QObject* parent) : QObject(parent)
+CatalogueScreenState::CatalogueScreenState(QObject* parent) : QObject(parent), m_tiles({"title", "video"}, this)
 {
     connect(this, &CatalogueScreenState::searchTextChanged, this, &CatalogueScreenState::filter);
+    connect(this, &CatalogueScreenState::shownChanged, this, [this] {
+        QList<QVariantMap> rows;
+        for (int i = 0; i < shownCount(); ++i)
+            rows.append({{u"title"_s, shownRow(i).title}, {u"video"_s, m_plays || shownRow(i).video}});
+        m_tiles.setRows(rows);
+    });
 }
 
 CatalogueScreenState::CatalogueScreenState(Kind kind, QObject* parent) : CatalogueScreenState(parent)
@@ -109,17 +115,6 @@ QStringList CatalogueScreenState::shownTitles() const
     for (int i : m_shown)
         titles.append(m_all.at(i).title);
     return titles;
-}
-
-QVariantList CatalogueScreenState::tiles() const
-{
-    QVariantList tiles;
-    for (int i = 0; i < m_shown.size(); ++i)
-        tiles.append(QVariantMap{{u"title"_s, m_all.at(m_shown.at(i)).title},
-                                 {u"index"_s, i},
-                                 {u"video"_s, m_plays || m_all.at(m_shown.at(i)).video},
-                                 {u"catalogue"_s, QVariant::fromValue(static_cast<QObject*>(const_cast<CatalogueScreenState*>(this)))}});
-    return tiles;
 }
 
 QString CatalogueScreenState::shownAddress(int index) const

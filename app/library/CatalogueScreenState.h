@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/RowListModel.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -24,8 +26,8 @@ class CatalogueScreenState : public QObject {
     Q_PROPERTY(bool searchMode READ searchMode NOTIFY searchModeChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QStringList shownTitles READ shownTitles NOTIFY shownChanged)
-    // For the tiles: title and index of each shown row, and this state (to open it).
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY shownChanged)
+    // For the tiles: "title" and "video" (played, not read) of each shown row.
+    Q_PROPERTY(RowListModel* tiles READ tiles CONSTANT)
 public:
     enum class Kind {
         None,
@@ -78,7 +80,7 @@ public:
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     QStringList shownTitles() const;
-    QVariantList tiles() const;
+    RowListModel* tiles() { return &m_tiles; }
     int shownCount() const { return int(m_shown.size()); }
     const QList<Row>& allRows() const { return m_all; }
 
@@ -115,4 +117,5 @@ private:
     QList<int> m_shown; // indices into m_all, in catalogue order
     QString m_searchText;
     bool m_searchMode = false;
+    RowListModel m_tiles;
 };

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -103,14 +105,15 @@ Dialog {
                     spacing: 8
 
                     Repeater {
-                        model: dialog.step.directionChips
+                        model: dialog.step.directions
 
                         NavLogDirectionChip {
-                            required property var modelData
-                            objectName: "direction:" + modelData.label
-                            text: modelData.label
-                            chosen: modelData.chosen
-                            onClicked: modelData.step.chooseDirection(modelData.index)
+                            required property string modelData
+                            required property int index
+                            objectName: "direction:" + modelData
+                            text: modelData
+                            chosen: index === dialog.step.directionIndex
+                            onClicked: dialog.step.chooseDirection(index)
                         }
                     }
                 }

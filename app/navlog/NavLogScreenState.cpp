@@ -118,19 +118,6 @@ int NavLogScreenState::directionIndex() const
     return index < destination->directions.size() ? index : -1;
 }
 
-QVariantList NavLogScreenState::directionChips() const
-{
-    const QStringList names = directions();
-    QVariantList chips;
-    auto* self = const_cast<NavLogScreenState*>(this);
-    for (int i = 0; i < names.size(); ++i)
-        chips.append(QVariantMap{{u"label"_s, names[i]},
-                                 {u"index"_s, i},
-                                 {u"chosen"_s, i == directionIndex()},
-                                 {u"step"_s, QVariant::fromValue(self)}});
-    return chips;
-}
-
 const NavLogDirection* NavLogScreenState::chosenDirection() const
 {
     const int index = directionIndex();

@@ -18,8 +18,6 @@ class NavLogScreenState : public PdfStepState {
     // The chosen destination's directions, upper-cased; the chosen one (the first when none is).
     Q_PROPERTY(QStringList directions READ directions NOTIFY catalogueChanged)
     Q_PROPERTY(int directionIndex READ directionIndex NOTIFY catalogueChanged)
-    // One chip per direction: {"label", "index", "chosen", "step"}.
-    Q_PROPERTY(QVariantList directionChips READ directionChips NOTIFY catalogueChanged)
     // The chosen direction's models without ".pdf"; the chosen one (the first when none is, -1
     // when there is none) and its file name.
     Q_PROPERTY(QStringList modelLabels READ modelLabels NOTIFY catalogueChanged)
@@ -40,7 +38,6 @@ public:
     int destinationIndex() const { return m_destination; }
     QStringList directions() const;
     int directionIndex() const;
-    QVariantList directionChips() const;
     QStringList modelLabels() const;
     int modelIndex() const;
     QString modelFileName() const;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Skyvane
 
@@ -68,7 +70,9 @@ BackgroundContainer {
                     model: home.entries
                     delegate: Row {
                         id: slot
-                        required property var modelData
+                        required property string label
+                        required property string glyph
+                        required property bool regular
                         required property int index
 
                         Item {
@@ -81,7 +85,7 @@ BackgroundContainer {
                             id: barButton
                             width: barColumn.implicitWidth
                             height: barColumn.implicitHeight
-                            scale: slot.modelData.home.hoveredLabel === slot.modelData.label ? 1.15 : 1.0
+                            scale: home.hoveredLabel === slot.label ? 1.15 : 1.0
 
                             Behavior on scale {
                                 NumberAnimation {
@@ -102,8 +106,8 @@ BackgroundContainer {
 
                                     FaIcon {
                                         anchors.centerIn: parent
-                                        text: slot.modelData.glyph
-                                        regular: slot.modelData.regular
+                                        text: slot.glyph
+                                        regular: slot.regular
                                         color: "white"
                                         font.pixelSize: 28
                                     }
@@ -112,7 +116,7 @@ BackgroundContainer {
                                 Text {
                                     textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    text: slot.modelData.label
+                                    text: slot.label
                                     color: "white"
                                     font.pixelSize: Tokens.captionSize
                                     font.weight: Font.Medium
@@ -121,16 +125,16 @@ BackgroundContainer {
 
                             MouseArea {
                                 id: hover
-                                objectName: "entry:" + slot.modelData.label
+                                objectName: "entry:" + slot.label
                                 Accessible.role: Accessible.Button
-                                Accessible.name: slot.modelData.label
-                                Accessible.onPressAction: slot.modelData.home.open(slot.index)
+                                Accessible.name: slot.label
+                                Accessible.onPressAction: home.open(slot.index)
                                 anchors.fill: parent
                                 hoverEnabled: true
                                 cursorShape: Qt.PointingHandCursor
-                                onEntered: slot.modelData.home.hoveredLabel = slot.modelData.label
-                                onExited: if (slot.modelData.home.hoveredLabel === slot.modelData.label) slot.modelData.home.hoveredLabel = ""
-                                onClicked: slot.modelData.home.open(slot.index)
+                                onEntered: home.hoveredLabel = slot.label
+                                onExited: if (home.hoveredLabel === slot.label) home.hoveredLabel = ""
+                                onClicked: home.open(slot.index)
                             }
                         }
                     }
@@ -192,7 +196,9 @@ BackgroundContainer {
                     model: home.entries
                     delegate: GlassPanel {
                         id: tile
-                        required property var modelData
+                        required property string narrowLabel
+                        required property string glyph
+                        required property bool regular
                         required property int index
                         width: (tile.parent.width - 20) / 2
                         height: width / 1.2
@@ -213,8 +219,8 @@ BackgroundContainer {
 
                             FaIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: tile.modelData.glyph
-                                regular: tile.modelData.regular
+                                text: tile.glyph
+                                regular: tile.regular
                                 color: "white"
                                 font.pixelSize: 40
                             }
@@ -222,7 +228,7 @@ BackgroundContainer {
                             Text {
                                 textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: tile.modelData.narrowLabel
+                                text: tile.narrowLabel
                                 color: "white"
                                 font.pixelSize: Tokens.bodyLargeSize
                                 font.weight: Font.DemiBold
@@ -231,13 +237,13 @@ BackgroundContainer {
 
                         MouseArea {
                             id: tap
-                            objectName: "tile:" + tile.modelData.narrowLabel
+                            objectName: "tile:" + tile.narrowLabel
                             Accessible.role: Accessible.Button
-                            Accessible.name: tile.modelData.narrowLabel
-                            Accessible.onPressAction: tile.modelData.home.open(tile.index)
+                            Accessible.name: tile.narrowLabel
+                            Accessible.onPressAction: home.open(tile.index)
                             anchors.fill: parent
                             hoverEnabled: true
-                            onClicked: tile.modelData.home.open(tile.index)
+                            onClicked: home.open(tile.index)
                         }
                     }
                 }

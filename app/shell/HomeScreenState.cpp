@@ -43,19 +43,16 @@ void push(const QObject* from, Page page, const QVariantMap& properties = {})
 
 } // namespace
 
-HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {}
-
-QVariantList HomeScreenState::entries() const
+HomeScreenState::HomeScreenState(QObject* parent)
+    : QObject(parent), m_entries({"label", "narrowLabel", "glyph", "regular"}, this)
 {
-    QVariantList out;
+    QList<QVariantMap> rows;
     for (const Entry& e : kEntries)
-        out.append(QVariantMap{{u"label"_s, QString::fromUtf16(e.label)},
-                               {u"narrowLabel"_s, QString::fromUtf16(e.narrowLabel)},
-                               {u"glyph"_s, QString(QChar(e.glyph))},
-                               {u"regular"_s, e.regular},
-                               // Delegates reach the state through their entry.
-                               {u"home"_s, QVariant::fromValue(const_cast<HomeScreenState*>(this))}});
-    return out;
+        rows.append({{u"label"_s, QString::fromUtf16(e.label)},
+                     {u"narrowLabel"_s, QString::fromUtf16(e.narrowLabel)},
+                     {u"glyph"_s, QString(QChar(e.glyph))},
+                     {u"regular"_s, e.regular}});
+    m_entries.setRows(rows);
 }
 
 QString HomeScreenState::creditText() const

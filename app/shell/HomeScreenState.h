@@ -1,7 +1,8 @@
 #pragma once
 #include <QObject>
+#include "ui/RowListModel.h"
+
 #include <QUrl>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,7 +10,7 @@
 class HomeScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+    Q_PROPERTY(RowListModel* entries READ entries CONSTANT)
     Q_PROPERTY(QVariantMap user MEMBER m_user NOTIFY userChanged)
     Q_PROPERTY(QString creditText READ creditText CONSTANT)
     // The label of the desktop button under the mouse.
@@ -17,8 +18,8 @@ class HomeScreenState : public QObject {
 public:
     explicit HomeScreenState(QObject* parent = nullptr);
 
-    // Each entry: {"label", "narrowLabel", "glyph", "regular", "home" (this state)}.
-    QVariantList entries() const;
+    // Each entry: "label", "narrowLabel", "glyph", "regular".
+    RowListModel* entries() { return &m_entries; }
     QString creditText() const;
 
     Q_INVOKABLE void open(int index);
@@ -30,6 +31,7 @@ signals:
     void hoveredLabelChanged();
 
 private:
+    RowListModel m_entries;
     QVariantMap m_user;
     QString m_hoveredLabel;
 };

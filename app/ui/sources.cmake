@@ -8,6 +8,7 @@ skyvane_screen_sources(
     LiveBlur.cpp LiveBlur.h
     MessageBar.cpp MessageBar.h
     NetworkImageProvider.cpp NetworkImageProvider.h
+    RowListModel.cpp RowListModel.h
     RoundedImageProvider.cpp RoundedImageProvider.h
     ThemeService.cpp ThemeService.h
     WindowFrame.cpp WindowFrame.h

@@ -53,8 +53,7 @@ QHash<int, QByteArray> MetarStationCards::roleNames() const
             {TafShownRole, "tafShown"},
             {TafNoteRole, "tafNote"},
             {FlightRulesRole, "flightRules"},
-            {BadgeColorRole, "badgeColor"},
-            {BoardRole, "board"}};
+            {BadgeColorRole, "badgeColor"}};
 }
 
 QVariant MetarStationCards::data(const QModelIndex& index, int role) const
@@ -88,8 +87,6 @@ QVariant MetarStationCards::data(const QModelIndex& index, int role) const
         return metar ? metar->flightRules : QString();
     case BadgeColorRole:
         return _flightRulesColor(metar ? metar->flightRules : QString());
-    case BoardRole:
-        return QVariant::fromValue(m_board);
     default:
         return {};
     }

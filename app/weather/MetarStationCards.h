@@ -27,7 +27,6 @@ public:
         TafNoteRole,
         FlightRulesRole,  // as received; empty for no badge
         BadgeColorRole,
-        BoardRole,        // the board that holds the cards, for the card's actions
     };
 
     // The last report that arrived and why the latest request brought none, if it did not.
@@ -36,7 +35,7 @@ public:
         QString failure;
     };
 
-    explicit MetarStationCards(QObject* board = nullptr) : m_board(board) {}
+    using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -76,6 +75,5 @@ private:
     int indexOf(const QString& station) const;
     void changed(int row);
 
-    QObject* m_board;
     QList<Card> m_cards;
 };

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Skyvane
@@ -67,6 +69,7 @@ BackgroundContainer {
         delegate: MetarStationCard {
             id: card
             width: card.ListView.view.width
+            board: boardState
         }
     }
 }

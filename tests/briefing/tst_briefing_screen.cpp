@@ -65,6 +65,15 @@ QStringList codes(const QList<Airport>& airports)
     return out;
 }
 
+// The codes the view's rows show.
+QStringList codes(const RowListModel* rows)
+{
+    QStringList out;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        out << rows->value(row, "icaoCode").toString();
+    return out;
+}
+
 QUrl screen(const QString& name)
 {
     return pageNamed(name);
@@ -130,6 +139,26 @@ private slots:
         QVERIFY2(harness->warnings.isEmpty(), qPrintable(harness->warnings.join(u'\n')));
         harness.reset();
         nav = nullptr;
+    }
+
+    // The options box: the seven sections in the wizard's order, all on, each switch its own.
+    void optionRows()
+    {
+        BriefingScreenState briefing;
+        RowListModel* options = briefing.options();
+        const QStringList titles{u"METAR / TAF / SIGMET"_s, u"Carte TEMSI"_s, u"Carte WINTEM"_s, u"NOTAMs"_s,
+                                 u"LOG de Navigation"_s, u"Plan de Vol"_s, u"Masse et Centrage"_s};
+        QCOMPARE(options->count(), 7);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(options->value(i, "title").toString(), titles.at(i));
+            QVERIFY(options->value(i, "ticked").toBool());
+            QVERIFY(!options->value(i, "glyph").toString().isEmpty());
+        }
+        briefing.setOption(3, false);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(options->value(i, "ticked").toBool(), i != 3);
+        briefing.setOption(3, true);
+        QVERIFY(options->value(3, "ticked").toBool());
     }
 
     void generate_data()
@@ -234,9 +263,9 @@ private slots:
         QVERIFY(s_asked.isEmpty());
         QTRY_COMPARE(s_asked, QStringList{u"gmm"_s});
         QCOMPARE(codes(field->suggestionList()), (QStringList{u"GMMN"_s, u"GMME"_s, u"GMMX"_s}));
-        const QVariantMap row = field->suggestionValues().value(2).toMap();
-        QCOMPARE(row.value(u"name"_s).toString(), u"Marrakech Menara"_s);
-        QCOMPARE(row.value(u"icaoCode"_s).toString(), u"GMMX"_s);
+        QCOMPARE(field->suggestions()->count(), 3);
+        QCOMPARE(field->suggestions()->value(2, "name").toString(), u"Marrakech Menara"_s);
+        QCOMPARE(field->suggestions()->value(2, "icaoCode").toString(), u"GMMX"_s);
     }
 
     // Once picked in any field, an airport is offered in none.
@@ -245,17 +274,22 @@ private slots:
         BriefingScreenState briefing;
         briefing.departure()->choose(airport(u"GMMN"_s));
         briefing.arrival()->setText(u"gm"_s);
-        QTRY_COMPARE(codes(briefing.arrival()->suggestionList()), (QStringList{u"GMME"_s, u"GMFF"_s, u"GMTT"_s, u"GMMX"_s}));
+        QTRY_COMPARE(codes(briefing.arrival()->suggestions()), (QStringList{u"GMME"_s, u"GMFF"_s, u"GMTT"_s, u"GMMX"_s}));
         briefing.enRoute()->setText(u"gm"_s);
-        QTRY_VERIFY(!briefing.enRoute()->suggestionList().isEmpty());
+        QTRY_VERIFY(briefing.enRoute()->suggestions()->count() > 0);
         briefing.enRoute()->choose(1);  // GMFF
-        QCOMPARE(codes(briefing.enRoute()->airportList()), QStringList{u"GMFF"_s});
+        QCOMPARE(codes(briefing.enRoute()->airports()), QStringList{u"GMFF"_s});
+        QCOMPARE(briefing.enRoute()->suggestions()->count(), 0);
         // Suggestions already shown elsewhere lose it too.
-        QCOMPARE(codes(briefing.arrival()->suggestionList()), (QStringList{u"GMME"_s, u"GMTT"_s, u"GMMX"_s}));
+        QCOMPARE(codes(briefing.arrival()->suggestions()), (QStringList{u"GMME"_s, u"GMTT"_s, u"GMMX"_s}));
         briefing.departure()->setText(u"gm"_s);
-        QTRY_COMPARE(codes(briefing.departure()->suggestionList()), (QStringList{u"GMME"_s, u"GMTT"_s, u"GMMX"_s}));
+        QTRY_COMPARE(codes(briefing.departure()->suggestions()), (QStringList{u"GMME"_s, u"GMTT"_s, u"GMMX"_s}));
         briefing.enRoute()->setText(u"gm"_s);
-        QTRY_COMPARE(codes(briefing.enRoute()->suggestionList()), (QStringList{u"GMME"_s, u"GMTT"_s, u"GMMX"_s}));
+        QTRY_COMPARE(codes(briefing.enRoute()->suggestions()), (QStringList{u"GMME"_s, u"GMTT"_s, u"GMMX"_s}));
+        // A chip's delete mark gives the airport back to the other fields.
+        briefing.enRoute()->remove(u"GMFF"_s);
+        QCOMPARE(codes(briefing.enRoute()->airports()), QStringList{});
+        QCOMPARE(codes(briefing.arrival()->suggestions()), (QStringList{u"GMME"_s, u"GMFF"_s, u"GMTT"_s, u"GMMX"_s}));
     }
 
     void choosing()

@@ -52,11 +52,11 @@ WizardData wizardOf(QStringList options, QList<SelectedTemsiChart> temsiCharts =
     return data;
 }
 
-QStringList labelsOf(const QVariantList& chips)
+QStringList labelsOf(const RowListModel* chips)
 {
     QStringList out;
-    for (const QVariant& chip : chips)
-        out.append(chip.toMap().value(u"label"_s).toString());
+    for (int row = 0; row < chips->rowCount(); ++row)
+        out.append(chips->value(row, "label").toString());
     return out;
 }
 

@@ -42,7 +42,7 @@ private slots:
         s.setQuestions(bank({{u"NAVIGATION"_s, 2}, {u""_s, 1}, {u"AEROMEDECINE"_s, 3}, {u"NAVIGATION"_s, 1}}));
         QVERIFY(!s.loading());
         QCOMPARE(s.categoryNames(), (QStringList{u""_s, u"AEROMEDECINE"_s, u"NAVIGATION"_s}));
-        QCOMPARE(s.categories().at(2).toMap().value(u"count"_s).toInt(), 3);
+        QCOMPARE(s.categories()->value(2, "cardCount").toInt(), 3);
         QVERIFY(!s.anySelected());
         QCOMPARE(s.questionCount(), 10.0);
         QCOMPARE(s.maxQuestions(), 0);
@@ -75,6 +75,35 @@ private slots:
         s.increment();
         s.increment();
         QCOMPARE(s.questionCount(), 2.0);
+    }
+
+    // The tiles: each category's name, count and tick, as the taps leave them.
+    void tilesFollowTheSelection()
+    {
+        QrScreenState s;
+        s.setQuestions(bank({{u"B"_s, 50}, {u"A"_s, 4}, {u"C"_s, 2}}));
+        RowListModel* tiles = s.categories();
+        const auto ticked = [tiles] {
+            QStringList names;
+            for (int row = 0; row < tiles->count(); ++row)
+                if (tiles->value(row, "selected").toBool())
+                    names.append(tiles->value(row, "name").toString());
+            return names;
+        };
+        QCOMPARE(tiles->count(), 3);
+        QCOMPARE(tiles->value(0, "name").toString(), u"A"_s);
+        QCOMPARE(tiles->value(0, "cardCount").toInt(), 4);
+        QCOMPARE(tiles->value(1, "cardCount").toInt(), 50);
+        QCOMPARE(ticked(), QStringList{});
+        s.toggleCategory(u"C"_s);
+        s.toggleCategory(u"A"_s);
+        QCOMPARE(ticked(), (QStringList{u"A"_s, u"C"_s}));
+        s.toggleCategory(u"C"_s);
+        QCOMPARE(ticked(), QStringList{u"A"_s});
+        s.selectAll();
+        QCOMPARE(ticked(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+        s.clearSelection();
+        QCOMPARE(ticked(), QStringList{});
     }
 
     void drawsDistinctCardsOfTheSelection()

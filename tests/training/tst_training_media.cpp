@@ -64,6 +64,8 @@ private slots:
                                      u"TASK 4 READBACKS"_s, u"TASK 5 SHORT STORIES"_s, u"TASK 6 TRAFFIC ANIMATION"_s,
                                      u"TASK 7 SHORT QUESTIONS"_s, u"TASK_Announcements"_s}));
         QCOMPARE(files, 53 + 7 + 21 + 14 + 6 + 35 + 29 + 6);
+        // The hub's tiles, in that order.
+        QCOMPARE(EnglishL4HubState().folders(), names);
         const PageRequest request = EnglishL4HubState::requestFor(1);
         QCOMPARE(request.url, Pages::url(Page::EnglishL4Task));
         QCOMPARE(request.properties.value(u"folderName"_s).toString(), u"TASK 2 DIALOGUES & QUESTIONS"_s);

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Skyvane
 
@@ -57,9 +59,10 @@ BackgroundContainer {
                 model: playlist.tiles
 
                 VideoThumbnailItem {
-                    required property var modelData
-                    title: modelData.title
-                    onTapped: modelData.catalogue.open(modelData.index)
+                    id: thumbnail
+                    required title
+                    required property int index
+                    onTapped: playlist.open(thumbnail.index)
                 }
             }
         }

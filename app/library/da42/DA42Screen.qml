@@ -1,14 +1,19 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Skyvane
 
 // The DA42 VI documents: tiles that follow the page width, and a note while none is shown.
 CataloguePage {
+    id: page
+
     component PdfItem: PdfThumbnailItem {
-        required property var modelData
-        title: modelData.title
+        id: thumbnail
+        required title
+        required property int index
         titleMargin: 0
         hoverDuration: 180
-        onTapped: modelData.catalogue.open(modelData.index)
+        onTapped: page.catalogue.open(thumbnail.index)
     }
 
     catalogue: CatalogueScreenState { kind: CatalogueScreenState.Da42Documents }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Skyvane
@@ -80,7 +82,7 @@ BackgroundContainer {
                 height: implicitHeight
                 title: "Questions / Réponses (Q/R)"
                 subtitle: "Choisissez vos catégories et lancez une session"
-                showSelectAll: selection.categories.length > 0 && !selection.allSelected
+                showSelectAll: selection.categories.count > 0 && !selection.allSelected
                 showClear: selection.anySelected
                 onSelectAll: selection.selectAll()
                 onClear: selection.clearSelection()
@@ -96,7 +98,7 @@ BackgroundContainer {
 
             Text {
                 width: parent.width
-                visible: selection.categories.length === 0
+                visible: selection.categories.count === 0
                 text: "No categories found.\nCheck qr_data.txt format."
                 color: Tokens.textSecondary
                 horizontalAlignment: Text.AlignHCenter
@@ -121,11 +123,13 @@ BackgroundContainer {
 
                     Rectangle {
                         id: tile
-                        required property var modelData
+                        required property string name
+                        required property int cardCount
+                        required property bool selected
                         radius: 16
                         color: Tokens.glassGradientEnd
-                        border.width: modelData.selected ? 2 : 1
-                        border.color: modelData.selected ? "#50E3C2" : "#59FFFFFF"
+                        border.width: tile.selected ? 2 : 1
+                        border.color: tile.selected ? "#50E3C2" : "#59FFFFFF"
 
                         Behavior on border.color {
                             ColorAnimation {
@@ -142,7 +146,7 @@ BackgroundContainer {
                             color: "transparent"
                             border.width: 4
                             border.color: "#50E3C2"
-                            opacity: tile.modelData.selected ? 0.35 : 0
+                            opacity: tile.selected ? 0.35 : 0
 
                             Behavior on opacity {
                                 NumberAnimation {
@@ -158,8 +162,8 @@ BackgroundContainer {
 
                             FaIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: tile.modelData.selected ? "\uf058" : "\uf61f"
-                                color: tile.modelData.selected ? "#50E3C2" : "white"
+                                text: tile.selected ? "\uf058" : "\uf61f"
+                                color: tile.selected ? "#50E3C2" : "white"
                                 font.pixelSize: 24
                             }
 
@@ -169,7 +173,7 @@ BackgroundContainer {
                                 Text {
                                     textFormat: Text.PlainText
                                     width: parent.width
-                                    text: tile.modelData.name
+                                    text: tile.name
                                     color: "white"
                                     font.family: Tokens.titleFont
                                     font.bold: true
@@ -180,7 +184,7 @@ BackgroundContainer {
                                 }
                                 Text {
                                     textFormat: Text.PlainText
-                                    text: tile.modelData.count + " questions"
+                                    text: tile.cardCount + " questions"
                                     color: Tokens.textSecondary
                                     font.family: Tokens.titleFont
                                     font.pixelSize: Tokens.labelSize
@@ -190,14 +194,14 @@ BackgroundContainer {
 
                         MouseArea {
                             Accessible.role: Accessible.CheckBox
-                            Accessible.name: tile.modelData.name
+                            Accessible.name: tile.name
                             Accessible.checkable: true
-                            Accessible.checked: tile.modelData.selected
-                            Accessible.onToggleAction: tile.modelData.selection.toggleCategory(tile.modelData.name)
-                            Accessible.onPressAction: tile.modelData.selection.toggleCategory(tile.modelData.name)
+                            Accessible.checked: tile.selected
+                            Accessible.onToggleAction: selection.toggleCategory(tile.name)
+                            Accessible.onPressAction: selection.toggleCategory(tile.name)
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: tile.modelData.selection.toggleCategory(tile.modelData.name)
+                            onClicked: selection.toggleCategory(tile.name)
                         }
                     }
                 }

@@ -15,17 +15,17 @@
 
 using namespace Qt::StringLiterals;
 
-QrScreenState::QrScreenState(QObject* parent) : QObject(parent) {}
-
-QVariantList QrScreenState::categories() const
+QrScreenState::QrScreenState(QObject* parent)
+    : QObject(parent), m_categoryRows({"name", "cardCount", "selected"}, this)
 {
-    QVariantList out;
-    for (const QString& name : m_categories)
-        out.append(QVariantMap{{u"name"_s, name},
-                               {u"count"_s, m_counts.value(name, 0)},
-                               {u"selected"_s, m_selected.contains(name)},
-                               {u"selection"_s, QVariant::fromValue(const_cast<QrScreenState*>(this))}});
-    return out;
+    connect(this, &QrScreenState::selectionChanged, this, [this] {
+        QList<QVariantMap> rows;
+        for (const QString& name : std::as_const(m_categories))
+            rows.append({{u"name"_s, name},
+                         {u"cardCount"_s, m_counts.value(name, 0)},
+                         {u"selected"_s, m_selected.contains(name)}});
+        m_categoryRows.setRows(rows);
+    });
 }
 
 void QrScreenState::setQuestionCount(double count)

@@ -1,10 +1,10 @@
 #pragma once
 #include "Question.h"
+#include "ui/RowListModel.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The Q/R selection: the bank's categories with their card counts, the ticked ones, and how
@@ -13,8 +13,8 @@ class QrScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY loaded)
-    // {name, count, selected, selection} per category, sorted by name.
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY selectionChanged)
+    // "name", "cardCount" and "selected" per category, sorted by name.
+    Q_PROPERTY(RowListModel* categories READ categories CONSTANT)
     Q_PROPERTY(bool anySelected READ anySelected NOTIFY selectionChanged)
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY selectionChanged)
     Q_PROPERTY(double questionCount READ questionCount WRITE setQuestionCount NOTIFY selectionChanged)
@@ -23,7 +23,7 @@ public:
     explicit QrScreenState(QObject* parent = nullptr);
 
     bool loading() const { return m_loading; }
-    QVariantList categories() const;
+    RowListModel* categories() { return &m_categoryRows; }
     QStringList categoryNames() const { return m_categories; }
     bool anySelected() const { return !m_selected.isEmpty(); }
     bool allSelected() const { return !m_categories.isEmpty() && m_selected.size() == m_categories.size(); }
@@ -60,4 +60,5 @@ private:
     double m_questionCount = 10;
     int m_maxQuestions = 0;
     bool m_loading = true;
+    RowListModel m_categoryRows;
 };

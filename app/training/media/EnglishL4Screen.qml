@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Skyvane
 
@@ -46,7 +48,8 @@ BackgroundContainer {
 
                 Item {
                     id: folder
-                    required property var modelData
+                    required property string modelData
+                    required property int index
 
                     FaIcon {
                         id: icon
@@ -62,7 +65,7 @@ BackgroundContainer {
                         anchors.top: icon.bottom
                         anchors.left: parent.left
                         anchors.right: parent.right
-                        text: folder.modelData.name
+                        text: folder.modelData
                         color: "white"
                         font.pixelSize: Tokens.bodySize
                         font.bold: true
@@ -75,10 +78,10 @@ BackgroundContainer {
                     MouseArea {
                         anchors.fill: parent
                         Accessible.role: Accessible.Button
-                        Accessible.name: folder.modelData.name
-                        Accessible.onPressAction: folder.modelData.hub.open(folder.modelData.index)
+                        Accessible.name: folder.modelData
+                        Accessible.onPressAction: hub.open(folder.index)
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: folder.modelData.hub.open(folder.modelData.index)
+                        onClicked: hub.open(folder.index)
                     }
                 }
             }

@@ -7,15 +7,12 @@
 
 using namespace Qt::StringLiterals;
 
-QVariantList EnglishL4HubState::folders() const
+QStringList EnglishL4HubState::folders() const
 {
-    QVariantList out;
-    const QList<TrainingMedia::EnglishFolder> folders = TrainingMedia::englishFolders();
-    for (int i = 0; i < folders.size(); ++i)
-        out.append(QVariantMap{{u"name"_s, folders.at(i).name},
-                               {u"index"_s, i},
-                               {u"hub"_s, QVariant::fromValue(const_cast<EnglishL4HubState*>(this))}});
-    return out;
+    QStringList names;
+    for (const TrainingMedia::EnglishFolder& folder : TrainingMedia::englishFolders())
+        names.append(folder.name);
+    return names;
 }
 
 PageRequest EnglishL4HubState::requestFor(int index)

@@ -3,18 +3,17 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The English level 4 hub: the task folders, in order; a tap opens the folder's videos.
 class EnglishL4HubState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // {name, files, hub} per folder.
-    Q_PROPERTY(QVariantList folders READ folders CONSTANT)
+    // The folders' names.
+    Q_PROPERTY(QStringList folders READ folders CONSTANT)
 public:
     using QObject::QObject;
-    QVariantList folders() const;
+    QStringList folders() const;
     // The task page the folder at `index` opens.
     static PageRequest requestFor(int index);
     Q_INVOKABLE void open(int index);

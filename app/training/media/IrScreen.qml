@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Skyvane
 
@@ -15,6 +17,9 @@ CataloguePage {
     tileWidth: Math.max(110, Math.min(220, half))
     tileHeight: Math.max(151.25, Math.min(302.5, 1.375 * half))
     tile: Component {
-        MediaTile {}
+        MediaTile {
+            id: tile
+            onTapped: page.catalogue.open(tile.index)
+        }
     }
 }

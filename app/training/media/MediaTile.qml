@@ -5,19 +5,22 @@ import Skyvane
 Item {
     id: cell
 
-    required property var modelData
+    required property string title
+    required property bool video
+    required property int index
+    signal tapped
 
     PdfThumbnailItem {
         anchors.fill: parent
-        visible: !cell.modelData.video
-        title: cell.modelData.title
-        onTapped: cell.modelData.catalogue.open(cell.modelData.index)
+        visible: !cell.video
+        title: cell.title
+        onTapped: cell.tapped()
     }
 
     VideoThumbnailItem {
         anchors.fill: parent
-        visible: cell.modelData.video
-        title: cell.modelData.title
-        onTapped: cell.modelData.catalogue.open(cell.modelData.index)
+        visible: cell.video
+        title: cell.title
+        onTapped: cell.tapped()
     }
 }
