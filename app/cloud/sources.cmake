@@ -15,7 +15,12 @@ skyvane_domain_sources(
     firebase/FirebaseFiles.cpp firebase/FirebaseFiles.h
     firebase/FirebaseRest.cpp firebase/FirebaseRest.h
     firebase/FirestoreDocuments.cpp firebase/FirestoreDocuments.h
+    firebase/FirestoreListener.cpp firebase/FirestoreListener.h
+    firebase/FirestorePendingWrites.cpp firebase/FirestorePendingWrites.h
+    firebase/FirestoreQueries.cpp firebase/FirestoreQueries.h
+    firebase/FirestoreTransport.cpp firebase/FirestoreTransport.h
     firebase/FirestoreValues.cpp firebase/FirestoreValues.h
+    firebase/FirestoreWrites.cpp firebase/FirestoreWrites.h
     local/LocalAsync.h
     local/LocalAuth.cpp local/LocalAuth.h
     local/LocalCloud.cpp local/LocalCloud.h

@@ -28,9 +28,9 @@ struct DossierRequest {
     OpmetResult opmet;
 };
 
-// Builds the dossier PDF: OPMET, TEMSI, WINTEM and NOTAM pages of its own, then the attached
-// PDFs, merged into one file in the dossiers folder. Fetches METAR and TAF from CheckWX
-// (CheckWxClient).
+// Builds the dossier PDF: OPMET, TEMSI, WINTEM and NOTAM pages of its own (laid out by
+// DossierPageRenderer), then the attached PDFs, merged into one file in the dossiers folder.
+// Fetches METAR and TAF from CheckWX (CheckWxClient) and the chart images.
 class PdfService {
 public:
     PdfService(QString apiKey, QString baseUrl);

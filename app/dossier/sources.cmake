@@ -5,6 +5,7 @@ skyvane_domain_sources(
     DossierGeneration.cpp DossierGeneration.h
     DossierInfo.cpp DossierInfo.h
     DossierListModel.cpp DossierListModel.h
+    DossierPageRenderer.cpp DossierPageRenderer.h
     DossierService.cpp DossierService.h
     PdfFlow.cpp PdfFlow.h
     PdfMergeLoader.cpp PdfMergeLoader.h

@@ -2,24 +2,19 @@
 // the catalogue dialog and its loads (the one started last wins), the failures the user sees,
 // and what the step hands on; driven through the state and by clicks in an offscreen window.
 // Ends with the walk of a pre-filled log and an imported flight plan to the generation page.
+// What it shares with the flight-plan step (failed imports, the way on) is tested in
+// tests/briefing/tst_pdf_steps.cpp.
 #include "AwaitTask.h"
-#include "wizard/NavigationService.h"
-#include "FakeFileDialogs.h"
+#include "PdfFixture.h"
+#include "StepWindow.h"
+#include "TestMain.h"
 #include "flightplan/FlightPlanScreenState.h"
-#include "HiddenQmlModule.h"
-#include "navigation/Pages.h"
-#include "navigation/RootNavigator.h"
 #include "navlog/NavLogScreenState.h"
 #include "pdf/PdfViewerController.h"
-#include "PdfFixture.h"
 #include "platform/AppAssets.h"
-#include "QmlHarness.h"
-#include "TestMain.h"
-#include "ui/MessageBar.h"
+#include "wizard/NavigationService.h"
 
 #include <QCoroSignal>
-#include <QFile>
-#include <QQuickItem>
 
 using namespace Qt::StringLiterals;
 
@@ -32,19 +27,6 @@ QByteArray assetBytes(const QString& path)
 {
     QFile file(u":/"_s + path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-WizardData wizardOf(QStringList options)
-{
-    WizardData data;
-    data.selectedOptions = std::move(options);
-    data.airportsCsv = u"GMMN,GMFF"_s;
-    return data;
-}
-
-QString messageText()
-{
-    return MessageBar::instance()->isVisible() ? MessageBar::instance()->text() : QString();
 }
 
 // Holds every asset read until the test lets that path through, so loads end in the order
@@ -75,35 +57,17 @@ signals:
 
 class NavLogStepTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::unique_ptr<QmlHarness> harness;
-    std::unique_ptr<FakeFileDialogs> dialogs;
-    RootNavigator* nav = nullptr;
+    StepWindow w;
 
-    QQuickItem* top() { return nav->top() ? nav->top()->item() : nullptr; }
-
-    QQuickItem* open(const QUrl& url, const WizardData& data)
-    {
-        nav->push(url, {{u"wizard"_s, QVariant::fromValue(data)}});
-        QQuickItem* page = top();
-        if (!QTest::qWaitFor([page] { return page->y() == 0 && page->opacity() == 1; }))
-            QTest::qFail("the page did not slide into place", __FILE__, __LINE__);
-        harness->waitForFrame();
-        return page;
-    }
+    QQuickItem* top() { return w.top(); }
 
     NavLogScreenState* openNavLog(const WizardData& data)
     {
-        QQuickItem* page = open(Pages::url(Page::NavLog), data);
+        w.nav->push(Pages::url(Page::NavLog), {{u"wizard"_s, QVariant::fromValue(data)}});
+        QQuickItem* page = top();
+        if (!w.settled(page))
+            QTest::qFail("the page did not slide into place", __FILE__, __LINE__);
         return page ? page->findChild<NavLogScreenState*>(u"stepState"_s) : nullptr;
-    }
-
-    bool click(QQuickItem* item)
-    {
-        if (!item || !QTest::qWaitFor([item] { return shownInFull(item); }) || !harness->waitForFrame())
-            return false;
-        QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(item));
-        return true;
     }
 
     // The catalogue dialog has closed and its shade is gone.
@@ -111,70 +75,31 @@ class NavLogStepTest : public QObject {
     {
         QObject* dialog = top() ? top()->findChild<QObject*>(u"catalogueDialog"_s) : nullptr;
         return dialog && QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); })
-               && harness->waitForFrame();
+               && w.harness->waitForFrame();
     }
 
-    QQuickItem* inWindow(const QString& name) { return findItem(harness->view.contentItem(), name); }
-
-    QString writeFile(const QString& name, const QByteArray& content)
-    {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            return {};
-        return file.fileName();
-    }
-
-    // The page pushed by the forward button, with what it was handed.
-    WizardData forwardFrom(QQuickItem* page, int depth)
-    {
-        if (!click(findItem(page, u"forwardButton"_s)) || !QTest::qWaitFor([&] { return nav->depth() == depth; }))
-            return {};
-        return WizardData::fromVariant(top()->property("wizard"));
-    }
+    QQuickItem* inWindow(const QString& name) { return findItem(w.harness->view.contentItem(), name); }
 
 private slots:
-    void initTestCase()
-    {
-        QFile home(dir.filePath(u"Home.qml"_s));
-        QVERIFY(home.open(QIODevice::WriteOnly));
-        home.write("import QtQuick\nRectangle { objectName: \"home\"; color: \"#202020\" }\n");
-    }
+    void initTestCase() { QVERIFY(w.writeHome()); }
+    void init() { QVERIFY(w.open()); }
 
-    void init()
-    {
-        dialogs = std::make_unique<FakeFileDialogs>();
-        harness = std::make_unique<QmlHarness>();
-        nav = harness->showNavigator();
-        QVERIFY(nav);
-        harness->view.resize(1280, 900);
-        harness->view.requestActivate();
-        QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
-        nav->push(QUrl::fromLocalFile(dir.filePath(u"Home.qml"_s)));
-        MessageBar::instance()->hide();
-    }
-
-    void cleanup()
-    {
-        const QStringList warnings = harness->warnings;
-        harness.reset();
-        dialogs.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
-    }
+    void cleanup() { w.close(); }
 
     // --- The catalogue dialog.
 
     void validateAtOnceLoadsTheFirstLog()
     {
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog}));
         QVERIFY(step);
         QVERIFY(findText(top(), u"Import a PDF to preview it here."_s));
-        QVERIFY(click(findItem(top(), u"catalogueButton"_s)));
+        QVERIFY(w.click(findItem(top(), u"catalogueButton"_s)));
         QTRY_VERIFY(step->catalogueOpen());
         QQuickItem* validate = inWindow(u"validateCatalogue"_s);
         QVERIFY(validate && validate->isEnabled());
-        QVERIFY(findText(harness->view.contentItem(), u"LOG pré-rempli"_s));
-        QVERIFY(click(validate));
-        QTRY_COMPARE(messageText(), u"LOG chargé pour GMFF (ALLER)"_s);
+        QVERIFY(findText(w.harness->view.contentItem(), u"LOG pré-rempli"_s));
+        QVERIFY(w.click(validate));
+        QTRY_COMPARE(w.messageText(), u"LOG chargé pour GMFF (ALLER)"_s);
         QCOMPARE(step->pdfBytes(), assetBytes(u"assets/Logs/GMFF/ALLER/LOG.pdf"_s));
         QCOMPARE(step->previewName(), u"LOG.pdf?v=1"_s);
         QVERIFY(!step->heldPath());
@@ -211,7 +136,7 @@ private slots:
         QFETCH(QString, direction);
         QFETCH(QStringList, models);
         QFETCH(QString, loaded);
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog}));
         QVERIFY(step);
         step->choosePredefinedLog();
         QTRY_VERIFY(inWindow(u"destinationPicker"_s) && shownInFull(inWindow(u"destinationPicker"_s)));
@@ -232,7 +157,7 @@ private slots:
 
         // The dialog: one chip per direction, the chosen one bold; one model as a row, more in a
         // drop-down.
-        harness->waitForFrame();
+        w.harness->waitForFrame();
         for (const QString& name : directions) {
             QQuickItem* chip = inWindow(u"direction:"_s + name);
             QVERIFY2(chip && chip->isVisible(), qPrintable(name));
@@ -249,7 +174,7 @@ private slots:
 
     void choosingAModelLoadsIt()
     {
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog}));
         step->choosePredefinedLog();
         step->chooseDestination(int(step->destinations().indexOf(u"GMMD"_s)));
         step->chooseModel(2);
@@ -259,7 +184,7 @@ private slots:
         step->chooseDestination(int(step->destinations().indexOf(u"GMMX"_s)));
         QCOMPARE(step->modelPath(), u"assets/Logs/GMMX/ALLER/LOG O. VIREL.pdf"_s);
         step->validate();
-        QTRY_COMPARE(messageText(), u"LOG chargé pour GMMX (ALLER)"_s);
+        QTRY_COMPARE(w.messageText(), u"LOG chargé pour GMMX (ALLER)"_s);
         QCOMPARE(step->previewName(), u"LOG O. VIREL.pdf?v=2"_s);
         QVERIFY(!step->catalogueOpen());
     }
@@ -267,7 +192,7 @@ private slots:
     // Two logs of the same name give two preview names, and the view shows the second.
     void sameNamedLogsReloadThePreview()
     {
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog}));
         QVERIFY(awaitTask(step->loadPredefinedLog(u"assets/Logs/GMFF/ALLER/LOG.pdf"_s, u"test"_s)));
         QCOMPARE(step->previewName(), u"LOG.pdf?v=1"_s);
         QVERIFY(awaitTask(step->loadPredefinedLog(u"assets/Logs/GMFF/RETOUR/LOG.pdf"_s, u"test"_s)));
@@ -293,7 +218,7 @@ private slots:
     void loadStartedLastWins()
     {
         QFETCH(QList<int>, endOrder);
-        NavLogScreenState* step = openNavLog(wizardOf({navLog, flightPlan}));
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog, flightPlan}));
         QVERIFY(step);
         GatedReader gate;
         step->setAssetReader([&gate](QString path) { return gate.read(std::move(path)); });
@@ -310,12 +235,12 @@ private slots:
             gate.release(started[index]);
             QTest::qWait(20);
         }
-        QTRY_COMPARE(messageText(), u"LOG chargé pour GMMD (RETOUR)"_s);
+        QTRY_COMPARE(w.messageText(), u"LOG chargé pour GMMD (RETOUR)"_s);
         QVERIFY(catalogueClosed());
         QCOMPARE(step->pdfBytes(), assetBytes(started[2]));
         QCOMPARE(step->sourceName(), u"MRIZIG KHATOUAT.pdf"_s);
         QCOMPARE(step->previewVersion(), 1);
-        const WizardData next = forwardFrom(top(), 3);
+        const WizardData next = w.forwardFrom(top(), 3);
         QCOMPARE(next.navLogBytes, std::optional<QByteArray>(assetBytes(started[2])));
         QVERIFY(!next.navLogPath);
     }
@@ -324,128 +249,39 @@ private slots:
 
     void importThenCatalogueHandsOnNoPath()
     {
-        NavLogScreenState* step = openNavLog(wizardOf({navLog, flightPlan}));
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog, flightPlan}));
         const QByteArray pdf = PdfFixture::numbered(2);
-        dialogs->openAnswer = writeFile(u"My route.pdf"_s, pdf);
-        QVERIFY(click(findItem(top(), u"importButton"_s)));
+        w.dialogs->openAnswer = w.writeFile(u"My route.pdf"_s, pdf);
+        QVERIFY(w.click(findItem(top(), u"importButton"_s)));
         QTRY_COMPARE(step->previewName(), u"My route.pdf?v=1"_s);
-        QCOMPARE(dialogs->calls.last().kind, u"open"_s);
-        QCOMPARE(dialogs->calls.last().extensions, QStringList{u"pdf"_s});
-        QCOMPARE(step->heldPath(), dialogs->openAnswer);
+        QCOMPARE(w.dialogs->calls.last().kind, u"open"_s);
+        QCOMPARE(w.dialogs->calls.last().extensions, QStringList{u"pdf"_s});
+        QCOMPARE(step->heldPath(), w.dialogs->openAnswer);
         QCOMPARE(step->pdfBytes(), pdf);
 
         QVERIFY(awaitTask(step->loadPredefinedLog(u"assets/Logs/GMME/LOG.pdf"_s, u"test"_s)));
         QCOMPARE(step->previewName(), u"LOG.pdf?v=2"_s);
         QVERIFY(!step->heldPath());
-        const WizardData next = forwardFrom(top(), 3);
+        const WizardData next = w.forwardFrom(top(), 3);
         QCOMPARE(urlOf(top()), Pages::url(Page::FlightPlan));
         QVERIFY(!next.navLogPath);
         QCOMPARE(next.navLogBytes, std::optional<QByteArray>(assetBytes(u"assets/Logs/GMME/LOG.pdf"_s)));
         QCOMPARE(next.airportsCsv, u"GMMN,GMFF"_s);
     }
 
-    void importedFileGoesOnWithItsPath()
-    {
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
-        const QByteArray pdf = PdfFixture::numbered(1);
-        dialogs->openAnswer = writeFile(u"log.pdf"_s, pdf);
-        step->importLog();
-        QTRY_VERIFY(step->hasPdf());
-        QCOMPARE(findItem(top(), u"forwardButton"_s)->property("text").toString(), u"Generate Dossier"_s);
-        const WizardData next = forwardFrom(top(), 3);
-        QCOMPARE(urlOf(top()), Pages::url(Page::GeneratedDossier));
-        QCOMPARE(next.navLogBytes, std::optional<QByteArray>(pdf));
-        // The generation page gets the bytes, never the path.
-        QVERIFY(!next.navLogPath);
-    }
-
-    void forwardWithNothingChosen()
-    {
-        WizardData data = wizardOf({navLog, flightPlan});
-        data.notams = {};
-        NavLogScreenState* step = openNavLog(data);
-        QCOMPARE(step->forwardLabel(), u"Continue"_s);
-        const WizardData next = forwardFrom(top(), 3);
-        QCOMPARE(urlOf(top()), Pages::url(Page::FlightPlan));
-        QVERIFY(!next.navLogPath && !next.navLogBytes && !next.flightPlanPath && !next.flightPlanBytes);
-        QCOMPARE(next.selectedOptions, data.selectedOptions);
-    }
-
-    void carriedLogIsTakenOver()
-    {
-        WizardData data = wizardOf({navLog, flightPlan});
-        data.navLogPath = u"/somewhere/log.pdf"_s;
-        data.navLogBytes = assetBytes(u"assets/Logs/GMME/LOG.pdf"_s);
-        data.flightPlanBytes = PdfFixture::numbered(1);
-        NavLogScreenState* step = openNavLog(data);
-        QVERIFY(step->hasPdf());
-        QCOMPARE(step->heldPath(), data.navLogPath);
-        QCOMPARE(step->previewName(), u"nav_log.pdf?v=0"_s);
-        const WizardData next = forwardFrom(top(), 3);
-        QCOMPARE(next.navLogPath, data.navLogPath);
-        QCOMPARE(next.navLogBytes, data.navLogBytes);
-        QCOMPARE(next.flightPlanBytes, data.flightPlanBytes);
-    }
-
-    // The Qt choosers where the folder model they need is not installed (nothing else in this
-    // test loads it): the step says so and the wizard goes on with what it carried.
-    void aChooserThatCannotOpenKeepsTheStep_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::newRow("import") << u"importButton"_s;
-        QTest::newRow("download") << u"downloadButton"_s;
-    }
-
-    void aChooserThatCannotOpenKeepsTheStep()
-    {
-        QFETCH(QString, button);
-        dialogs.reset();
-        const HiddenQmlModule module(u"Qt.labs.folderlistmodel"_s);
-        QVERIFY(module.isValid());
-        harness = std::make_unique<QmlHarness>();
-        module.applyTo(harness->view.engine());
-        nav = harness->showNavigator();
-        QVERIFY(nav);
-        harness->view.resize(1280, 900);
-        harness->view.requestActivate();
-        QVERIFY(QTest::qWaitForWindowExposed(&harness->view));
-        nav->push(QUrl::fromLocalFile(dir.filePath(u"Home.qml"_s)));
-
-        WizardData data = wizardOf({navLog, flightPlan});
-        data.navLogPath = u"/somewhere/log.pdf"_s;
-        data.navLogBytes = assetBytes(u"assets/Logs/GMME/LOG.pdf"_s);
-        NavLogScreenState* step = openNavLog(data);
-        QVERIFY(step);
-        QQuickItem* page = top();
-        MessageBar::instance()->hide();
-        QVERIFY(click(findItem(page, button)));
-        QTRY_VERIFY(MessageBar::instance()->isVisible());
-        QCOMPARE(messageText(), u"Erreur: Le sélecteur de fichiers ne peut pas s'ouvrir : "
-                                u"module \"Qt.labs.folderlistmodel\" is not installed"_s);
-        QCOMPARE(MessageBar::instance()->color(), QColor(Qt::red));
-        QCOMPARE(top(), page);
-        QCOMPARE(step->heldPath(), data.navLogPath);
-        QCOMPARE(step->previewName(), u"nav_log.pdf?v=0"_s);
-        const WizardData next = forwardFrom(page, 3);
-        QCOMPARE(urlOf(top()), Pages::url(Page::FlightPlan));
-        QCOMPARE(next.navLogPath, data.navLogPath);
-        QCOMPARE(next.navLogBytes, data.navLogBytes);
-        QCOMPARE(next.airportsCsv, data.airportsCsv);
-    }
-
     void templateIsSavedWhereChosen()
     {
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
-        dialogs->saveAnswer = dir.filePath(u"saved/Nav_LOG.xlsx"_s);
-        QDir(dir.path()).mkpath(u"saved"_s);
-        QVERIFY(click(findItem(top(), u"downloadButton"_s)));
-        QTRY_COMPARE(messageText(), u"Log downloaded successfully!"_s);
-        const FakeFileDialogs::Call call = dialogs->calls.last();
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog}));
+        w.dialogs->saveAnswer = w.dir.filePath(u"saved/Nav_LOG.xlsx"_s);
+        QDir(w.dir.path()).mkpath(u"saved"_s);
+        QVERIFY(w.click(findItem(top(), u"downloadButton"_s)));
+        QTRY_COMPARE(w.messageText(), u"Log downloaded successfully!"_s);
+        const FakeFileDialogs::Call call = w.dialogs->calls.last();
         QCOMPARE(call.kind, u"save"_s);
         QCOMPARE(call.title, u"Save Excel Log As..."_s);
         QCOMPARE(call.suggestedName, u"Nav_LOG.xlsx"_s);
         QCOMPARE(call.extensions, QStringList{u"xlsx"_s});
-        QFile saved(*dialogs->saveAnswer);
+        QFile saved(*w.dialogs->saveAnswer);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), assetBytes(QString::fromLatin1(NavLogScreenState::kTemplateAsset)));
         QVERIFY(!step->hasPdf());
@@ -460,8 +296,6 @@ private slots:
                                           << u"Error downloading log: Unable to load asset: "_s;
         QTest::newRow("save cancelled") << u"save cancelled"_s << u"Download canceled."_s;
         QTest::newRow("save fails") << u"save fails"_s << u"Error downloading log: Cannot write file"_s;
-        QTest::newRow("import missing") << u"import missing"_s << u"Error importing log: Cannot open file"_s;
-        QTest::newRow("import not a PDF") << u"import text"_s << u"Error importing log: Not a PDF file"_s;
         QTest::newRow("unknown catalogue path") << u"assets/Logs/GMFF/ALLER/NONE.pdf"_s
                                                 << u"Erreur LOG: assets/Logs/GMFF/ALLER/NONE.pdf"_s;
         QTest::newRow("path outside the assets") << u"tools/navlog/build_navlog_assets.py"_s
@@ -472,7 +306,7 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(QString, expected);
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog}));
         QVERIFY(awaitTask(step->loadPredefinedLog(u"assets/Logs/GMME/LOG.pdf"_s, u"test"_s)));
         MessageBar::instance()->hide();
         const QByteArray shown = step->pdfBytes();
@@ -485,14 +319,8 @@ private slots:
         } else if (action == u"save cancelled"_s) {
             step->downloadLog();
         } else if (action == u"save fails"_s) {
-            dialogs->saveAnswer = dir.filePath(u"no such folder/Nav_LOG.xlsx"_s);
+            w.dialogs->saveAnswer = w.dir.filePath(u"no such folder/Nav_LOG.xlsx"_s);
             step->downloadLog();
-        } else if (action == u"import missing"_s) {
-            dialogs->openAnswer = dir.filePath(u"gone.pdf"_s);
-            step->importLog();
-        } else if (action == u"import text"_s) {
-            dialogs->openAnswer = writeFile(u"notes.pdf"_s, "just some notes");
-            step->importLog();
         } else {
             // A path the catalogue does not hold, even one that exists on disk.
             QVERIFY(QFile::exists(QStringLiteral(SKYVANE_SOURCE_DIR "/") + action) || action.startsWith(u"assets/"_s));
@@ -502,46 +330,35 @@ private slots:
             QDir::setCurrent(before);
             QVERIFY(!loaded);
         }
-        QTRY_VERIFY2(messageText().startsWith(expected), qPrintable(messageText()));
+        QTRY_VERIFY2(w.messageText().startsWith(expected), qPrintable(w.messageText()));
         QCOMPARE(MessageBar::instance()->color() == QColor(Qt::red), expected.contains(u"Err"_s));
         QCOMPARE(step->pdfBytes(), shown);
         QCOMPARE(step->previewName(), u"LOG.pdf?v=1"_s);
         QVERIFY(!step->heldPath());
     }
 
-    void cancelledImportChangesNothing()
-    {
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
-        MessageBar::instance()->show(u"before"_s);
-        step->importLog();
-        QTRY_COMPARE(dialogs->calls.size(), 1);
-        QTest::qWait(20);
-        QVERIFY(!step->hasPdf());
-        QCOMPARE(messageText(), u"before"_s);
-    }
-
     // A load that ends after its screen is gone changes nothing and says nothing.
     void loadAfterTheScreenIsGone()
     {
-        NavLogScreenState* step = openNavLog(wizardOf({navLog}));
+        NavLogScreenState* step = openNavLog(StepWindow::wizardOf({navLog}));
         GatedReader gate;
         step->setAssetReader([&gate](QString path) { return gate.read(std::move(path)); });
         QPointer<NavLogScreenState> alive = step;
         step->choosePredefinedLog();
         step->chooseDirection(1);
         QTRY_COMPARE(gate.started.size(), 1);
-        nav->pop();
+        w.nav->pop();
         QTRY_VERIFY(!alive);
         gate.release(gate.started.first());
         QTest::qWait(50);
-        QCOMPARE(messageText(), QString());
+        QCOMPARE(w.messageText(), QString());
     }
 
     void quitLeavesTheWizard()
     {
-        openNavLog(wizardOf({navLog}));
-        QVERIFY(click(findItem(top(), u"quitButton"_s)));
-        QTRY_COMPARE(nav->depth(), 1);
+        openNavLog(StepWindow::wizardOf({navLog}));
+        QVERIFY(w.click(findItem(top(), u"quitButton"_s)));
+        QTRY_COMPARE(w.nav->depth(), 1);
         QCOMPARE(top()->objectName(), u"home"_s);
     }
 
@@ -551,34 +368,34 @@ private slots:
     void walkToGeneration()
     {
         const PageRoute first = NavigationService::getFirstScreenRoute(u"GMMN,GMFF"_s, {navLog, flightPlan});
-        nav->push(first.page, first.properties);
+        w.nav->push(first.page, first.properties);
         QQuickItem* logPage = top();
         QTRY_VERIFY(logPage->y() == 0 && logPage->opacity() == 1);
         QCOMPARE(urlOf(logPage), Pages::url(Page::NavLog));
         QCOMPARE(findItem(logPage, u"forwardButton"_s)->property("text").toString(), u"Continue"_s);
 
-        QVERIFY(click(findItem(logPage, u"catalogueButton"_s)));
-        QVERIFY(click(inWindow(u"direction:RETOUR"_s)));
+        QVERIFY(w.click(findItem(logPage, u"catalogueButton"_s)));
+        QVERIFY(w.click(inWindow(u"direction:RETOUR"_s)));
         QTRY_VERIFY(findItem(logPage, u"pdfPageView"_s));
-        QVERIFY(click(inWindow(u"validateCatalogue"_s)));
-        QTRY_COMPARE(messageText(), u"LOG chargé pour GMFF (RETOUR)"_s);
+        QVERIFY(w.click(inWindow(u"validateCatalogue"_s)));
+        QTRY_COMPARE(w.messageText(), u"LOG chargé pour GMFF (RETOUR)"_s);
         QVERIFY(catalogueClosed());
         const QByteArray log = assetBytes(u"assets/Logs/GMFF/RETOUR/LOG.pdf"_s);
         QVERIFY(PdfFixture::text(log).contains(u"GMFF - RETOUR"_s));
 
-        QVERIFY(click(findItem(logPage, u"forwardButton"_s)));
-        QTRY_COMPARE(nav->depth(), 3);
+        QVERIFY(w.click(findItem(logPage, u"forwardButton"_s)));
+        QTRY_COMPARE(w.nav->depth(), 3);
         QQuickItem* planPage = top();
         QCOMPARE(urlOf(planPage), Pages::url(Page::FlightPlan));
         QTRY_VERIFY(planPage->y() == 0 && planPage->opacity() == 1);
         QCOMPARE(findItem(planPage, u"forwardButton"_s)->property("text").toString(), u"Generate Dossier"_s);
         const QByteArray plan = PdfFixture::build({{u"FPL-CNABC-VG"_s}});
-        dialogs->openAnswer = writeFile(u"plan.pdf"_s, plan);
-        QVERIFY(click(findItem(planPage, u"importButton"_s)));
+        w.dialogs->openAnswer = w.writeFile(u"plan.pdf"_s, plan);
+        QVERIFY(w.click(findItem(planPage, u"importButton"_s)));
         QTRY_VERIFY(planPage->findChild<FlightPlanScreenState*>()->hasPdf());
 
-        QVERIFY(click(findItem(planPage, u"forwardButton"_s)));
-        QTRY_COMPARE(nav->depth(), 4);
+        QVERIFY(w.click(findItem(planPage, u"forwardButton"_s)));
+        QTRY_COMPARE(w.nav->depth(), 4);
         QCOMPARE(urlOf(top()), Pages::url(Page::GeneratedDossier));
         const WizardData carried = WizardData::fromVariant(top()->property("wizard"));
         QCOMPARE(carried.navLogBytes, std::optional<QByteArray>(log));
