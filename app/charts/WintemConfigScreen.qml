@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Skyvane
 
@@ -25,7 +24,7 @@ ChartStepPage {
     ChartTab {
         objectName: "enRouteTab"
 
-        BusyIndicator {
+        BusyRing {
             Layout.alignment: Qt.AlignHCenter
             visible: !screenState.enRouteLoaded
             running: visible

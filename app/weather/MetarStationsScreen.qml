@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // "OPMET LIVE": one card per chosen station with its latest METAR and TAF; refresh asks for
@@ -33,7 +32,7 @@ BackgroundContainer {
         }
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: list
         visible: boardState.loading
         running: visible
