@@ -99,6 +99,8 @@ void BusyArc::watch(QQuickWindow* window)
 
 void BusyArc::beat()
 {
+    if (!m_surface) // gone with its window
+        m_onSurface = false;
     if (m_onSurface) {
         ++m_surfaceBeats;
         if (placement() == m_lastPlacement)

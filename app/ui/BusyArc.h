@@ -35,7 +35,7 @@ private:
 //
 // With `ownSurface`, a ring that has stayed put for kSettleBeats over a window that draws nothing
 // else moves onto a small window of its own over its place: the window's pixels under it are
-// taken once, and each beat repaints that small window only. The first frame the window draws
+// taken once, and each beat repaints that small window only. The first frame the window shows
 // for anything else, or a move of the ring, brings the arc back into the window's scene.
 class BusyArc : public QQuickItem {
     Q_OBJECT
