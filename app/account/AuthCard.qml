@@ -102,7 +102,7 @@ GlassPanel {
             horizontalAlignment: Text.AlignHCenter
         }
 
-        BusyIndicator {
+        BusyRing {
             Layout.alignment: Qt.AlignHCenter
             visible: form.loading
             running: visible

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // The account guard: the account screen when nobody is signed in or the user has no
@@ -13,7 +12,7 @@ Rectangle {
         id: guard
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: parent
         visible: guard.status === AuthWrapperState.Waiting || guard.status === AuthWrapperState.DocumentPending
         running: visible

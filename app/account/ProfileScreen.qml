@@ -17,7 +17,7 @@ BackgroundContainer {
         user: page.user
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: parent
         visible: !profile.loaded
         running: visible
@@ -118,7 +118,7 @@ BackgroundContainer {
                         font.pixelSize: 18
                     }
 
-                    BusyIndicator {
+                    BusyRing {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: profile.signingOut
                         running: visible

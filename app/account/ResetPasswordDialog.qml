@@ -107,7 +107,7 @@ FocusScope {
                             font.pixelSize: 15
                         }
 
-                        BusyIndicator {
+                        BusyRing {
                             objectName: "sendSpinner"
                             anchors.verticalCenter: parent.verticalCenter
                             visible: dialog.card.sending

@@ -54,7 +54,7 @@ Item {
         onStatusChanged: if (status === Image.Error) avatarState.imageFailed()
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: parent
         width: Math.min(48, avatar.radius)
         height: width
@@ -89,7 +89,7 @@ Item {
         color: "#80000000"
         visible: avatarState.uploading
 
-        BusyIndicator {
+        BusyRing {
             anchors.centerIn: parent
             width: Math.min(48, avatar.radius)
             height: width

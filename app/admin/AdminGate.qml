@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Skyvane
 
@@ -14,7 +13,7 @@ Item {
         objectName: "gateState"
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: parent
         visible: access.loading
         running: visible

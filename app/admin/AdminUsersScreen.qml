@@ -54,7 +54,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            BusyRing {
                 anchors.centerIn: parent
                 visible: list.loading
                 running: visible

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Skyvane
 
@@ -46,7 +45,7 @@ Item {
             }
         }
 
-        BusyIndicator {
+        BusyRing {
             objectName: "roleLoading"
             visible: card.loading
             running: visible

@@ -43,7 +43,7 @@ Item {
         border.width: Math.ceil(view.radius / 2)
     }
 
-    BusyIndicator {
+    BusyRing {
         objectName: "indeterminateProgress"
         anchors.centerIn: parent
         visible: image.status === ChartImage.Loading && !image.progressKnown

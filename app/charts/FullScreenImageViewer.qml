@@ -114,7 +114,7 @@ Rectangle {
         }
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: body
         visible: image.status === ChartImage.Loading
         running: visible

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Skyvane
 
@@ -27,7 +26,7 @@ ChartStepPage {
     ChartTab {
         objectName: "enRouteTab"
 
-        BusyIndicator {
+        BusyRing {
             Layout.alignment: Qt.AlignHCenter
             visible: !screenState.enRouteLoaded
             running: visible

@@ -92,7 +92,7 @@ BackgroundContainer {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            BusyRing {
                 anchors.centerIn: parent
                 running: archive.loading
                 visible: archive.loading

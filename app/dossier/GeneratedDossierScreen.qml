@@ -42,7 +42,7 @@ Item {
         spacing: 20
         visible: generation.isGenerating
 
-        BusyIndicator {
+        BusyRing {
             anchors.horizontalCenter: parent.horizontalCenter
             running: generation.isGenerating
             Material.accent: "white"

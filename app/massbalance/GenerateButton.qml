@@ -26,7 +26,7 @@ Button {
             anchors.centerIn: parent
             spacing: 10
 
-            BusyIndicator {
+            BusyRing {
                 objectName: "busyRing"
                 visible: button.busy
                 running: button.busy

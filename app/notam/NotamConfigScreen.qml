@@ -210,7 +210,7 @@ Rectangle {
             Layout.fillHeight: true
             Layout.topMargin: 12
 
-            BusyIndicator {
+            BusyRing {
                 objectName: "loadingIndicator"
                 anchors.centerIn: parent
                 visible: screenState.loading

@@ -166,6 +166,7 @@ Rectangle {
             running: screenState.loading
             visible: running
             enabled: false
+            ownSurface: true
         }
 
         Rectangle {

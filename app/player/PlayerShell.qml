@@ -67,6 +67,7 @@ Rectangle {
             anchors.centerIn: parent
             visible: running
             running: shell.playback.videoArea === PlayerPlayback.Loading
+            ownSurface: true
         }
 
         PlayerEmptyState {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import Skyvane
 
 // "OPMET LIVE": one card per chosen station with its latest METAR and TAF; refresh asks for
@@ -35,7 +34,7 @@ BackgroundContainer {
         }
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: list
         visible: boardState.loading
         running: visible

@@ -173,7 +173,7 @@ FocusScope {
                                 font.pixelSize: 15
                             }
 
-                            BusyIndicator {
+                            BusyRing {
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: dialogState.deleting
                                 running: visible

@@ -16,7 +16,7 @@ BackgroundContainer {
         user: page.user
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: parent
         visible: settings.status === SettingsScreenState.Loading
         running: visible

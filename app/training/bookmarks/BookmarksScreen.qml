@@ -16,7 +16,7 @@ BackgroundContainer {
         Component.onCompleted: start()
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: parent
         visible: favourites.loading
         running: visible

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Skyvane
@@ -51,7 +50,7 @@ BackgroundContainer {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            BusyRing {
                 anchors.centerIn: parent
                 visible: history.loading
                 running: visible

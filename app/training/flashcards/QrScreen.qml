@@ -14,7 +14,7 @@ BackgroundContainer {
         Component.onCompleted: load()
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: parent
         visible: selection.loading
         running: visible

@@ -17,7 +17,7 @@ BackgroundContainer {
         Component.onCompleted: start()
     }
 
-    BusyIndicator {
+    BusyRing {
         anchors.centerIn: parent
         visible: choice.loading
         running: visible
