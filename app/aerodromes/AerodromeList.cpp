@@ -15,8 +15,6 @@ QVariant AerodromeList::data(const QModelIndex& index, int role) const
         return row.name;
     case IcaoRole:
         return row.icao;
-    case ListRole:
-        return QVariant::fromValue(m_list);
     default:
         return {};
     }
@@ -24,7 +22,7 @@ QVariant AerodromeList::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> AerodromeList::roleNames() const
 {
-    return {{NameRole, "name"}, {IcaoRole, "icao"}, {ListRole, "list"}};
+    return {{NameRole, "name"}, {IcaoRole, "icao"}};
 }
 
 void AerodromeList::setRows(const QList<Aerodrome>& rows)

@@ -11,13 +11,9 @@ class AerodromeList : public QAbstractListModel {
     QML_UNCREATABLE("A screen's state holds its list")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Role {
-        NameRole = Qt::UserRole + 1,
-        IcaoRole,
-        ListRole,  // the screen state that holds the list, for the row's actions
-    };
+    enum Role { NameRole = Qt::UserRole + 1, IcaoRole };
 
-    explicit AerodromeList(QObject* list = nullptr) : m_list(list) {}
+    using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -30,6 +26,5 @@ signals:
     void countChanged();
 
 private:
-    QObject* m_list;
     QList<Aerodrome> m_rows;
 };

@@ -66,6 +66,7 @@ BackgroundContainer {
         model: screenState.shown
         delegate: AerodromeCard {
             id: card
+            list: screenState
             x: rows.room
             width: card.ListView.view.width - 2 * rows.room
         }
