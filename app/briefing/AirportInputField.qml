@@ -16,7 +16,7 @@ Column {
     Text {
         textFormat: Text.PlainText
         text: root.label
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: Tokens.labelSize
         font.bold: true
         font.letterSpacing: 1.2
@@ -27,7 +27,7 @@ Column {
         objectName: "airportInput"
         width: root.width
         leftPadding: 44
-        color: "white"
+        color: Tokens.textPrimary
         placeholderText: root.hint
         Accessible.name: root.label
         text: root.field.text
@@ -57,8 +57,8 @@ Column {
                 implicitWidth: chipRow.implicitWidth + 24
                 implicitHeight: 32
                 radius: height / 2
-                color: "#33FFFFFF"
-                border.color: "#66FFFFFF"
+                color: Tokens.airportChip
+                border.color: Tokens.airportChipBorder
 
                 Row {
                     id: chipRow
@@ -69,7 +69,7 @@ Column {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: chip.modelData.icaoCode
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: Tokens.bodySize
                         font.bold: true
                     }
@@ -82,7 +82,7 @@ Column {
                         Accessible.onPressAction: chip.modelData.field.remove(chip.modelData.icaoCode)
                         anchors.verticalCenter: parent.verticalCenter
                         text: "\uf057"
-                        color: deleteArea.containsMouse ? "white" : Tokens.textSecondary
+                        color: deleteArea.containsMouse ? Tokens.textPrimary : Tokens.textSecondary
                         font.pixelSize: 15
 
                         MouseArea {
@@ -112,7 +112,7 @@ Column {
         background: Rectangle {
             objectName: "suggestionsBox"
             radius: 8
-            color: "#212121"
+            color: Tokens.suggestionsSurface
             border.color: Tokens.glassBorder
         }
 
@@ -151,7 +151,7 @@ Column {
                             textFormat: Text.PlainText
                             width: parent.width
                             text: row.modelData.name
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: Tokens.bodySize
                             elide: Text.ElideRight
                         }

@@ -57,7 +57,7 @@ BackgroundContainer {
             width: buttons.implicitWidth + 48
             height: buttons.implicitHeight + 28
             radius: 50
-            color: "#80000000"
+            color: Tokens.shade
             border.color: Tokens.glassBorder
 
             Row {
@@ -104,7 +104,7 @@ BackgroundContainer {
                                         anchors.centerIn: parent
                                         text: slot.modelData.glyph
                                         regular: slot.modelData.regular
-                                        color: "white"
+                                        color: Tokens.textPrimary
                                         font.pixelSize: 28
                                     }
                                 }
@@ -113,7 +113,7 @@ BackgroundContainer {
                                     textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: slot.modelData.label
-                                    color: "white"
+                                    color: Tokens.textPrimary
                                     font.pixelSize: Tokens.captionSize
                                     font.weight: Font.Medium
                                 }
@@ -204,7 +204,7 @@ BackgroundContainer {
                         Rectangle {
                             anchors.fill: parent
                             radius: 20
-                            color: tap.pressed ? "#4DFFFFFF" : tap.containsMouse ? Tokens.iconHover : "transparent"
+                            color: tap.pressed ? Tokens.tilePressed : tap.containsMouse ? Tokens.iconHover : "transparent"
                         }
 
                         Column {
@@ -215,7 +215,7 @@ BackgroundContainer {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: tile.modelData.glyph
                                 regular: tile.modelData.regular
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: 40
                             }
 
@@ -223,7 +223,7 @@ BackgroundContainer {
                                 textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: tile.modelData.narrowLabel
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: Tokens.bodyLargeSize
                                 font.weight: Font.DemiBold
                             }

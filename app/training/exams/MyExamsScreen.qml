@@ -33,7 +33,7 @@ BackgroundContainer {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: "Mes examens"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: Tokens.pageTitleSize
                 font.bold: true
@@ -55,7 +55,7 @@ BackgroundContainer {
                 anchors.centerIn: parent
                 visible: history.loading
                 running: visible
-                Material.accent: "white"
+                Material.accent: Tokens.textPrimary
             }
 
             Text {
