@@ -40,12 +40,12 @@ BackgroundContainer {
                     Text {
                         width: parent.width
                         text: "Skyvane"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.pixelSize: page.wide ? 56 : 42
                         font.bold: true
                         style: Text.Raised
-                        styleColor: "#66000000"
+                        styleColor: Tokens.textShadow
                         horizontalAlignment: Text.AlignHCenter
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 16
@@ -54,7 +54,7 @@ BackgroundContainer {
                     Text {
                         width: parent.width
                         text: "All You Need To Fly 😉"
-                        color: "#DDFFFFFF"
+                        color: Tokens.taglineText
                         font.family: Tokens.titleFont
                         font.pixelSize: page.wide ? 32 : 26
                         font.weight: Font.Light
@@ -96,7 +96,7 @@ BackgroundContainer {
         anchors.left: parent.left
         anchors.right: parent.right
         height: 56
-        color: "#66000000"
+        color: Tokens.accountBar
 
         AppBar {
             anchors.fill: parent

@@ -36,7 +36,7 @@ GlassPanel {
             textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: card.isLogin ? "Content de vous revoir" : "Créer un compte"
-            color: "white"
+            color: Tokens.textPrimary
             font.family: Tokens.titleFont
             font.pixelSize: Tokens.screenTitleSize
             font.bold: true

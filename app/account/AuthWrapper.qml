@@ -6,7 +6,7 @@ import Skyvane
 Rectangle {
     id: wrapper
 
-    color: "black"
+    color: Tokens.pageBackdrop
 
     AuthWrapperState {
         id: guard

@@ -68,7 +68,7 @@ BackgroundContainer {
             Layout.fillWidth: true
             Layout.topMargin: 16
             text: profile.name
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 26
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
@@ -99,7 +99,7 @@ BackgroundContainer {
 
             background: Rectangle {
                 radius: 12
-                color: logout.pressed ? "#C62828" : Tokens.danger
+                color: logout.pressed ? Tokens.dangerPressed : Tokens.danger
                 opacity: logout.enabled ? 1 : 0.7
             }
 
@@ -114,7 +114,7 @@ BackgroundContainer {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: !profile.signingOut
                         text: "\uf2f5"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: 18
                     }
 
@@ -124,14 +124,14 @@ BackgroundContainer {
                         running: visible
                         width: 20
                         height: 20
-                        Material.accent: "white"
+                        Material.accent: Tokens.textPrimary
                     }
 
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: profile.signingOut ? "DÉCONNEXION…" : "DÉCONNEXION"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: Tokens.buttonTextSize
                         font.bold: true
                         font.letterSpacing: 1.2

@@ -42,7 +42,7 @@ FocusScope {
 
             Text {
                 text: "Mot de passe oublié"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.dialogTitleSize
                 font.bold: true
             }
@@ -103,7 +103,7 @@ FocusScope {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: !dialog.card.sending
                             text: "\uf1d8"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: 15
                         }
 
@@ -114,14 +114,14 @@ FocusScope {
                             running: visible
                             width: 18
                             height: 18
-                            Material.accent: "white"
+                            Material.accent: Tokens.textPrimary
                         }
 
                         Text {
                             textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: dialog.card.sending ? "Envoi..." : "Envoyer"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: Tokens.bodySize
                             font.bold: true
                         }

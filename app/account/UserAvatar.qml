@@ -27,13 +27,13 @@ Item {
         objectName: "avatarPlaceholder"
         anchors.fill: parent
         radius: width / 2
-        color: "#37474F"
+        color: Tokens.avatarPlaceholder
         visible: !avatarState.showsImage
 
         FaIcon {
             anchors.centerIn: parent
             text: "\uf007"
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: avatar.radius
         }
     }
@@ -60,7 +60,7 @@ Item {
         height: width
         running: visible
         visible: avatarState.showsImage && image.status === Image.Loading
-        Material.accent: "white"
+        Material.accent: Tokens.textPrimary
     }
 
     Rectangle {
@@ -72,12 +72,12 @@ Item {
         // On the circle's edge, towards the bottom right.
         x: avatar.radius * 1.7071 - width / 2
         y: x
-        color: "#B3000000"
+        color: Tokens.avatarBadge
 
         FaIcon {
             anchors.centerIn: parent
             text: "\uf303"
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: parent.width * 0.5
         }
     }
@@ -86,7 +86,7 @@ Item {
         objectName: "uploadOverlay"
         anchors.fill: parent
         radius: width / 2
-        color: "#80000000"
+        color: Tokens.shade
         visible: avatarState.uploading
 
         BusyRing {
@@ -94,7 +94,7 @@ Item {
             width: Math.min(48, avatar.radius)
             height: width
             running: parent.visible
-            Material.accent: "white"
+            Material.accent: Tokens.textPrimary
         }
     }
 

@@ -10,15 +10,15 @@ Rectangle {
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 6
     radius: height / 2
-    color: badge.isAdmin ? "#1F4CAF50" : "#14FFFFFF"
-    border.color: badge.isAdmin ? "#4CAF50" : "#9E9E9E"
+    color: badge.isAdmin ? Tokens.adminBadgeSurface : Tokens.userBadgeSurface
+    border.color: badge.isAdmin ? Tokens.success : Tokens.userBadgeBorder
 
     Text {
         textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: badge.isAdmin ? "Admin" : "User"
-        color: badge.isAdmin ? "#66BB6A" : "#E0E0E0"
+        color: badge.isAdmin ? Tokens.successText : Tokens.userBadgeText
         font.pixelSize: Tokens.captionSize
         font.bold: true
     }

@@ -44,7 +44,7 @@ Item {
         Text {
             Layout.fillWidth: true
             text: "Accès administrateur requis"
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.sectionTitleSize
             font.bold: true
             horizontalAlignment: Text.AlignHCenter

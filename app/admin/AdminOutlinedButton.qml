@@ -6,7 +6,7 @@ import Skyvane
 Button {
     id: button
 
-    property color tint: "white"
+    property color tint: Tokens.textPrimary
 
     flat: true
 

@@ -31,7 +31,7 @@ ColumnLayout {
         Text {
             Layout.fillWidth: true
             text: "Panneau d'administration"
-            color: "white"
+            color: Tokens.textPrimary
             font.family: Tokens.titleFont
             font.pixelSize: content.compact ? 20 : 28
             font.bold: true

@@ -21,7 +21,7 @@ Item {
 
         Text {
             text: "Utilisateurs"
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 18
             font.weight: Font.DemiBold
         }

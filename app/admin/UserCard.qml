@@ -33,7 +33,7 @@ Item {
                 textFormat: Text.PlainText
                 width: Math.min(implicitWidth, parent.width - (card.compact ? 0 : badge.width + 8))
                 text: card.email
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: card.compact ? 14 : 16
                 font.bold: true
                 elide: Text.ElideRight

@@ -14,7 +14,7 @@ Rectangle {
     objectName: "aerodrome:" + icao
     implicitHeight: column.implicitHeight + 28
     radius: 12
-    color: "#26FFFFFF"
+    color: Tokens.cardSurface
     border.color: Tokens.glassBorder
     scale: list.hoveredIndex === index ? Tokens.hoverGrowth : 1
 
@@ -35,7 +35,7 @@ Rectangle {
             textFormat: Text.PlainText
             width: parent.width
             text: card.name
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.itemSize
             font.bold: true
             elide: Text.ElideRight

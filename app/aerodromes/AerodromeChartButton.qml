@@ -13,7 +13,7 @@ Rectangle {
     width: 420
     height: 56
     radius: 12
-    color: "#26FFFFFF"
+    color: Tokens.cardSurface
     scale: charts.hoveredKey === key ? Tokens.hoverGrowth : 1
 
     Behavior on scale {
@@ -26,7 +26,7 @@ Rectangle {
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         text: "\uf1c1"
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: 20
     }
 
@@ -38,7 +38,7 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: button.label
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: Tokens.itemSize
         font.weight: Font.Medium
         elide: Text.ElideRight

@@ -63,7 +63,7 @@ BackgroundContainer {
                 textFormat: Text.PlainText
                 width: parent.width
                 text: category.title
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: 20
                 font.bold: true
                 wrapMode: Text.Wrap

@@ -29,7 +29,7 @@ BackgroundContainer {
         anchors.left: parent.left
         anchors.right: parent.right
         leftPadding: 44
-        color: "white"
+        color: Tokens.textPrimary
         placeholderText: "Rechercher par nom ou code OACI..."
         Accessible.name: placeholderText
         placeholderTextColor: Tokens.placeholderText

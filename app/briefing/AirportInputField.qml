@@ -18,7 +18,7 @@ Column {
     Text {
         textFormat: Text.PlainText
         text: root.label
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: Tokens.labelSize
         font.bold: true
         font.letterSpacing: 1.2
@@ -29,7 +29,7 @@ Column {
         objectName: "airportInput"
         width: root.width
         leftPadding: 44
-        color: "white"
+        color: Tokens.textPrimary
         placeholderText: root.hint
         Accessible.name: root.label
         text: root.field.text
@@ -59,8 +59,8 @@ Column {
                 implicitWidth: chipRow.implicitWidth + 24
                 implicitHeight: 32
                 radius: height / 2
-                color: "#33FFFFFF"
-                border.color: "#66FFFFFF"
+                color: Tokens.airportChip
+                border.color: Tokens.airportChipBorder
 
                 Row {
                     id: chipRow
@@ -71,7 +71,7 @@ Column {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: chip.icaoCode
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: Tokens.bodySize
                         font.bold: true
                     }
@@ -84,7 +84,7 @@ Column {
                         Accessible.onPressAction: root.field.remove(chip.icaoCode)
                         anchors.verticalCenter: parent.verticalCenter
                         text: "\uf057"
-                        color: deleteArea.containsMouse ? "white" : Tokens.textSecondary
+                        color: deleteArea.containsMouse ? Tokens.textPrimary : Tokens.textSecondary
                         font.pixelSize: 15
 
                         MouseArea {
@@ -114,7 +114,7 @@ Column {
         background: Rectangle {
             objectName: "suggestionsBox"
             radius: 8
-            color: "#212121"
+            color: Tokens.suggestionsSurface
             border.color: Tokens.glassBorder
         }
 
@@ -155,7 +155,7 @@ Column {
                             textFormat: Text.PlainText
                             width: parent.width
                             text: row.name
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: Tokens.bodySize
                             elide: Text.ElideRight
                         }

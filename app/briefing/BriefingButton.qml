@@ -31,7 +31,7 @@ Button {
             FaIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.glyph
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: 18
             }
 
@@ -39,7 +39,7 @@ Button {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.buttonTextSize
                 font.bold: true
             }

@@ -46,7 +46,7 @@ BackgroundContainer {
                 Text {
                     anchors.centerIn: parent
                     text: "DOSSIER DE VOL"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.screenTitleSize
                     font.bold: true
@@ -116,7 +116,7 @@ BackgroundContainer {
             Text {
                 topPadding: 8
                 text: "OPTIONS DU DOSSIER"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.bodyLargeSize
                 font.bold: true
                 font.letterSpacing: 1.2
@@ -126,7 +126,7 @@ BackgroundContainer {
                 width: content.width
                 height: options.implicitHeight + 16
                 radius: 16
-                color: "#59000000"
+                color: Tokens.shadeSoft
                 border.color: Tokens.glassBorder
 
                 Column {
@@ -154,7 +154,7 @@ BackgroundContainer {
                                 width: 24
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: option.glyph
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: 18
                             }
 
@@ -165,7 +165,7 @@ BackgroundContainer {
                                 anchors.right: optionSwitch.left
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: option.title
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: Tokens.itemSize
                                 elide: Text.ElideRight
                             }
@@ -186,7 +186,7 @@ BackgroundContainer {
                                     x: optionSwitch.leftPadding
                                     y: (optionSwitch.height - height) / 2
                                     radius: height / 2
-                                    color: optionSwitch.checked ? "#1E88E5" : "#4DFFFFFF"
+                                    color: optionSwitch.checked ? Tokens.switchTrackOn : Tokens.switchTrackOff
 
                                     Rectangle {
                                         x: optionSwitch.checked ? parent.width - width - 3 : 3
@@ -194,7 +194,7 @@ BackgroundContainer {
                                         width: 20
                                         height: 20
                                         radius: 10
-                                        color: "white"
+                                        color: Tokens.switchKnob
 
                                         Behavior on x {
                                             NumberAnimation {

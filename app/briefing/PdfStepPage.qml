@@ -126,7 +126,7 @@ Rectangle {
                 Layout.preferredWidth: 1
                 text: page.stepState ? page.stepState.forwardLabel : ""
                 fill: Tokens.briefingAccent
-                textColor: "white"
+                textColor: Tokens.textPrimary
                 onClicked: page.stepState.goForward()
             }
         }

@@ -13,7 +13,7 @@ Item {
         anchors.centerIn: parent
         visible: !preview.stepState.hasPdf && preview.emptyText !== ""
         text: preview.emptyText
-        color: "#757575"
+        color: Tokens.lightPageHintText
         font.pixelSize: Tokens.bodyLargeSize
     }
 

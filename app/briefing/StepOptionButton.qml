@@ -18,7 +18,7 @@ Button {
         radius: 16
         color: button.primary ? (button.pressed ? Qt.darker(Tokens.briefingAccent, 1.15)
                                                 : button.hovered ? Qt.darker(Tokens.briefingAccent, 1.06) : Tokens.briefingAccent)
-                              : (button.pressed ? "#E3F2FD" : button.hovered ? "#F1F8FE" : "white")
+                              : (button.pressed ? Tokens.lightButtonPressed : button.hovered ? Tokens.lightButtonHover : Tokens.lightCardSurface)
         border.width: button.primary ? 0 : 2
         border.color: Tokens.briefingAccent
     }
@@ -32,14 +32,14 @@ Button {
 
         FaIcon {
             text: button.glyph
-            color: button.primary ? "white" : Tokens.briefingAccent
+            color: button.primary ? Tokens.textPrimary : Tokens.briefingAccent
             font.pixelSize: 28
         }
 
         Text {
             textFormat: Text.PlainText
             text: button.text
-            color: button.primary ? "white" : Tokens.briefingAccent
+            color: button.primary ? Tokens.textPrimary : Tokens.briefingAccent
             font.pixelSize: Tokens.buttonTextSize
             font.weight: Font.DemiBold
         }

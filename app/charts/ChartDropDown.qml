@@ -23,7 +23,7 @@ ComboBox {
 
     background: Rectangle {
         radius: 10
-        color: "white"
+        color: Tokens.lightCardSurface
         border.color: box.activeFocus ? Tokens.briefingAccent : Tokens.lightOutline
     }
 

@@ -12,7 +12,7 @@ Item {
     property string source
     property int fillMode: ChartImage.Fit
     // What lies around the view: the rounded corners are cut in this colour.
-    property color surroundColor: "white"
+    property color surroundColor: Tokens.lightCardSurface
     property real radius: 12
     readonly property int status: image.status
     readonly property size sourceSize: image.sourceSize
@@ -21,7 +21,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: view.radius
-        color: "#EEEEEE"
+        color: Tokens.chartImageBackground
     }
 
     ChartImage {

@@ -74,7 +74,7 @@ Rectangle {
             id: tabBar
             objectName: "tabBar"
             Layout.fillWidth: true
-            Material.background: "white"
+            Material.background: Tokens.lightCardSurface
             onCurrentIndexChanged: if (page.stepState) page.stepState.currentTab = currentIndex
 
             Repeater {
@@ -154,8 +154,8 @@ Rectangle {
                 Layout.preferredWidth: 1
                 text: page.forwardLabel
                 enabled: page.forwardEnabled
-                fill: page.forwardEnabled ? page.forwardColor : "#BDBDBD"
-                textColor: "white"
+                fill: page.forwardEnabled ? page.forwardColor : Tokens.lightDisabledFill
+                textColor: Tokens.textPrimary
                 onClicked: page.stepState.goForward()
             }
         }

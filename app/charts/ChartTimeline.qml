@@ -13,7 +13,7 @@ Rectangle {
 
     implicitHeight: 52
     radius: 10
-    color: "white"
+    color: Tokens.lightCardSurface
     border.color: Tokens.lightOutline
 
     RowLayout {
@@ -63,7 +63,7 @@ Rectangle {
                             id: labelText
                             anchors.centerIn: parent
                             text: label.modelData
-                            color: label.current ? Tokens.briefingAccent : "#757575"
+                            color: label.current ? Tokens.briefingAccent : Tokens.lightPageHintText
                             font.pixelSize: Tokens.itemSize
                             font.bold: label.current
                         }

@@ -20,7 +20,7 @@ Rectangle {
     readonly property bool canMove: page.originRect.width > 0 && image.status === ChartImage.Ready && body.width > 0 && body.height > 0
     property bool opened: false
 
-    color: "black"
+    color: Tokens.pageBackdrop
 
     FullScreenImageViewerState {
         id: zoom
@@ -50,7 +50,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         height: 56
-        color: "black"
+        color: Tokens.pageBackdrop
         z: 2
 
         IconButton {
@@ -59,7 +59,7 @@ Rectangle {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             glyph: "\uf060"
-            color: "white"
+            color: Tokens.textPrimary
             onClicked: page.canMove ? closing.start() : Navigation.popRoute()
         }
     }
@@ -118,7 +118,7 @@ Rectangle {
         anchors.centerIn: body
         visible: image.status === ChartImage.Loading
         running: visible
-        Material.accent: "white"
+        Material.accent: Tokens.textPrimary
     }
 
     FaIcon {

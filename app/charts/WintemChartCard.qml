@@ -15,7 +15,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 32
     radius: 14
-    color: "white"
+    color: Tokens.lightCardSurface
     border.color: Tokens.lightCardBorder
 
     WintemChartCardState {

@@ -15,7 +15,7 @@ ChartStepPage {
     title: "Carte WINTEM"
     tabTitles: ["Wintem En Route", "Wintem Maroc"]
     stepState: screenState
-    forwardColor: screenState.isLast ? "#2E7D32" : Tokens.briefingAccent
+    forwardColor: screenState.isLast ? Tokens.finishAccent : Tokens.briefingAccent
 
     WintemConfigScreenState {
         id: screenState
@@ -74,7 +74,7 @@ ChartStepPage {
             Layout.fillWidth: true
             visible: !screenState.marocAvailable
             text: "No charts available."
-            color: "#616161"
+            color: Tokens.lightPageSecondaryText
             font.pixelSize: Tokens.bodyLargeSize
             horizontalAlignment: Text.AlignHCenter
         }

@@ -8,7 +8,7 @@ ViewRoot {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: Tokens.pageBackdrop
     }
 
     SkyvaneAppState {
@@ -30,7 +30,7 @@ ViewRoot {
         anchors.centerIn: parent
         visible: app.status === SkyvaneAppState.Failed
         text: "Init error"
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: Tokens.bodySize
     }
 }

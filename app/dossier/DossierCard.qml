@@ -50,7 +50,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: card.number
-                color: "white"
+                color: Tokens.textPrimary
                 font.bold: true
                 font.pixelSize: Tokens.bodySize
             }
@@ -64,7 +64,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: card.name
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.itemSize
                 font.bold: true
                 elide: Text.ElideRight

@@ -42,7 +42,7 @@ FocusScope {
             Text {
                 Layout.fillWidth: true
                 text: "Renommer le dossier"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.dialogTitleSize
                 font.bold: true
             }
@@ -62,7 +62,7 @@ FocusScope {
                 objectName: "nameField"
                 Layout.fillWidth: true
                 Accessible.name: "Nouveau nom"
-                color: "white"
+                color: Tokens.textPrimary
                 text: dialog.name
                 focus: true
                 onTextEdited: dialog.emptyName = false
@@ -85,7 +85,7 @@ FocusScope {
                     objectName: "cancelButton"
                     text: "Annuler"
                     flat: true
-                    Material.foreground: "white"
+                    Material.foreground: Tokens.textPrimary
                     onClicked: Navigation.popRoute()
                 }
 
@@ -94,7 +94,7 @@ FocusScope {
                     text: "Sauvegarder"
                     highlighted: true
                     Material.accent: Tokens.briefingAccent
-                    Material.foreground: "white"
+                    Material.foreground: Tokens.textPrimary
                     onClicked: if (field.text.trim().length > 0) Navigation.popWith(field.text.trim()); else dialog.emptyName = true
                 }
             }

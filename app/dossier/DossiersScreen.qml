@@ -49,7 +49,7 @@ BackgroundContainer {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !archive.searching
                     text: "Dossiers Générés"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.pageTitleSize
                     font.bold: true
@@ -64,7 +64,7 @@ BackgroundContainer {
                     visible: archive.searching
                     placeholderText: "Rechercher par nom, catégorie, N°..."
                     placeholderTextColor: Tokens.placeholderText
-                    color: "white"
+                    color: Tokens.textPrimary
                     text: archive.searchText
                     onTextEdited: archive.searchText = text
                     onVisibleChanged: if (visible) forceActiveFocus()
@@ -96,7 +96,7 @@ BackgroundContainer {
                 anchors.centerIn: parent
                 running: archive.loading
                 visible: archive.loading
-                Material.accent: "white"
+                Material.accent: Tokens.textPrimary
             }
 
             Text {

@@ -23,15 +23,15 @@ Item {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: "#0F2027"
+                color: Tokens.dossierGradientTop
             }
             GradientStop {
                 position: 0.5
-                color: "#203A43"
+                color: Tokens.dossierGradientMiddle
             }
             GradientStop {
                 position: 1
-                color: "#2C5364"
+                color: Tokens.dossierGradientBottom
             }
         }
     }
@@ -45,13 +45,13 @@ Item {
         BusyRing {
             anchors.horizontalCenter: parent.horizontalCenter
             running: generation.isGenerating
-            Material.accent: "white"
+            Material.accent: Tokens.textPrimary
         }
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Génération du dossier en cours..."
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.bodyLargeSize
         }
     }

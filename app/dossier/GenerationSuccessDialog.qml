@@ -57,7 +57,7 @@ Item {
                     Text {
                         anchors.centerIn: parent
                         text: "Skyvane"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.bold: true
                         font.pixelSize: Tokens.sectionTitleSize
                     }
@@ -69,13 +69,13 @@ Item {
 
                     FaIcon {
                         text: "\uf058"
-                        color: "#4CAF50"
+                        color: Tokens.success
                         font.pixelSize: 26
                     }
 
                     Text {
                         text: "Dossier prêt"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: Tokens.dialogTitleSize
                         font.bold: true
                     }
@@ -120,7 +120,7 @@ Item {
                         Layout.preferredWidth: 1
                         text: "Fermer"
                         flat: true
-                        Material.foreground: "white"
+                        Material.foreground: Tokens.textPrimary
                         background: Rectangle {
                             radius: 20
                             color: "transparent"
@@ -135,8 +135,8 @@ Item {
                         Layout.preferredWidth: 1
                         text: "Voir les dossiers"
                         highlighted: true
-                        Material.accent: "#4CAF50"
-                        Material.foreground: "white"
+                        Material.accent: Tokens.success
+                        Material.foreground: Tokens.textPrimary
                         onClicked: Navigation.popRoute()
                     }
                 }

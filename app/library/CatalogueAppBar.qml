@@ -34,7 +34,7 @@ Item {
         width: Math.max(0, parent.width - 2 * 64)
         visible: bar.searchMode
         text: bar.searchText
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: Tokens.fieldTextSize
         topPadding: 12
         bottomPadding: 12

@@ -24,7 +24,7 @@ Item {
         height: card.height + 2 * spread
         radius: 16
         blurRadius: 12
-        color: "#1A000000"
+        color: Tokens.cardShadow
         opacity: card.highlighted ? 1 : 0
 
         Behavior on opacity {
@@ -38,8 +38,8 @@ Item {
         anchors.fill: parent
         radius: 16
         blurSigma: 5
-        gradientStart: card.highlighted ? "#4DFFFFFF" : Tokens.glassGradientStart
-        gradientEnd: card.highlighted ? "#33FFFFFF" : Tokens.glassGradientEnd
+        gradientStart: card.highlighted ? Tokens.glassHighlightStart : Tokens.glassGradientStart
+        gradientEnd: card.highlighted ? Tokens.glassHighlightEnd : Tokens.glassGradientEnd
         borderColor: "transparent"
 
         Behavior on gradientStart {
@@ -60,7 +60,7 @@ Item {
         radius: 16
         color: "transparent"
         border.width: 1.5
-        border.color: card.highlighted ? "#80FFFFFF" : Tokens.glassCardBorder
+        border.color: card.highlighted ? Tokens.glassHighlightBorder : Tokens.glassCardBorder
 
         Behavior on border.color {
             ColorAnimation {
@@ -77,7 +77,7 @@ Item {
         width: 44
         text: card.icon
         regular: card.iconRegular
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: 36
     }
 
@@ -94,7 +94,7 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             text: card.title
-            color: "white"
+            color: Tokens.textPrimary
             font.family: Tokens.titleFont
             font.bold: true
             font.pixelSize: 20
@@ -105,7 +105,7 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             text: card.description
-            color: "#CCFFFFFF"
+            color: Tokens.descriptionText
             font.pixelSize: Tokens.bodySize
             wrapMode: Text.Wrap
         }
@@ -117,7 +117,7 @@ Item {
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
         text: "\uf054"
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: 18
     }
 

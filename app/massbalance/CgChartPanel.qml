@@ -16,7 +16,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 600
         radius: 8
-        color: "white"
+        color: Tokens.lightCardSurface
         border.color: Tokens.lightCardBorder
 
         Item {
@@ -46,9 +46,9 @@ ColumnLayout {
         spacing: 24
 
         Repeater {
-            model: [{"label": "CG Envelope", "colour": "#42A5F5"},
-                {"label": "Takeoff Point", "colour": "#4CAF50"},
-                {"label": "Landing Point", "colour": "#F44336"}]
+            model: [{"label": "CG Envelope", "colour": Tokens.cgEnvelope},
+                {"label": "Takeoff Point", "colour": Tokens.cgTakeoff},
+                {"label": "Landing Point", "colour": Tokens.cgLanding}]
 
             Row {
                 id: entry

@@ -34,14 +34,14 @@ Button {
                 height: 20
                 padding: 0
                 anchors.verticalCenter: parent.verticalCenter
-                Material.accent: "white"
+                Material.accent: Tokens.textPrimary
             }
 
             Text {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.busy ? button.busyText : button.text
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.buttonTextSize
                 font.bold: true
             }

@@ -14,12 +14,12 @@ Rectangle {
     property bool cgOk: true
     property string status
     property bool marked: false
-    readonly property color within: "#2E7D32"
-    readonly property color outside: "#D32F2F"
+    readonly property color within: Tokens.withinLimits
+    readonly property color outside: Tokens.outsideLimits
 
     implicitHeight: column.implicitHeight + 32
     radius: 10
-    color: "white"
+    color: Tokens.lightCardSurface
     border.color: Tokens.lightCardBorder
 
     ColumnLayout {

@@ -67,8 +67,8 @@ Rectangle {
             id: tabBar
             objectName: "tabBar"
             Layout.fillWidth: true
-            Material.background: "white"
-            Material.accent: "#0D47A1"
+            Material.background: Tokens.lightCardSurface
+            Material.accent: Tokens.lightTabAccent
             onCurrentIndexChanged: screenState.currentTab = currentIndex
 
             Repeater {

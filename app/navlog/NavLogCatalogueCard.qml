@@ -11,7 +11,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 24
     radius: 12
-    color: "#F8F9FB"
+    color: Tokens.navLogCardSurface
     border.color: Tokens.lightCardBorder
 
     ColumnLayout {

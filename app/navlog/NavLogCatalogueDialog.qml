@@ -21,7 +21,7 @@ Dialog {
     padding: 20
     Material.theme: Material.Light
     Material.accent: Tokens.briefingAccent
-    Material.background: "white"
+    Material.background: Tokens.lightCardSurface
 
     onClosed: dialog.step.cancelCatalogue()
 
@@ -64,7 +64,7 @@ Dialog {
                 Layout.fillWidth: true
                 Layout.maximumWidth: 420
                 text: "Choisissez la destination, le sens (aller/retour) puis le modèle de LOG."
-                color: "#616161"
+                color: Tokens.lightPageSecondaryText
                 font.pixelSize: Tokens.captionSize
                 wrapMode: Text.Wrap
             }
@@ -127,7 +127,7 @@ Dialog {
                     objectName: "noModel"
                     visible: dialog.step.modelLabels.length === 0
                     text: "Aucun modèle disponible pour ce choix."
-                    color: "#D32F2F"
+                    color: Tokens.lightPageError
                     font.pixelSize: Tokens.bodySize
                 }
 
@@ -193,14 +193,14 @@ Dialog {
                 FaIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "\uf00c"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.pixelSize: 14
                 }
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Valider"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.pixelSize: Tokens.bodySize
                     font.bold: true
                 }

@@ -13,9 +13,9 @@ Rectangle {
     implicitWidth: label.implicitWidth + 28
     implicitHeight: 34
     radius: height / 2
-    color: chip.chosen ? "#E3F2FD" : "white"
+    color: chip.chosen ? Tokens.lightChip : Tokens.lightCardSurface
     border.width: chip.chosen ? 2 : 1
-    border.color: chip.chosen ? Tokens.briefingAccent : "#BDBDBD"
+    border.color: chip.chosen ? Tokens.briefingAccent : Tokens.lightChipOutline
 
     Text {
         textFormat: Text.PlainText

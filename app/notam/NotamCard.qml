@@ -20,7 +20,7 @@ Rectangle {
     objectName: "card:" + card.title
     implicitHeight: row.implicitHeight + 24
     radius: 12
-    color: area.containsMouse ? "#F8FAFD" : "white"
+    color: area.containsMouse ? Tokens.lightCardHover : Tokens.lightCardSurface
     border.color: card.selected ? Tokens.briefingAccent : Tokens.lightCardBorder
 
     MouseArea {
@@ -83,7 +83,7 @@ Rectangle {
                 objectName: "cardText"
                 Layout.fillWidth: true
                 text: card.text
-                color: "#616161"
+                color: Tokens.lightPageSecondaryText
                 font.pixelSize: Tokens.bodySize
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

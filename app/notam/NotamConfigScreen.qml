@@ -84,7 +84,7 @@ Rectangle {
 
                 background: Rectangle {
                     radius: 10
-                    color: "white"
+                    color: Tokens.lightCardSurface
                     border.color: codesField.activeFocus ? Tokens.briefingAccent : Tokens.lightOutline
                 }
 
@@ -110,7 +110,7 @@ Rectangle {
                 Layout.preferredWidth: 120
                 text: "Search"
                 fill: Tokens.briefingAccent
-                textColor: "white"
+                textColor: Tokens.textPrimary
                 onClicked: screenState.search()
             }
         }
@@ -272,7 +272,7 @@ Rectangle {
                 Layout.preferredWidth: 1
                 text: screenState.forwardLabel
                 fill: Tokens.briefingAccent
-                textColor: "white"
+                textColor: Tokens.textPrimary
                 onClicked: screenState.goForward()
             }
         }

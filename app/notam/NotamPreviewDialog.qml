@@ -29,7 +29,7 @@ Item {
         width: Math.min(640, dialog.width - 48)
         height: Math.min(column.implicitHeight + 48, dialog.height - 48)
         radius: 16
-        color: "white"
+        color: Tokens.lightCardSurface
 
         MouseArea {
             anchors.fill: parent

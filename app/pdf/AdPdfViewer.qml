@@ -51,8 +51,8 @@ Item {
             width: Math.min(parent.width - 32, 520)
             height: message.implicitHeight + 96 + (retry.visible ? retry.height + 16 : 0)
             radius: 12
-            color: "#F2FFFFFF"
-            border.color: "#33000000"
+            color: Tokens.errorCardSurface
+            border.color: Tokens.errorCardBorder
 
             FaIcon {
                 id: icon
@@ -60,7 +60,7 @@ Item {
                 anchors.top: parent.top
                 anchors.topMargin: 20
                 text: "\uf06a"
-                color: "#D32F2F"
+                color: Tokens.lightPageError
                 font.pixelSize: 32
             }
 
@@ -73,7 +73,7 @@ Item {
                 anchors.right: parent.right
                 anchors.margins: 20
                 text: pages.errorMessage
-                color: "#DE000000"
+                color: Tokens.errorCardText
                 font.pixelSize: 15
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -90,8 +90,8 @@ Item {
                 width: retryLabel.implicitWidth + 40
                 height: 40
                 radius: 20
-                color: retryArea.pressed ? "#1F000000" : retryArea.containsMouse ? "#0F000000" : "transparent"
-                border.color: "#61000000"
+                color: retryArea.pressed ? Tokens.lightPressedTint : retryArea.containsMouse ? Tokens.lightHoverTint : "transparent"
+                border.color: Tokens.errorCardButtonBorder
                 Accessible.role: Accessible.Button
                 Accessible.name: retryLabel.text
                 Accessible.onPressAction: pages.reload()
@@ -101,7 +101,7 @@ Item {
                     anchors.centerIn: parent
                     text: "Retry"
                     textFormat: Text.PlainText
-                    color: "#DE000000"
+                    color: Tokens.errorCardText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                 }

@@ -43,7 +43,7 @@ Item {
         anchors.rightMargin: tile.titleMargin
         height: 40
         text: tile.title
-        color: "white"
+        color: Tokens.textPrimary
         font.family: Tokens.bodyFont
         font.bold: true
         font.pixelSize: Tokens.bodySize

@@ -11,7 +11,7 @@ Rectangle {
     required property string source
     required property string title
 
-    color: "#303030"
+    color: Tokens.pdfViewerBackground
 
     PdfViewerScreenState {
         id: screenState
@@ -30,7 +30,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         height: 56
-        color: "#212121"
+        color: Tokens.pdfViewerBar
         z: 1
 
         IconButton {
@@ -52,7 +52,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: !screenState.searchMode
             text: page.title
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.bodyLargeSize
             elide: Text.ElideRight
         }
@@ -74,7 +74,7 @@ Rectangle {
             placeholderText: "Search..."
             Accessible.name: placeholderText
             placeholderTextColor: Tokens.placeholderText
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.fieldTextSize
             background: null
             selectByMouse: true
@@ -122,7 +122,7 @@ Rectangle {
                     objectName: "matchCounter"
                     anchors.verticalCenter: parent.verticalCenter
                     text: (screenState.currentMatchPosition + 1) + " / " + screenState.matchCount
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.pixelSize: Tokens.bodySize
                 }
                 IconButton {
@@ -156,7 +156,7 @@ Rectangle {
             anchors.centerIn: parent
             visible: !screenState.hasSource
             text: "No PDF source provided"
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.bodySize
         }
 
@@ -177,8 +177,8 @@ Rectangle {
             width: badgeText.implicitWidth + 20
             height: badgeText.implicitHeight + 10
             radius: 8
-            color: "#99000000"
-            border.color: "#4DFFFFFF"
+            color: Tokens.pageBadge
+            border.color: Tokens.glassCardBorder
             border.width: 1
             visible: screenState.pageCount > 0 && opacity > 0
             opacity: screenState.badgeVisible ? 1 : 0
@@ -194,7 +194,7 @@ Rectangle {
                 id: badgeText
                 anchors.centerIn: parent
                 text: screenState.currentPage + " / " + screenState.pageCount
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.labelSize
                 font.weight: Font.DemiBold
             }

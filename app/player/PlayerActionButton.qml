@@ -16,7 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: button.filled ? (area.pressed ? Tokens.filledButtonPressed : "white") : (area.pressed ? Tokens.pressedTint : "transparent")
+        color: button.filled ? (area.pressed ? Tokens.filledButtonPressed : Tokens.filledButton) : (area.pressed ? Tokens.pressedTint : "transparent")
         border.color: button.filled ? "transparent" : Tokens.outlinedButtonBorder
         border.width: 1
     }
@@ -29,7 +29,7 @@ Item {
         FaIcon {
             anchors.verticalCenter: parent.verticalCenter
             text: button.glyph
-            color: button.filled ? "black" : "white"
+            color: button.filled ? Tokens.textOnBright : Tokens.textPrimary
             font.pixelSize: 14
         }
 
@@ -37,7 +37,7 @@ Item {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
-            color: button.filled ? "black" : "white"
+            color: button.filled ? Tokens.textOnBright : Tokens.textPrimary
             font.pixelSize: 15
             font.weight: Font.DemiBold
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Skyvane
 
 // The player's dark backdrop: a diagonal gradient with two soft glows in opposite corners.
 Shape {
@@ -20,11 +21,11 @@ Shape {
             y2: backdrop.height
             GradientStop {
                 position: 0
-                color: "#0D1222"
+                color: Tokens.playerBackdropTop
             }
             GradientStop {
                 position: 1
-                color: "#030407"
+                color: Tokens.playerBackdropBottom
             }
         }
         startX: 0
@@ -45,11 +46,11 @@ Shape {
             focalY: 0
             GradientStop {
                 position: 0
-                color: "#664A2BD6"
+                color: Tokens.playerGlowViolet
             }
             GradientStop {
                 position: 1
-                color: "#004A2BD6"
+                color: Tokens.playerGlowVioletEnd
             }
         }
         startX: 0
@@ -70,11 +71,11 @@ Shape {
             focalY: backdrop.height
             GradientStop {
                 position: 0
-                color: "#5500B8D4"
+                color: Tokens.playerGlowCyan
             }
             GradientStop {
                 position: 1
-                color: "#0000B8D4"
+                color: Tokens.playerGlowCyanEnd
             }
         }
         startX: 0

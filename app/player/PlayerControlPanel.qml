@@ -249,7 +249,7 @@ PlayerGlassBar {
             Text {
                 textFormat: Text.PlainText
                 text: panel.positionText
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.captionSize
             }
             Slider {
@@ -269,7 +269,7 @@ PlayerGlassBar {
                 textFormat: Text.PlainText
                 objectName: "timeText"
                 text: panel.timeText
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.captionSize
 
                 MouseArea {

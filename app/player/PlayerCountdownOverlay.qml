@@ -24,7 +24,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#59000000"
+        color: Tokens.shadeSoft
     }
 
     // The page beneath takes no pointer input while the card is shown.
@@ -55,7 +55,7 @@ Item {
                     anchors.topMargin: -(index + 1) * 3 + 6
                     radius: 16 + (index + 1) * 3
                     color: "transparent"
-                    border.color: "#14000000"
+                    border.color: Tokens.countdownRing
                     border.width: 3
                 }
             }
@@ -66,11 +66,11 @@ Item {
                 gradient: Gradient {
                     GradientStop {
                         position: 0
-                        color: "#37474F"
+                        color: Tokens.countdownCardTop
                     }
                     GradientStop {
                         position: 1
-                        color: "black"
+                        color: Tokens.countdownCardBottom
                     }
                 }
             }
@@ -78,7 +78,7 @@ Item {
             FaIcon {
                 anchors.centerIn: parent
                 text: "\uf144"
-                color: "#D9FFFFFF"
+                color: Tokens.countdownIcon
                 font.pixelSize: 72
             }
 
@@ -93,7 +93,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     radius: width / 2
-                    color: "#8C000000"
+                    color: Tokens.countdownDial
                 }
 
                 CountdownRingPainter {
@@ -106,7 +106,7 @@ Item {
                     objectName: "countdownSeconds"
                     anchors.centerIn: parent
                     text: overlay.secondsLeft
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.pixelSize: 22
                     font.bold: true
                 }
@@ -127,7 +127,7 @@ Item {
                     objectName: "nextLabel"
                     width: parent.width
                     text: overlay.label
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.pixelSize: Tokens.bodyLargeSize
                     font.bold: true
                     elide: Text.ElideRight

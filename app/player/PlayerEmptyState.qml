@@ -19,7 +19,7 @@ Column {
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: "Open a video to start"
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: 18
         font.weight: Font.DemiBold
     }

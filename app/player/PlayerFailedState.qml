@@ -24,7 +24,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: failed.text
         textFormat: Text.PlainText
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: 18
         font.weight: Font.DemiBold
         wrapMode: Text.WordWrap

@@ -17,11 +17,11 @@ Rectangle {
         orientation: Gradient.Vertical
         GradientStop {
             position: 0
-            color: "#8C1C2230"
+            color: Tokens.playerBarTop
         }
         GradientStop {
             position: 1
-            color: "#A60B0E14"
+            color: Tokens.playerBarBottom
         }
     }
 

@@ -9,7 +9,7 @@ Menu {
     background: Rectangle {
         implicitWidth: 200
         radius: 12
-        color: "#F2161B26"
+        color: Tokens.playerMenuSurface
         border.color: Tokens.glassBorder
         border.width: 1
     }

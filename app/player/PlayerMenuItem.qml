@@ -16,7 +16,7 @@ MenuItem {
             anchors.verticalCenter: parent.verticalCenter
             visible: item.glyph.length > 0
             text: item.glyph
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 14
         }
 
@@ -24,7 +24,7 @@ MenuItem {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
-            color: "white"
+            color: Tokens.textPrimary
             font: item.font
         }
 
@@ -32,7 +32,7 @@ MenuItem {
             anchors.verticalCenter: parent.verticalCenter
             visible: item.marked
             text: "\uf00c"
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 13
         }
     }

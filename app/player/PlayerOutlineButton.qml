@@ -18,7 +18,7 @@ Button {
         FaIcon {
             anchors.verticalCenter: parent.verticalCenter
             text: button.glyph
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 14
         }
 
@@ -26,7 +26,7 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
             textFormat: Text.PlainText
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.bodySize
             font.weight: Font.DemiBold
         }
@@ -35,7 +35,7 @@ Button {
         implicitHeight: 40
         radius: 20
         color: button.down ? Tokens.pressedTint : "transparent"
-        border.color: "#99FFFFFF"
+        border.color: Tokens.playerOutlineBorder
         border.width: 1
     }
 }

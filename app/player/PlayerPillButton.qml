@@ -17,8 +17,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: area.pressed ? Tokens.playerButtonPressed : area.containsMouse ? "#2EFFFFFF" : "#1AFFFFFF"
-        border.color: "#26FFFFFF"
+        color: area.pressed ? Tokens.playerButtonPressed : area.containsMouse ? Tokens.playerPillHover : Tokens.panelSurface
+        border.color: Tokens.playerPillBorder
     }
 
     Row {
@@ -29,7 +29,7 @@ Item {
         FaIcon {
             anchors.verticalCenter: parent.verticalCenter
             text: button.glyph
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 15
         }
 
@@ -37,7 +37,7 @@ Item {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.bodySize
             font.weight: Font.DemiBold
         }

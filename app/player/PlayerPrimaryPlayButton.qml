@@ -17,14 +17,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed ? Tokens.filledButtonPressed : "white"
+        color: area.pressed ? Tokens.filledButtonPressed : Tokens.filledButton
     }
 
     FaIcon {
         anchors.centerIn: parent
         anchors.horizontalCenterOffset: button.playing ? 0 : 2
         text: button.playing ? "\uf04c" : "\uf04b"
-        color: "black"
+        color: Tokens.textOnBright
         font.pixelSize: 24
     }
 

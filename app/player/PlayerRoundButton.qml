@@ -25,13 +25,13 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed ? Tokens.playerButtonPressed : area.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+        color: area.pressed ? Tokens.playerButtonPressed : area.containsMouse ? Tokens.playerRoundHover : Tokens.playerRoundSurface
     }
 
     FaIcon {
         anchors.centerIn: parent
         text: button.glyph
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: button.glyphSize
     }
 

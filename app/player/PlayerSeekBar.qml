@@ -38,7 +38,7 @@ Column {
             anchors.left: parent.left
             anchors.leftMargin: 8
             text: bar.positionText
-            color: "#E6FFFFFF"
+            color: Tokens.emphasisText
             font.pixelSize: Tokens.captionSize
         }
 
@@ -47,7 +47,7 @@ Column {
             anchors.right: parent.right
             anchors.rightMargin: 8
             text: bar.durationText
-            color: "#E6FFFFFF"
+            color: Tokens.emphasisText
             font.pixelSize: Tokens.captionSize
         }
     }

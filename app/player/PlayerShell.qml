@@ -13,7 +13,7 @@ Rectangle {
     property var playlistTitles: []
     required property int index
 
-    color: "black"
+    color: Tokens.pageBackdrop
     focus: true
 
     Keys.onPressed: (event) => { event.accepted = shell.handleKey(event.key, event.modifiers) }
@@ -51,7 +51,7 @@ Rectangle {
         Rectangle {
             anchors.fill: parent
             visible: shell.playback.videoArea === PlayerPlayback.Ready
-            color: "black"
+            color: Tokens.pageBackdrop
 
             VideoFrameView {
                 objectName: "videoView"

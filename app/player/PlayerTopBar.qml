@@ -29,7 +29,7 @@ PlayerGlassBar {
         anchors.rightMargin: backButton.width + 8
         anchors.verticalCenter: parent.verticalCenter
         text: bar.title
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: 17
         font.bold: true
         elide: Text.ElideRight

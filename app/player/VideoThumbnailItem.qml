@@ -39,7 +39,7 @@ Item {
         anchors.rightMargin: 4
         height: 40
         text: tile.title
-        color: "white"
+        color: Tokens.textPrimary
         font.family: Tokens.bodyFont
         font.bold: true
         font.pixelSize: Tokens.bodySize

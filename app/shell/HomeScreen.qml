@@ -59,7 +59,7 @@ BackgroundContainer {
             width: buttons.implicitWidth + 48
             height: buttons.implicitHeight + 28
             radius: 50
-            color: "#80000000"
+            color: Tokens.shade
             border.color: Tokens.glassBorder
 
             Row {
@@ -108,7 +108,7 @@ BackgroundContainer {
                                         anchors.centerIn: parent
                                         text: slot.glyph
                                         regular: slot.regular
-                                        color: "white"
+                                        color: Tokens.textPrimary
                                         font.pixelSize: 28
                                     }
                                 }
@@ -117,7 +117,7 @@ BackgroundContainer {
                                     textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: slot.label
-                                    color: "white"
+                                    color: Tokens.textPrimary
                                     font.pixelSize: Tokens.captionSize
                                     font.weight: Font.Medium
                                 }
@@ -210,7 +210,7 @@ BackgroundContainer {
                         Rectangle {
                             anchors.fill: parent
                             radius: 20
-                            color: tap.pressed ? "#4DFFFFFF" : tap.containsMouse ? Tokens.iconHover : "transparent"
+                            color: tap.pressed ? Tokens.tilePressed : tap.containsMouse ? Tokens.iconHover : "transparent"
                         }
 
                         Column {
@@ -221,7 +221,7 @@ BackgroundContainer {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: tile.glyph
                                 regular: tile.regular
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: 40
                             }
 
@@ -229,7 +229,7 @@ BackgroundContainer {
                                 textFormat: Text.PlainText
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: tile.narrowLabel
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: Tokens.bodyLargeSize
                                 font.weight: Font.DemiBold
                             }

@@ -16,7 +16,7 @@ Column {
         anchors.fill: parent
         anchors.margins: -24
         blurSigma: 6.27
-        tint: "#80000000"
+        tint: Tokens.shade
         offset: Qt.point(2, 2)
     }
 
@@ -42,7 +42,7 @@ Column {
             Text {
                 id: sky
                 text: "Sky"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: title.wide ? 64 : 48
                 font.bold: true
@@ -53,7 +53,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 objectName: "titleEmoji"
                 text: "😉"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.emojiFont
                 font.pixelSize: (title.wide ? 64 : 48) * 0.9
                 scale: title.pulse
@@ -71,7 +71,7 @@ Column {
             Text {
                 id: ane
                 text: "ane"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: title.wide ? 64 : 48
                 font.bold: true

@@ -15,7 +15,7 @@ BackgroundContainer {
         textFormat: Text.PlainText
         Layout.fillWidth: true
         Layout.topMargin: 16
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: Tokens.sectionTitleSize
         font.bold: true
         wrapMode: Text.Wrap
@@ -25,7 +25,7 @@ BackgroundContainer {
         textFormat: Text.PlainText
         Layout.fillWidth: true
         Layout.topMargin: 8
-        color: "#F2FFFFFF"
+        color: Tokens.policyText
         font.pixelSize: Tokens.bodySize
         lineHeight: 1.5
         wrapMode: Text.Wrap
@@ -64,7 +64,7 @@ BackgroundContainer {
             Text {
                 Layout.fillWidth: true
                 text: "Skyvane Privacy Policy"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.screenTitleSize
                 font.bold: true
                 wrapMode: Text.Wrap

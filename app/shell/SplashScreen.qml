@@ -5,7 +5,7 @@ import Skyvane
 Rectangle {
     id: page
 
-    color: "black"
+    color: Tokens.pageBackdrop
 
     SplashScreenState {
         id: splash
@@ -45,7 +45,7 @@ Rectangle {
                     active: logo.status === Image.Error
                     sourceComponent: FaIcon {
                         text: "\uf5b0"
-                        color: "white"
+                        color: Tokens.textPrimary
                         opacity: 0.9
                         font.pixelSize: 126
                     }
@@ -55,7 +55,7 @@ Rectangle {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Skyvane"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: 40
                 font.bold: true
@@ -71,7 +71,7 @@ Rectangle {
                 Text {
                     id: made
                     text: "Made with ❤️ by "
-                    color: "#9E9E9E"
+                    color: Tokens.splashMutedText
                     font.family: Tokens.bodyFont
                     font.pixelSize: Tokens.bodySize
                 }
@@ -82,7 +82,7 @@ Rectangle {
                     anchors.left: made.right
                     anchors.baseline: made.baseline
                     text: splash.authorName
-                    color: "#E0E0E0"
+                    color: Tokens.splashAuthorText
                     font.family: Tokens.bodyFont
                     font.pixelSize: Tokens.bodySize
 
@@ -113,7 +113,7 @@ Rectangle {
         Text {
             width: parent.width
             text: "Initializing Skyvane. Please wait..."
-            color: "#BDBDBD"
+            color: Tokens.splashText
             font.family: Tokens.bodyFont
             font.pixelSize: Tokens.bodySize
             horizontalAlignment: Text.AlignHCenter
@@ -129,7 +129,7 @@ Rectangle {
             textFormat: Text.PlainText
             width: parent.width
             text: "Status: " + splash.statusMessage
-            color: "#9E9E9E"
+            color: Tokens.splashMutedText
             font.family: "DejaVu Sans Mono"
             font.pixelSize: Tokens.labelSize
             horizontalAlignment: Text.AlignHCenter

@@ -7,7 +7,7 @@ Rectangle {
 
     property string glyph
     property string text
-    property color tint: "white"
+    property color tint: Tokens.textPrimary
     property bool filled: false
     // Filled with the full tint and labelled in black.
     property bool solid: false
@@ -23,9 +23,9 @@ Rectangle {
     Accessible.name: button.text
     Accessible.onPressAction: if (button.enabled) button.clicked()
     color: solid ? (area.pressed ? Qt.darker(tint, 1.2) : area.containsMouse ? Qt.lighter(tint, 1.1) : tint)
-         : filled ? Qt.rgba(tint.r, tint.g, tint.b, area.pressed ? 0.55 : area.containsMouse ? 0.45 : 0.35)
+         : filled ? Tokens.withAlpha(tint, area.pressed ? 0.55 : area.containsMouse ? 0.45 : 0.35)
                   : (area.pressed ? Tokens.pressedTint : area.containsMouse ? Tokens.hoverTint : "transparent")
-    border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.7)
+    border.color: Tokens.withAlpha(tint, 0.7)
 
     Row {
         id: row
@@ -36,7 +36,7 @@ Rectangle {
             visible: button.glyph.length > 0
             anchors.verticalCenter: parent.verticalCenter
             text: button.glyph
-            color: button.solid ? "black" : button.tint
+            color: button.solid ? Tokens.textOnBright : button.tint
             font.pixelSize: 15
         }
 
@@ -44,7 +44,7 @@ Rectangle {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
-            color: button.solid ? "black" : "white"
+            color: button.solid ? Tokens.textOnBright : Tokens.textPrimary
             font.family: Tokens.titleFont
             font.pixelSize: Tokens.bodySize
             font.weight: Font.DemiBold

@@ -30,7 +30,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 2 * Math.max(backButton.width, actionRow.width) - 16)
         text: bar.title
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: 20
         font.bold: true
         elide: Text.ElideRight

@@ -25,7 +25,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             visible: picture.status !== Image.Ready
-            color: "black"
+            color: Tokens.pageBackdrop
         }
 
         // Blurred and darkened (black at 30 %) in one opaque picture: a window that draws

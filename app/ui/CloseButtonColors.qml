@@ -1,8 +1,9 @@
 import QtQuick
+import Skyvane
 
 // The close button's colours on dark pages.
 WindowButtonColors {
-    mouseOver: "#44D32F2F"
-    mouseDown: "#66B71C1C"
-    iconMouseDown: "lightgrey"
+    mouseOver: Tokens.closeButtonHover
+    mouseDown: Tokens.closeButtonPressed
+    iconMouseDown: Tokens.closeButtonIconPressed
 }

@@ -23,7 +23,7 @@ Column {
         id: input
         width: parent.width
         leftPadding: 44
-        color: "white"
+        color: Tokens.textPrimary
         Accessible.name: field.label
         onAccepted: field.accepted()
 

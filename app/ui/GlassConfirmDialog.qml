@@ -45,8 +45,8 @@ Item {
                 width: 48
                 height: 48
                 radius: 24
-                color: "#26E53935"
-                border.color: "#80E53935"
+                color: Tokens.dangerIconBacking
+                border.color: Tokens.dangerIconBorder
 
                 FaIcon {
                     anchors.centerIn: parent
@@ -60,7 +60,7 @@ Item {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: dialog.title
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: 18
                 font.weight: Font.ExtraBold
                 horizontalAlignment: Text.AlignHCenter
@@ -91,7 +91,7 @@ Item {
                     Layout.preferredHeight: 48
                     text: "Annuler"
                     flat: true
-                    Material.foreground: "white"
+                    Material.foreground: Tokens.textPrimary
                     background: Rectangle {
                         radius: 20
                         color: "transparent"
@@ -110,7 +110,7 @@ Item {
                     highlighted: true
                     contentItem: ControlText { control: confirmButton }
                     Material.accent: Tokens.danger
-                    Material.foreground: "white"
+                    Material.foreground: Tokens.textPrimary
                     onClicked: Navigation.popTrue()
                 }
             }

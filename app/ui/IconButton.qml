@@ -7,7 +7,7 @@ Item {
 
     property string glyph
     property bool regular: false
-    property color color: "white"
+    property color color: Tokens.textPrimary
     property real size: 20
     property string toolTip
     // What a screen reader calls the button; its tooltip unless told otherwise.
@@ -26,7 +26,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed ? "#33FFFFFF" : area.containsMouse ? Tokens.iconHover : "transparent"
+        color: area.pressed ? Tokens.iconPressed : area.containsMouse ? Tokens.iconHover : "transparent"
     }
 
     FaIcon {

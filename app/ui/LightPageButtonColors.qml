@@ -3,9 +3,9 @@ import Skyvane
 
 // Minimise and maximise on light pages: dark icons.
 WindowButtonColors {
-    mouseOver: "#1F000000"
-    mouseDown: "#42000000"
+    mouseOver: Tokens.lightWindowButtonHover
+    mouseDown: Tokens.lightWindowButtonPressed
     iconNormal: Tokens.lightPageIcon
-    iconMouseOver: "black"
-    iconMouseDown: "black"
+    iconMouseOver: Tokens.textOnBright
+    iconMouseDown: Tokens.textOnBright
 }

@@ -3,9 +3,9 @@ import Skyvane
 
 // The close button on light pages: a dark icon that turns white on red.
 WindowButtonColors {
-    mouseOver: "#FFE57373"
-    mouseDown: "#FFD32F2F"
+    mouseOver: Tokens.lightCloseButtonHover
+    mouseDown: Tokens.lightCloseButtonPressed
     iconNormal: Tokens.lightPageIcon
-    iconMouseOver: "white"
-    iconMouseDown: "white"
+    iconMouseOver: Tokens.textPrimary
+    iconMouseDown: Tokens.textPrimary
 }

@@ -6,7 +6,7 @@ Item {
     id: progress
 
     property color color: Tokens.accent
-    property color trackColor: "#424242"
+    property color trackColor: Tokens.progressTrackDark
     property real radius: 4
 
     implicitHeight: 6

@@ -1,10 +1,11 @@
 import QtQuick
+import Skyvane
 
 // A closed padlock drawn in outline, as large as a glyph of the icon font at `size`.
 Item {
     id: lock
 
-    property color color: "white"
+    property color color: Tokens.textPrimary
     property real size: 16
     readonly property real stroke: Math.max(1.5, size / 10)
     readonly property real shackleWidth: size * 0.5

@@ -26,7 +26,7 @@ Rectangle {
         width: parent.width - 32
         text: MessageBar.text
         textFormat: Text.PlainText
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: Tokens.bodySize
         wrapMode: Text.Wrap
     }

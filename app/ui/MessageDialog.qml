@@ -11,7 +11,7 @@ Item {
     required property string title
     required property string text
     property string icon
-    property color iconColor: "white"
+    property color iconColor: Tokens.textPrimary
     property var buttons: ["OK"]
 
     MouseArea {
@@ -67,7 +67,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: dialog.title
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.pixelSize: Tokens.dialogTitleSize
                     font.bold: true
                     wrapMode: Text.Wrap

@@ -51,7 +51,7 @@ BackgroundContainer {
                 Layout.alignment: Qt.AlignHCenter
                 visible: logo.status === Image.Error
                 text: "\uf0ed"
-                color: "white"
+                color: Tokens.textPrimary
                 opacity: 0.9
                 font.pixelSize: 112
             }
@@ -59,7 +59,7 @@ BackgroundContainer {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Skyvane"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: 36
                 font.bold: true
@@ -113,7 +113,7 @@ BackgroundContainer {
                                 textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: itemRow.display
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: Tokens.bodySize
                                 wrapMode: Text.Wrap
                             }
@@ -128,7 +128,7 @@ BackgroundContainer {
                         textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: Tokens.bodySize
                         wrapMode: TextEdit.Wrap
                     }
@@ -160,7 +160,7 @@ BackgroundContainer {
                         FaIcon {
                             Layout.leftMargin: 12
                             text: "\uf019"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: 22
                         }
 
@@ -170,7 +170,7 @@ BackgroundContainer {
 
                             Text {
                                 text: "Télécharger et installer"
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: Tokens.buttonTextSize
                                 font.bold: true
                             }
@@ -208,14 +208,14 @@ BackgroundContainer {
                         FaIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "\uf01e"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: 16
                         }
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Réessayer"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: Tokens.buttonTextSize
                         }
                     }
@@ -247,7 +247,7 @@ BackgroundContainer {
         anchors.bottomMargin: 8
         implicitHeight: panel.implicitHeight + 32
         radius: 16
-        color: "#E6121212"
+        color: Tokens.updatePanelSurface
         border.color: Tokens.glassBorder
 
         ColumnLayout {
@@ -258,7 +258,7 @@ BackgroundContainer {
 
             Text {
                 text: "Téléchargement de la mise à jour…"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.bodyLargeSize
                 font.bold: true
             }
@@ -271,7 +271,7 @@ BackgroundContainer {
                     anchors.fill: parent
                     visible: update.sizeKnown
                     radius: 3
-                    color: "#424242"
+                    color: Tokens.progressTrackDark
 
                     Rectangle {
                         width: parent.width * update.progress
@@ -324,7 +324,7 @@ BackgroundContainer {
                         FaIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "\uf04c"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: 14
                         }
 
@@ -332,7 +332,7 @@ BackgroundContainer {
                             textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: pauseButton.text
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: Tokens.bodySize
                         }
                     }
@@ -357,7 +357,7 @@ BackgroundContainer {
                         FaIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "\uf04b"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: 14
                         }
 
@@ -365,7 +365,7 @@ BackgroundContainer {
                             textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: resumeButton.text
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: Tokens.bodySize
                         }
                     }
@@ -391,7 +391,7 @@ BackgroundContainer {
                         FaIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "\uf04d"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: 14
                         }
 
@@ -399,7 +399,7 @@ BackgroundContainer {
                             textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: cancelButton.text
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.pixelSize: Tokens.bodySize
                         }
                     }

@@ -51,7 +51,7 @@ FocusScope {
             Text {
                 Layout.fillWidth: true
                 text: "Ajouter une station"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.dialogTitleSize
                 font.bold: true
             }
@@ -62,7 +62,7 @@ FocusScope {
                 Layout.fillWidth: true
                 placeholderText: "Code OACI"
                 Accessible.name: placeholderText
-                color: "white"
+                color: Tokens.textPrimary
                 focus: true
                 // What is typed in capitals; the placeholder as written.
                 font.capitalization: text.length > 0 ? Font.AllUppercase : Font.MixedCase
@@ -78,7 +78,7 @@ FocusScope {
                     objectName: "cancelButton"
                     text: "Annuler"
                     flat: true
-                    Material.foreground: "white"
+                    Material.foreground: Tokens.textPrimary
                     onClicked: dialogState.cancel()
                 }
 

@@ -23,7 +23,7 @@ Rectangle {
     objectName: "card:" + station
     implicitHeight: Math.max(left.implicitHeight, middle.implicitHeight, right.implicitHeight) + 32
     radius: 14
-    color: "#26FFFFFF"
+    color: Tokens.cardSurface
     border.color: Tokens.glassBorder
 
     Column {
@@ -37,7 +37,7 @@ Rectangle {
             textFormat: Text.PlainText
             width: parent.width
             text: card.station
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.sectionTitleSize
             font.bold: true
             elide: Text.ElideRight
@@ -85,7 +85,7 @@ Rectangle {
             objectName: "metar"
             width: parent.width
             text: card.metar
-            color: card.metarShown ? "white" : Tokens.textSecondary
+            color: card.metarShown ? Tokens.textPrimary : Tokens.textSecondary
             font.family: "DejaVu Sans Mono"
             font.pixelSize: Tokens.bodySize
             wrapMode: Text.Wrap
@@ -111,7 +111,7 @@ Rectangle {
                 objectName: "qnh"
                 visible: card.qnh !== ""
                 text: card.qnh
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.bodySize
                 font.bold: true
             }
@@ -121,7 +121,7 @@ Rectangle {
                 objectName: "temperature"
                 visible: card.temperature !== ""
                 text: card.temperature
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.bodySize
                 font.bold: true
             }
@@ -140,7 +140,7 @@ Rectangle {
             objectName: "taf"
             width: parent.width
             text: card.taf
-            color: card.tafShown ? "white" : Tokens.textSecondary
+            color: card.tafShown ? Tokens.textPrimary : Tokens.textSecondary
             font.family: "DejaVu Sans Mono"
             font.pixelSize: Tokens.bodySize
             wrapMode: Text.Wrap
@@ -180,7 +180,7 @@ Rectangle {
                 id: badgeText
                 anchors.centerIn: parent
                 text: card.flightRules
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.labelSize
                 font.bold: true
             }

@@ -6,7 +6,7 @@ Item {
     id: button
 
     property string glyph
-    property color color: "#424242"
+    property color color: Tokens.lightPageArrow
     property real size: 16
     // What a screen reader calls the button.
     property string accessibleName
@@ -22,7 +22,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed ? "#1F000000" : area.containsMouse ? "#0F000000" : "transparent"
+        color: area.pressed ? Tokens.lightPressedTint : area.containsMouse ? Tokens.lightHoverTint : "transparent"
     }
 
     FaIcon {

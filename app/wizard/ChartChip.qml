@@ -11,8 +11,8 @@ Rectangle {
     implicitWidth: row.implicitWidth + 24
     implicitHeight: 34
     radius: height / 2
-    color: "#E3F2FD"
-    border.color: "#BBDEFB"
+    color: Tokens.lightChip
+    border.color: Tokens.lightChipBorder
 
     Row {
         id: row
@@ -23,7 +23,7 @@ Rectangle {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
-            color: "#0D47A1"
+            color: Tokens.lightChipText
             font.pixelSize: Tokens.bodySize
             font.weight: Font.Medium
         }
@@ -36,7 +36,7 @@ Rectangle {
             Accessible.onPressAction: chip.removed()
             anchors.verticalCenter: parent.verticalCenter
             text: "\uf057"
-            color: deleteArea.containsMouse ? "#0D47A1" : "#5C8BC7"
+            color: deleteArea.containsMouse ? Tokens.lightChipText : Tokens.lightChipRemove
             font.pixelSize: 16
 
             MouseArea {

@@ -26,7 +26,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 2 * Math.max(backButton.width, actionRow.width) - 16)
         text: header.title
-        color: "white"
+        color: Tokens.textPrimary
         font.family: Tokens.titleFont
         font.pixelSize: Tokens.pageTitleSize
         font.bold: true

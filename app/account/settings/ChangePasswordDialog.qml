@@ -48,7 +48,7 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 12
                 text: "Changer de mot de passe"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.dialogTitleSize
                 font.bold: true
             }
@@ -96,7 +96,7 @@ FocusScope {
                     objectName: "cancelButton"
                     text: "Annuler"
                     flat: true
-                    Material.foreground: "white"
+                    Material.foreground: Tokens.textPrimary
                     onClicked: dialogState.close()
                 }
 
@@ -105,7 +105,7 @@ FocusScope {
                     text: "Enregistrer"
                     highlighted: true
                     Material.accent: Tokens.settingsAccent
-                    Material.foreground: "black"
+                    Material.foreground: Tokens.textOnBright
                     onClicked: dialogState.save()
                 }
             }

@@ -54,7 +54,7 @@ FocusScope {
                     width: 44
                     height: 44
                     radius: 10
-                    color: "#33E53935"
+                    color: Tokens.dangerIconBackingStrong
 
                     FaIcon {
                         anchors.centerIn: parent
@@ -71,7 +71,7 @@ FocusScope {
                     Text {
                         Layout.fillWidth: true
                         text: "Supprimer le compte"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: Tokens.dialogTitleSize
                         font.bold: true
                     }
@@ -79,7 +79,7 @@ FocusScope {
                     Text {
                         Layout.fillWidth: true
                         text: "Cette action est irréversible et supprimera définitivement vos données associées à ce compte."
-                        color: "#CCFFFFFF"
+                        color: Tokens.descriptionText
                         font.pixelSize: Tokens.bodySize
                         lineHeight: 1.3
                         wrapMode: Text.Wrap
@@ -117,7 +117,7 @@ FocusScope {
                 checked: dialogState.confirmed
                 enabled: !dialogState.deleting
                 Material.accent: Tokens.danger
-                Material.foreground: "white"
+                Material.foreground: Tokens.textPrimary
                 onToggled: dialogState.confirmed = checked
             }
 
@@ -133,7 +133,7 @@ FocusScope {
                     text: "Annuler"
                     flat: true
                     enabled: !dialogState.deleting
-                    Material.foreground: "white"
+                    Material.foreground: Tokens.textPrimary
                     background: Rectangle {
                         radius: 20
                         color: "transparent"
@@ -169,7 +169,7 @@ FocusScope {
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: !dialogState.deleting
                                 text: "\uf2ed"
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: 15
                             }
 
@@ -179,13 +179,13 @@ FocusScope {
                                 running: visible
                                 width: 18
                                 height: 18
-                                Material.accent: "white"
+                                Material.accent: Tokens.textPrimary
                             }
 
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Supprimer définitivement"
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.pixelSize: Tokens.bodySize
                                 font.bold: true
                             }

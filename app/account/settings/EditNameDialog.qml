@@ -47,7 +47,7 @@ FocusScope {
             Text {
                 Layout.fillWidth: true
                 text: "Changer de nom"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: Tokens.dialogTitleSize
                 font.bold: true
             }
@@ -69,7 +69,7 @@ FocusScope {
                     objectName: "cancelButton"
                     text: "Annuler"
                     flat: true
-                    Material.foreground: "white"
+                    Material.foreground: Tokens.textPrimary
                     onClicked: dialogState.close()
                 }
 
@@ -78,7 +78,7 @@ FocusScope {
                     text: "Enregistrer"
                     highlighted: true
                     Material.accent: Tokens.settingsAccent
-                    Material.foreground: "black"
+                    Material.foreground: Tokens.textOnBright
                     onClicked: dialogState.close(field.text)
                 }
             }

@@ -14,7 +14,7 @@ Column {
 
     Text {
         text: "Apparence"
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: Tokens.sectionTitleSize
         font.bold: true
     }

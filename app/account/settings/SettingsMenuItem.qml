@@ -12,7 +12,7 @@ Item {
     property bool hasSubtitle: false
     property string trailingGlyph: "\uf054"
     property real trailingSize: 12
-    property color color: "white"
+    property color color: Tokens.textPrimary
     property bool interactive: true
     signal clicked
 
@@ -64,7 +64,7 @@ Item {
             width: parent.width
             visible: row.hasSubtitle
             text: row.subtitle
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.bodyLargeSize
             font.weight: Font.Medium
             elide: Text.ElideRight
@@ -78,7 +78,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.trailingGlyph.length > 0
         text: row.trailingGlyph
-        color: row.color === Qt.color("white") ? Tokens.textTertiary : row.color
+        color: row.color === Tokens.textPrimary ? Tokens.textTertiary : row.color
         font.pixelSize: row.trailingSize
     }
 

@@ -37,7 +37,7 @@ BackgroundContainer {
         Text {
             anchors.centerIn: parent
             text: "Error loading user data."
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: Tokens.bodyLargeSize
         }
     }
@@ -108,7 +108,7 @@ BackgroundContainer {
                 Text {
                     topPadding: 8
                     text: "Gestion du compte"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.pixelSize: Tokens.sectionTitleSize
                     font.bold: true
                 }
@@ -127,7 +127,7 @@ BackgroundContainer {
                         x: 16
                         width: parent.width - 32
                         height: 1
-                        color: "#26FFFFFF"
+                        color: Tokens.divider
                     }
 
                     SettingsMenuItem {

@@ -8,14 +8,14 @@ TextField {
 
     property bool hasError: false
 
-    color: "white"
+    color: Tokens.textPrimary
     font.pixelSize: 15
     leftPadding: 14
     rightPadding: 14
     topPadding: 12
     bottomPadding: 12
     selectByMouse: true
-    placeholderTextColor: "#80FFFFFF"
+    placeholderTextColor: Tokens.settingsPlaceholderText
 
     background: Rectangle {
         radius: 10

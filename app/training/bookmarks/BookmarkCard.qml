@@ -35,7 +35,7 @@ GlassPanel {
             FaIcon {
                 Layout.alignment: Qt.AlignTop
                 text: "\uf02e"
-                color: "#00E5FF"
+                color: Tokens.studyAccent
                 font.pixelSize: 18
             }
 
@@ -48,7 +48,7 @@ GlassPanel {
                     Layout.fillWidth: true
                     visible: card.question.length > 0
                     text: card.question
-                    color: "white"
+                    color: Tokens.textPrimary
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
                     elide: Text.ElideRight
@@ -129,7 +129,7 @@ GlassPanel {
             Layout.fillWidth: true
             visible: card.revealed && card.isQr && card.answerText.length > 0
             text: card.answerText
-            color: "white"
+            color: Tokens.textPrimary
             wrapMode: Text.Wrap
             font.family: Tokens.titleFont
             font.pixelSize: Tokens.bodySize
@@ -154,8 +154,8 @@ GlassPanel {
                 Layout.fillWidth: true
                 implicitHeight: optionText.implicitHeight + 16
                 radius: 8
-                color: optionRow.modelData.correct ? "#334CAF50" : "transparent"
-                border.color: optionRow.modelData.correct ? "#804CAF50" : "transparent"
+                color: optionRow.modelData.correct ? Tokens.rightAnswerSurface : "transparent"
+                border.color: optionRow.modelData.correct ? Tokens.rightAnswerBorder : "transparent"
 
                 FaIcon {
                     id: optionIcon
@@ -163,7 +163,7 @@ GlassPanel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: optionRow.modelData.correct ? "\uf058" : "\uf111"
                     regular: !optionRow.modelData.correct
-                    color: optionRow.modelData.correct ? "#4CAF50" : Tokens.textSecondary
+                    color: optionRow.modelData.correct ? Tokens.success : Tokens.textSecondary
                     font.pixelSize: 15
                 }
 
@@ -175,7 +175,7 @@ GlassPanel {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: optionRow.modelData.text
-                    color: "white"
+                    color: Tokens.textPrimary
                     wrapMode: Text.Wrap
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.bodySize

@@ -46,14 +46,14 @@ Item {
 
                 FaIcon {
                     text: "\uf044"
-                    color: "#00E5FF"
+                    color: Tokens.studyAccent
                     font.pixelSize: 20
                 }
 
                 Text {
                     Layout.fillWidth: true
                     text: "Note personnelle"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.dialogTitleSize
                     font.bold: true
@@ -77,7 +77,7 @@ Item {
                     text: dialog.note
                     placeholderText: "Écrivez votre note ici…"
                     wrapMode: TextEdit.Wrap
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.bodyLargeSize
                     focus: true
@@ -128,7 +128,7 @@ Item {
                     glyph: "\uf0c7"
                     text: "Enregistrer"
                     filled: true
-                    tint: "#00E5FF"
+                    tint: Tokens.studyAccent
                     onClicked: Navigation.popWith(field.text.trim())
                 }
             }

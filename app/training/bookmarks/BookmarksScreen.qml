@@ -20,7 +20,7 @@ BackgroundContainer {
         anchors.centerIn: parent
         visible: favourites.loading
         running: visible
-        Material.accent: "white"
+        Material.accent: Tokens.textPrimary
     }
 
     ColumnLayout {
@@ -46,7 +46,7 @@ BackgroundContainer {
                 Text {
                     Layout.fillWidth: true
                     text: "Favoris"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.pageTitleSize
                     font.bold: true
@@ -92,7 +92,7 @@ BackgroundContainer {
                     objectName: "search"
                     Layout.fillWidth: true
                     placeholderText: "Rechercher… (question, catégorie, note)"
-                    color: "white"
+                    color: Tokens.textPrimary
                     background: null
                     font.family: Tokens.titleFont
                     onTextChanged: favourites.searchQuery = text

@@ -59,7 +59,7 @@ Item {
                         width: 40
                         height: 40
                         radius: 20
-                        color: "#26E53935"
+                        color: Tokens.dangerIconBacking
 
                         FaIcon {
                             anchors.centerIn: parent
@@ -72,7 +72,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Effacer tous les favoris"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.pixelSize: Tokens.dialogTitleSize
                         font.bold: true

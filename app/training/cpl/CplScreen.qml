@@ -32,7 +32,7 @@ BackgroundContainer {
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "CPL"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: 30
                     font.weight: Font.Black
@@ -75,7 +75,7 @@ BackgroundContainer {
                     title: "QCMs"
                     subtitle: "Entraînez-vous par catégories"
                     toolTipText: "Accéder aux QCM par matières et catégories"
-                    accent: "#4DD0E1"
+                    accent: Tokens.qcmAccent
                     onTapped: hub.openQcm()
                 }
 
@@ -87,7 +87,7 @@ BackgroundContainer {
                     title: "Q/R"
                     subtitle: "Questions & Réponses guidées"
                     toolTipText: "Révisions dirigées question par question"
-                    accent: "#FFB74D"
+                    accent: Tokens.qrAccent
                     onTapped: hub.openQr()
                 }
             }

@@ -10,7 +10,7 @@ Item {
     property string title
     property string subtitle
     property string toolTipText
-    property color accent: "white"
+    property color accent: Tokens.textPrimary
     signal tapped
     // Whether the tile's tooltip shows (or is about to): never from a press until the pointer
     // has left, as every tooltip of the kit.
@@ -24,7 +24,7 @@ Item {
         anchors.fill: card
         anchors.topMargin: area.containsMouse ? 6 : 4
         radius: 20
-        color: "black"
+        color: Tokens.tileShadow
         opacity: area.containsMouse ? 0.35 : 0.25
         scale: card.scale
         Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
@@ -37,7 +37,7 @@ Item {
         y: area.containsMouse ? -2 : 0
         scale: area.containsMouse ? 1.02 : 1
         radius: 20
-        borderColor: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.45)
+        borderColor: Tokens.withAlpha(tile.accent, 0.45)
         Behavior on y { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
         Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
 
@@ -64,7 +64,7 @@ Item {
                 anchors.centerIn: parent
                 text: tile.glyph
                 regular: tile.regular
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: 28
             }
         }
@@ -89,7 +89,7 @@ Item {
                 textFormat: Text.PlainText
                 width: parent.width
                 text: tile.title
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: 22
                 font.weight: Font.Black

@@ -22,7 +22,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 28
     radius: 16
-    color: "#1AFFFFFF"
+    color: Tokens.panelSurface
     border.color: Tokens.glassBorder
 
     ColumnLayout {
@@ -40,7 +40,7 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     text: card.title
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.bold: true
                 }
@@ -59,14 +59,14 @@ Rectangle {
                 implicitWidth: status.implicitWidth + 20
                 implicitHeight: 26
                 radius: 13
-                color: card.inProgress ? "#40FFA726" : "#4066BB6A"
+                color: card.inProgress ? Tokens.examInProgressBadge : Tokens.examRightBadge
 
                 Text {
                     textFormat: Text.PlainText
                     id: status
                     anchors.centerIn: parent
                     text: card.inProgress ? "In progress" : "Completed"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.captionSize
                 }
@@ -94,7 +94,7 @@ Rectangle {
                 Layout.minimumHeight: 44
                 visible: card.inProgress
                 filled: true
-                tint: card.hasTimeLeft ? "#26C6DA" : "#FFA726"
+                tint: card.hasTimeLeft ? Tokens.trainingAction : Tokens.examTimeUp
                 glyph: "\uf04b"
                 text: card.continueText
                 onClicked: card.history.continueExam(card.index)
@@ -107,7 +107,7 @@ Rectangle {
                 visible: !card.inProgress
                 enabled: card.hasMistakes
                 filled: true
-                tint: "#FFB300"
+                tint: Tokens.retestTint
                 glyph: "\uf01e"
                 text: "Re-test erreurs"
                 onClicked: card.history.retest(card.index)

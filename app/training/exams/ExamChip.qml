@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: Math.min(label.implicitWidth + 46, maxWidth)
     implicitHeight: 28
     radius: 14
-    color: "#1FFFFFFF"
+    color: Tokens.chipSurface
     border.color: Tokens.glassBorder
 
     FaIcon {
@@ -33,7 +33,7 @@ Rectangle {
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         text: chip.text
-        color: "white"
+        color: Tokens.textPrimary
         font.family: Tokens.titleFont
         font.pixelSize: Tokens.labelSize
         elide: Text.ElideRight

@@ -44,8 +44,8 @@ Item {
                 width: 56
                 height: 56
                 radius: 28
-                color: "#2650E3C2"
-                border.color: "#8050E3C2"
+                color: Tokens.examDialogIconBacking
+                border.color: Tokens.examDialogIconBorder
 
                 FaIcon {
                     anchors.centerIn: parent
@@ -59,7 +59,7 @@ Item {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: frame.title
-                color: "white"
+                color: Tokens.textPrimary
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 font.family: Tokens.titleFont

@@ -19,14 +19,14 @@ ExamDialogFrame {
 
         FaIcon {
             text: "\uf2f2"
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 15
         }
 
         Text {
             textFormat: Text.PlainText
             text: "Temps restant: " + dialog.remaining
-            color: "white"
+            color: Tokens.textPrimary
             font.family: Tokens.titleFont
             font.pixelSize: Tokens.bodySize
         }

@@ -33,7 +33,7 @@ BackgroundContainer {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: "Révision de l'examen"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: Tokens.pageTitleSize
                 font.bold: true
@@ -48,7 +48,7 @@ BackgroundContainer {
             Layout.fillWidth: true
             implicitHeight: summary.implicitHeight + 28
             radius: 16
-            color: "#1AFFFFFF"
+            color: Tokens.panelSurface
             border.color: Tokens.glassBorder
 
             ColumnLayout {
@@ -65,7 +65,7 @@ BackgroundContainer {
 
                         Text {
                             text: "Examen"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.family: Tokens.titleFont
                             font.bold: true
                         }
@@ -84,14 +84,14 @@ BackgroundContainer {
                         implicitWidth: badge.implicitWidth + 20
                         implicitHeight: 28
                         radius: 14
-                        color: "#4DD0E1"
+                        color: Tokens.qcmAccent
 
                         Text {
                             textFormat: Text.PlainText
                             id: badge
                             anchors.centerIn: parent
                             text: review.badgeText
-                            color: "black"
+                            color: Tokens.textOnBright
                             font.family: Tokens.titleFont
                             font.bold: true
                         }
@@ -144,7 +144,7 @@ BackgroundContainer {
                         Layout.topMargin: toolbar.narrow ? 8 : 0
                         enabled: review.canRetest
                         filled: true
-                        tint: "#FFB300"
+                        tint: Tokens.retestTint
                         glyph: "\uf01e"
                         text: "Re-test erreurs"
                         onClicked: review.retestMistakes()

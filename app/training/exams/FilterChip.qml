@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 24
     implicitHeight: 32
     radius: 16
-    color: checked ? (area.containsMouse ? "#59E53935" : "#40E53935") : (area.containsMouse ? Tokens.hoverTint : "#1FFFFFFF")
+    color: checked ? (area.containsMouse ? Tokens.filterChipCheckedHover : Tokens.filterChipChecked) : (area.containsMouse ? Tokens.hoverTint : Tokens.chipSurface)
     border.color: checked ? Tokens.dangerForeground : Tokens.glassBorder
     Accessible.role: Accessible.CheckBox
     Accessible.name: chip.text
@@ -36,7 +36,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: chip.checked
             text: "\uf00c"
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 12
         }
 
@@ -44,7 +44,7 @@ Rectangle {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
-            color: "white"
+            color: Tokens.textPrimary
             font.family: Tokens.titleFont
             font.pixelSize: Tokens.labelSize
             font.weight: Font.DemiBold

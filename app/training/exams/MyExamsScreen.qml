@@ -32,7 +32,7 @@ BackgroundContainer {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: "Mes examens"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: Tokens.pageTitleSize
                 font.bold: true
@@ -54,7 +54,7 @@ BackgroundContainer {
                 anchors.centerIn: parent
                 visible: history.loading
                 running: visible
-                Material.accent: "white"
+                Material.accent: Tokens.textPrimary
             }
 
             Text {

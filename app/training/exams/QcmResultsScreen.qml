@@ -51,7 +51,7 @@ BackgroundContainer {
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Your Score"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: 26
                     font.bold: true
@@ -62,7 +62,7 @@ BackgroundContainer {
                     Layout.alignment: Qt.AlignHCenter
                     objectName: "percent"
                     text: results.percentText
-                    color: "#26C6DA"
+                    color: Tokens.trainingAction
                     font.family: Tokens.titleFont
                     font.pixelSize: 88
                     font.weight: Font.Black
@@ -72,7 +72,7 @@ BackgroundContainer {
                     textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: results.scoreLine
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: 20
                 }
@@ -85,10 +85,10 @@ BackgroundContainer {
                     Layout.preferredHeight: childrenRect.height
                     spacing: 10
 
-                    ResultStatChip { id: c1; glyph: "\uf058"; value: String(results.score); label: "Correct"; tint: "#66BB6A" }
-                    ResultStatChip { id: c2; glyph: "\uf057"; value: String(results.incorrect); label: "Incorrect"; tint: "#EF5350" }
-                    ResultStatChip { id: c3; glyph: "\uf2f2"; value: results.durationText; label: "Duration"; tint: "#26C6DA" }
-                    ResultStatChip { id: c4; glyph: "\uf073"; value: results.dateText; label: "Date"; tint: "#AB47BC" }
+                    ResultStatChip { id: c1; glyph: "\uf058"; value: String(results.score); label: "Correct"; tint: Tokens.successText }
+                    ResultStatChip { id: c2; glyph: "\uf057"; value: String(results.incorrect); label: "Incorrect"; tint: Tokens.error }
+                    ResultStatChip { id: c3; glyph: "\uf2f2"; value: results.durationText; label: "Duration"; tint: Tokens.trainingAction }
+                    ResultStatChip { id: c4; glyph: "\uf073"; value: results.dateText; label: "Date"; tint: Tokens.dateTint }
                 }
 
                 GridLayout {
@@ -101,7 +101,7 @@ BackgroundContainer {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         solid: true
-                        tint: "#26C6DA"
+                        tint: Tokens.trainingAction
                         glyph: "\uf2f9"
                         text: "Try Again"
                         onClicked: results.tryAgain()
@@ -112,7 +112,7 @@ BackgroundContainer {
                         Layout.preferredWidth: 1
                         objectName: "retestButton"
                         solid: true
-                        tint: "#FFB300"
+                        tint: Tokens.retestTint
                         glyph: "\uf01e"
                         text: "Re-test mistakes"
                         onClicked: results.retestMistakes()

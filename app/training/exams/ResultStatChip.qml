@@ -8,13 +8,13 @@ Rectangle {
     property string glyph
     property string value
     property string label
-    property color tint: "white"
+    property color tint: Tokens.textPrimary
 
     implicitWidth: row.implicitWidth + 28
     implicitHeight: 40
     radius: 20
-    color: Qt.rgba(tint.r, tint.g, tint.b, 0.15)
-    border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.5)
+    color: Tokens.withAlpha(tint, 0.15)
+    border.color: Tokens.withAlpha(tint, 0.5)
 
     Row {
         id: row
@@ -32,7 +32,7 @@ Rectangle {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: chip.value
-            color: "white"
+            color: Tokens.textPrimary
             font.family: Tokens.titleFont
             font.bold: true
         }

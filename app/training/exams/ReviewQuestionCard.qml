@@ -17,7 +17,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 28
     radius: 14
-    color: "#1AFFFFFF"
+    color: Tokens.panelSurface
     border.color: Tokens.glassBorder
 
     ColumnLayout {
@@ -34,7 +34,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: card.header
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.bold: true
                 wrapMode: Text.Wrap
@@ -45,7 +45,7 @@ Rectangle {
                 implicitWidth: badge.implicitWidth + 20
                 implicitHeight: 26
                 radius: 13
-                color: card.correct ? "#4066BB6A" : "#40EF5350"
+                color: card.correct ? Tokens.examRightBadge : Tokens.examWrongBadge
 
                 Row {
                     id: badge
@@ -55,14 +55,14 @@ Rectangle {
                     FaIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.correct ? "\uf058" : "\uf057"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: 13
                     }
 
                     Text {
                         textFormat: Text.PlainText
                         text: card.correct ? "Correct" : "Incorrect"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.pixelSize: Tokens.captionSize
                     }
@@ -80,8 +80,8 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: optionText.implicitHeight + 20
                 radius: 10
-                color: kind === "right" ? "#3366BB6A" : kind === "wrong" ? "#33EF5350" : "#0DFFFFFF"
-                border.color: kind === "right" ? "#69F0AE" : kind === "wrong" ? "#FF5252" : Tokens.glassBorder
+                color: kind === "right" ? Tokens.examRightOption : kind === "wrong" ? Tokens.examWrongOption : Tokens.optionSurface
+                border.color: kind === "right" ? Tokens.examRightMark : kind === "wrong" ? Tokens.examWrongMark : Tokens.glassBorder
 
                 FaIcon {
                     id: mark
@@ -89,7 +89,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: option.kind === "right" ? "\uf058" : option.kind === "wrong" ? "\uf057" : "\uf111"
                     regular: option.kind === "plain"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.pixelSize: 14
                 }
 
@@ -102,7 +102,7 @@ Rectangle {
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: option.modelData.text
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     wrapMode: Text.Wrap
                 }
@@ -142,14 +142,14 @@ Rectangle {
                 FaIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "\uf00c"
-                    color: "#69F0AE"
+                    color: Tokens.examRightMark
                     font.pixelSize: 13
                 }
 
                 Text {
                     textFormat: Text.PlainText
                     text: card.rightAnswer
-                    color: "#69F0AE"
+                    color: Tokens.examRightMark
                     font.family: Tokens.titleFont
                 }
             }

@@ -41,14 +41,14 @@ FocusScope {
 
                 FaIcon {
                     text: "\uf249"
-                    color: "#00E5FF"
+                    color: Tokens.studyAccent
                     font.pixelSize: 20
                 }
 
                 Text {
                     Layout.fillWidth: true
                     text: "Note personnelle"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.dialogTitleSize
                     font.bold: true
@@ -76,15 +76,15 @@ FocusScope {
                     placeholderText: "Écrivez votre note ici... (facultatif)"
                     placeholderTextColor: Tokens.placeholderText
                     wrapMode: TextEdit.Wrap
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.bodyLargeSize
                     focus: true
                     padding: 12
                     background: Rectangle {
                         radius: 12
-                        color: "#66000000"
-                        border.color: field.activeFocus ? "#00E5FF" : Tokens.glassBorder
+                        color: Tokens.noteFieldSurface
+                        border.color: field.activeFocus ? Tokens.studyAccent : Tokens.glassBorder
                     }
                 }
             }
@@ -133,7 +133,7 @@ FocusScope {
                     glyph: "\uf0c7"
                     text: "Enregistrer"
                     filled: true
-                    tint: "#00E5FF"
+                    tint: Tokens.studyAccent
                     onClicked: Navigation.popWith(field.text.trim())
                 }
             }

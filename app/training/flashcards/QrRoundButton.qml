@@ -14,8 +14,8 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.onPressAction: if (button.enabled) button.clicked()
     radius: width / 2
-    color: Qt.rgba(1, 1, 1, !enabled ? 0.05 : area.pressed ? 0.24 : area.containsMouse ? 0.18 : 0.12)
-    border.color: Qt.rgba(1, 1, 1, enabled ? 0.35 : 0.12)
+    color: Tokens.glassTint(!enabled ? 0.05 : area.pressed ? 0.24 : area.containsMouse ? 0.18 : 0.12)
+    border.color: Tokens.glassTint(enabled ? 0.35 : 0.12)
 
     Behavior on color {
         ColorAnimation {
@@ -31,7 +31,7 @@ Rectangle {
     FaIcon {
         anchors.centerIn: parent
         text: button.glyph
-        color: "white"
+        color: Tokens.textPrimary
         opacity: button.enabled ? 1 : 0.4
         font.pixelSize: 16
 

@@ -52,7 +52,7 @@ BackgroundContainer {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Q/R"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.bold: true
                         font.pixelSize: Tokens.pageTitleSize
@@ -90,7 +90,7 @@ BackgroundContainer {
 
             Text {
                 text: "Sélectionnez des catégories"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.bold: true
                 font.pixelSize: Tokens.bodyLargeSize
@@ -129,7 +129,7 @@ BackgroundContainer {
                         radius: 16
                         color: Tokens.glassGradientEnd
                         border.width: tile.selected ? 2 : 1
-                        border.color: tile.selected ? "#50E3C2" : "#59FFFFFF"
+                        border.color: tile.selected ? Tokens.qrSelection : Tokens.qrTileBorder
 
                         Behavior on border.color {
                             ColorAnimation {
@@ -145,7 +145,7 @@ BackgroundContainer {
                             radius: 20
                             color: "transparent"
                             border.width: 4
-                            border.color: "#50E3C2"
+                            border.color: Tokens.qrSelection
                             opacity: tile.selected ? 0.35 : 0
 
                             Behavior on opacity {
@@ -163,7 +163,7 @@ BackgroundContainer {
                             FaIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: tile.selected ? "\uf058" : "\uf61f"
-                                color: tile.selected ? "#50E3C2" : "white"
+                                color: tile.selected ? Tokens.qrSelection : Tokens.textPrimary
                                 font.pixelSize: 24
                             }
 
@@ -174,7 +174,7 @@ BackgroundContainer {
                                     textFormat: Text.PlainText
                                     width: parent.width
                                     text: tile.name
-                                    color: "white"
+                                    color: Tokens.textPrimary
                                     font.family: Tokens.titleFont
                                     font.bold: true
                                     font.pixelSize: Tokens.itemSize
@@ -228,7 +228,7 @@ BackgroundContainer {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Nombre de questions"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.family: Tokens.titleFont
                             font.bold: true
                             font.pixelSize: Tokens.bodyLargeSize
@@ -239,13 +239,13 @@ BackgroundContainer {
                             width: pill.implicitWidth + 20
                             height: 26
                             radius: 13
-                            color: "#3350E3C2"
+                            color: Tokens.qrSelectionPill
                             Text {
                                 textFormat: Text.PlainText
                                 id: pill
                                 anchors.centerIn: parent
                                 text: Math.round(selection.questionCount)
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.family: Tokens.titleFont
                                 font.bold: true
                             }
@@ -310,13 +310,13 @@ BackgroundContainer {
                 height: 50
                 radius: 12
                 enabled: selection.anySelected
-                color: enabled ? "#00E5FF" : "#9E9E9E"
+                color: enabled ? Tokens.studyAccent : Tokens.disabledFill
                 opacity: enabled ? 1 : 0.5
 
                 Text {
                     anchors.centerIn: parent
                     text: "Lancer le quiz"
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.bold: true
                     font.pixelSize: Tokens.buttonTextSize

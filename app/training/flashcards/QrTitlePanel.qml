@@ -34,7 +34,7 @@ GlassPanel {
             objectName: "panelTitle"
             width: parent.width
             text: panel.title
-            color: "white"
+            color: Tokens.textPrimary
             font.family: Tokens.titleFont
             font.bold: true
             font.pixelSize: Tokens.sectionTitleSize

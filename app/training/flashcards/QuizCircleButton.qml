@@ -30,7 +30,7 @@ Item {
         anchors.topMargin: 3
         anchors.bottomMargin: -3
         radius: width / 2
-        color: "#59000000"
+        color: Tokens.shadeSoft
         opacity: button.hovered ? 1 : 0
 
         Behavior on opacity {
@@ -48,7 +48,7 @@ Item {
         FaIcon {
             anchors.centerIn: parent
             text: button.glyph
-            color: "white"
+            color: Tokens.textPrimary
             font.pixelSize: 18
         }
     }

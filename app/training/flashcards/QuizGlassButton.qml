@@ -8,8 +8,8 @@ Item {
 
     property string glyph
     property string text
-    property color from: "white"
-    property color to: "white"
+    property color from: Tokens.textPrimary
+    property color to: Tokens.textPrimary
     property bool hovered: false
     property bool pressed: false
     signal clicked
@@ -33,7 +33,7 @@ Item {
         anchors.topMargin: 6
         anchors.bottomMargin: -6
         radius: face.radius
-        color: Qt.rgba(button.to.r, button.to.g, button.to.b, 0.35)
+        color: Tokens.withAlpha(button.to, 0.35)
         opacity: button.hovered ? 1 : 0
 
         Behavior on opacity {
@@ -48,9 +48,9 @@ Item {
         id: face
         anchors.fill: parent
         radius: 16
-        gradientStart: Qt.rgba(button.from.r, button.from.g, button.from.b, 0.25)
-        gradientEnd: Qt.rgba(button.to.r, button.to.g, button.to.b, 0.18)
-        borderColor: Qt.rgba(button.to.r, button.to.g, button.to.b, 0.45)
+        gradientStart: Tokens.withAlpha(button.from, 0.25)
+        gradientEnd: Tokens.withAlpha(button.to, 0.18)
+        borderColor: Tokens.withAlpha(button.to, 0.45)
 
         Row {
             id: label
@@ -60,14 +60,14 @@ Item {
             FaIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.glyph
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: 18
             }
             Text {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.bold: true
                 font.pixelSize: Tokens.buttonTextSize

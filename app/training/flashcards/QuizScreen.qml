@@ -55,7 +55,7 @@ BackgroundContainer {
                 anchors.centerIn: parent
                 anchors.verticalCenterOffset: -6
                 text: (run.currentIndex + 1) + " / " + run.total
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.bold: true
                 font.pixelSize: Tokens.sectionTitleSize
@@ -82,7 +82,7 @@ BackgroundContainer {
                     objectName: "bookmark"
                     glyph: "\uf02e"
                     regular: !run.bookmarked
-                    color: "#00E5FF"
+                    color: Tokens.studyAccent
                     toolTip: run.bookmarked ? "Retirer des favoris" : "Ajouter aux favoris"
                     onClicked: run.toggleBookmark()
                 }
@@ -101,12 +101,12 @@ BackgroundContainer {
                 anchors.margins: 10
                 height: 6
                 radius: 3
-                color: "#26FFFFFF"
+                color: Tokens.progressTrack
                 Rectangle {
                     width: parent.width * (run.total > 0 ? (run.currentIndex + 1) / run.total : 0)
                     height: parent.height
                     radius: 3
-                    color: "#00E5FF"
+                    color: Tokens.studyAccent
                 }
             }
         }
@@ -118,7 +118,7 @@ BackgroundContainer {
             FaIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\uf201"
-                color: "white"
+                color: Tokens.textPrimary
                 font.pixelSize: 16
             }
             Rectangle {
@@ -127,7 +127,7 @@ BackgroundContainer {
                 width: parent.width - 24 - percent.width - 16
                 height: 10
                 radius: 5
-                color: "#26FFFFFF"
+                color: Tokens.progressTrack
                 clip: true
                 Rectangle {
                     id: known
@@ -135,8 +135,8 @@ BackgroundContainer {
                     height: parent.height
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#00C853" }
-                        GradientStop { position: 1; color: "#00E676" }
+                        GradientStop { position: 0; color: Tokens.knownStart }
+                        GradientStop { position: 1; color: Tokens.knownEnd }
                     }
                 }
                 Rectangle {
@@ -145,8 +145,8 @@ BackgroundContainer {
                     height: parent.height
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#D32F2F" }
-                        GradientStop { position: 1; color: "#FF5252" }
+                        GradientStop { position: 0; color: Tokens.notYetStart }
+                        GradientStop { position: 1; color: Tokens.notYetEnd }
                     }
                 }
             }
@@ -156,7 +156,7 @@ BackgroundContainer {
                 objectName: "percent"
                 anchors.verticalCenter: parent.verticalCenter
                 text: run.percentText
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.bold: true
             }
@@ -207,7 +207,7 @@ BackgroundContainer {
                         width: chip.implicitWidth + 24
                         height: 28
                         radius: 14
-                        color: "#2600E5FF"
+                        color: Tokens.studyChip
                         Row {
                             id: chip
                             anchors.centerIn: parent
@@ -215,14 +215,14 @@ BackgroundContainer {
                             FaIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "\uf02b"
-                                color: "#00E5FF"
+                                color: Tokens.studyAccent
                                 font.pixelSize: 12
                             }
                             Text {
                                 textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: run.category
-                                color: "#00E5FF"
+                                color: Tokens.studyAccent
                                 font.family: Tokens.titleFont
                                 font.bold: true
                                 font.pixelSize: Tokens.labelSize
@@ -234,7 +234,7 @@ BackgroundContainer {
                         width: parent.width
                         text: run.question
                         textFormat: Text.PlainText
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.bold: true
                         font.pixelSize: 24
@@ -262,7 +262,7 @@ BackgroundContainer {
                             visible: text !== ""
                             text: run.answerText
                             textFormat: Text.PlainText
-                            color: "#E6FFFFFF"
+                            color: Tokens.emphasisText
                             font.family: Tokens.bodyFont
                             font.pixelSize: 16
                             lineHeight: 1.5
@@ -324,8 +324,8 @@ BackgroundContainer {
             opacity: run.showAnswer ? 0 : 1
             glyph: "\uf06e"
             text: "Afficher la réponse"
-            from: "#00ACC1"
-            to: "#26C6DA"
+            from: Tokens.revealStart
+            to: Tokens.trainingAction
             onClicked: run.reveal()
 
             Behavior on opacity {
@@ -355,8 +355,8 @@ BackgroundContainer {
                 height: parent.height
                 glyph: "\uf058"
                 text: "Je savais"
-                from: "#00C853"
-                to: "#00E676"
+                from: Tokens.knownStart
+                to: Tokens.knownEnd
                 onClicked: run.next(true)
             }
             QuizGlassButton {
@@ -365,8 +365,8 @@ BackgroundContainer {
                 height: parent.height
                 glyph: "\uf057"
                 text: "Pas encore"
-                from: "#D32F2F"
-                to: "#FF5252"
+                from: Tokens.notYetStart
+                to: Tokens.notYetEnd
                 onClicked: run.next(false)
             }
         }
@@ -387,14 +387,14 @@ BackgroundContainer {
         }
         background: Rectangle {
             radius: 16
-            color: "#E61A2B3A"
+            color: Tokens.quizDialogSurface
         }
         // The title on the dialog's own panel (the style's header brings a panel of its own).
         header: Text {
             objectName: "finalTitle"
             text: finalDialog.title
             textFormat: Text.PlainText
-            color: "white"
+            color: Tokens.textPrimary
             padding: 24
             bottomPadding: 0
             font.family: Tokens.titleFont
@@ -404,7 +404,7 @@ BackgroundContainer {
         contentItem: Text {
             textFormat: Text.PlainText
             text: finalDialog.text
-            color: "white"
+            color: Tokens.textPrimary
             wrapMode: Text.Wrap
             font.family: Tokens.titleFont
             font.pixelSize: Tokens.bodyLargeSize

@@ -56,7 +56,7 @@ BackgroundContainer {
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.top: parent.top
                         text: "\uf07b"
-                        color: "#FFC107"
+                        color: Tokens.folderIcon
                         font.pixelSize: Math.max(88, Math.min(120, 0.7 * folder.width))
                     }
 
@@ -66,7 +66,7 @@ BackgroundContainer {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         text: folder.modelData
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.pixelSize: Tokens.bodySize
                         font.bold: true
                         horizontalAlignment: Text.AlignHCenter

@@ -21,7 +21,7 @@ BackgroundContainer {
         anchors.centerIn: parent
         visible: choice.loading
         running: visible
-        Material.accent: "white"
+        Material.accent: Tokens.textPrimary
     }
 
     Text {
@@ -29,7 +29,7 @@ BackgroundContainer {
         anchors.centerIn: parent
         visible: choice.errorText.length > 0 || choice.noQuestions
         text: choice.errorText.length > 0 ? choice.errorText : "No questions found."
-        color: "white"
+        color: Tokens.textPrimary
         font.family: Tokens.titleFont
         font.pixelSize: Tokens.bodyLargeSize
     }
@@ -72,7 +72,7 @@ BackgroundContainer {
                     Text {
                         Layout.alignment: Qt.AlignHCenter
                         text: "QCM"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.pixelSize: 30
                         font.weight: Font.Black
@@ -124,7 +124,7 @@ BackgroundContainer {
                         Layout.fillWidth: true
                         horizontalAlignment: content.narrow ? Text.AlignHCenter : Text.AlignLeft
                         text: "Questions à choix multiples (QCM)"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.pixelSize: 20
                         font.bold: true
@@ -152,7 +152,7 @@ BackgroundContainer {
                         visible: choice.canSelectAll
                         text: "Tout sélectionner"
                         flat: true
-                        Material.foreground: "white"
+                        Material.foreground: Tokens.textPrimary
                         onClicked: choice.selectAll()
                     }
 
@@ -170,7 +170,7 @@ BackgroundContainer {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Sélectionnez des catégories"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: Tokens.bodyLargeSize
                 font.bold: true
@@ -211,7 +211,7 @@ BackgroundContainer {
                         Text {
                             Layout.fillWidth: true
                             text: "Nombre de questions"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.family: Tokens.titleFont
                             font.bold: true
                         }
@@ -220,7 +220,7 @@ BackgroundContainer {
                             implicitWidth: countText.implicitWidth + 24
                             implicitHeight: 28
                             radius: 14
-                            color: "#334DD0E1"
+                            color: Tokens.qcmCountChip
 
                             Text {
                                 textFormat: Text.PlainText
@@ -228,7 +228,7 @@ BackgroundContainer {
                                 anchors.centerIn: parent
                                 objectName: "countPill"
                                 text: String(choice.questionCount)
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.family: Tokens.titleFont
                                 font.bold: true
                             }
@@ -280,7 +280,7 @@ BackgroundContainer {
                         Text {
                             Layout.fillWidth: true
                             text: "Durée d'examen"
-                            color: "white"
+                            color: Tokens.textPrimary
                             font.family: Tokens.titleFont
                             font.bold: true
                         }
@@ -294,7 +294,7 @@ BackgroundContainer {
 
                     Text {
                         text: "Mode"
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.bold: true
                     }
@@ -308,14 +308,14 @@ BackgroundContainer {
                             Layout.fillWidth: true
                             implicitHeight: 40
                             radius: 10
-                            color: !choice.examMode ? "#664DD0E1" : "#1AFFFFFF"
-                            border.color: !choice.examMode ? "#4DD0E1" : Tokens.glassBorder
+                            color: !choice.examMode ? Tokens.qcmSelectedSurface : Tokens.panelSurface
+                            border.color: !choice.examMode ? Tokens.qcmAccent : Tokens.glassBorder
                             Behavior on color { ColorAnimation { duration: 180 } }
 
                             Text {
                                 anchors.centerIn: parent
                                 text: "Étude"
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.family: Tokens.titleFont
                                 font.bold: !choice.examMode
                             }
@@ -336,14 +336,14 @@ BackgroundContainer {
                             Layout.fillWidth: true
                             implicitHeight: 40
                             radius: 10
-                            color: choice.examMode ? "#664DD0E1" : "#1AFFFFFF"
-                            border.color: choice.examMode ? "#4DD0E1" : Tokens.glassBorder
+                            color: choice.examMode ? Tokens.qcmSelectedSurface : Tokens.panelSurface
+                            border.color: choice.examMode ? Tokens.qcmAccent : Tokens.glassBorder
                             Behavior on color { ColorAnimation { duration: 180 } }
 
                             Text {
                                 anchors.centerIn: parent
                                 text: "Examen"
-                                color: "white"
+                                color: Tokens.textPrimary
                                 font.family: Tokens.titleFont
                                 font.bold: choice.examMode
                             }

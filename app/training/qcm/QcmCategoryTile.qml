@@ -18,8 +18,8 @@ Rectangle {
     Accessible.checked: tile.selected
     Accessible.onToggleAction: tile.choice.toggle(tile.index)
     Accessible.onPressAction: tile.choice.toggle(tile.index)
-    color: selected ? "#40FFFFFF" : "#1AFFFFFF"
-    border.color: selected ? "#CCFFFFFF" : Tokens.glassBorder
+    color: selected ? Tokens.selectedTileSurface : Tokens.panelSurface
+    border.color: selected ? Tokens.selectedTileBorder : Tokens.glassBorder
     border.width: selected ? 2 : 1
 
     Row {
@@ -36,7 +36,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 width: parent.width
                 text: tile.name
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: Tokens.bodyLargeSize
                 font.bold: true
@@ -47,7 +47,7 @@ Rectangle {
                 width: chip.implicitWidth + 20
                 height: 26
                 radius: 13
-                color: "#26FFFFFF"
+                color: Tokens.tileChipSurface
 
                 Row {
                     id: chip
@@ -64,7 +64,7 @@ Rectangle {
                     Text {
                         textFormat: Text.PlainText
                         text: String(tile.count)
-                        color: "white"
+                        color: Tokens.textPrimary
                         font.family: Tokens.titleFont
                         font.pixelSize: Tokens.captionSize
                     }
@@ -77,7 +77,7 @@ Rectangle {
             width: 24
             anchors.verticalCenter: parent.verticalCenter
             text: "\uf058"
-            color: "#4DD0E1"
+            color: Tokens.qcmAccent
             font.pixelSize: 22
             opacity: tile.selected ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 180 } }

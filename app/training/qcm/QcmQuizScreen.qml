@@ -31,7 +31,7 @@ BackgroundContainer {
         anchors.centerIn: parent
         visible: run.empty
         text: "No questions available for this quiz."
-        color: "white"
+        color: Tokens.textPrimary
         font.pixelSize: 18
     }
 
@@ -57,7 +57,7 @@ BackgroundContainer {
                     textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: run.title
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.pageTitleSize
                     font.bold: true
@@ -87,7 +87,7 @@ BackgroundContainer {
                     objectName: "clock"
                     anchors.centerIn: parent
                     text: run.timeText
-                    color: "white"
+                    color: Tokens.textPrimary
                     font.family: Tokens.titleFont
                     font.pixelSize: Tokens.bodyLargeSize
                     font.bold: true
@@ -105,7 +105,7 @@ BackgroundContainer {
             Layout.fillWidth: true
             implicitHeight: 8
             radius: 4
-            color: "#33FFFFFF"
+            color: Tokens.qcmProgressTrack
 
             Rectangle {
                 width: parent.width * run.progress
@@ -152,7 +152,7 @@ BackgroundContainer {
                             Layout.fillWidth: true
                             visible: run.caption.length > 0
                             text: run.caption
-                            color: "white"
+                            color: Tokens.textPrimary
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                             font.family: Tokens.titleFont
@@ -200,7 +200,7 @@ BackgroundContainer {
                             anchors.rightMargin: 16
                             verticalAlignment: Text.AlignVCenter
                             text: tile.letter + " - " + tile.text
-                            color: "white"
+                            color: Tokens.textPrimary
                             elide: Text.ElideRight
                             wrapMode: Text.Wrap
                             maximumLineCount: 2

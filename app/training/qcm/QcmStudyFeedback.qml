@@ -11,8 +11,8 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 24
     radius: 12
-    color: correct ? "#334CAF50" : "#33F44336"
-    border.color: correct ? "#804CAF50" : "#80F44336"
+    color: correct ? Tokens.rightAnswerSurface : Tokens.wrongAnswerSurface
+    border.color: correct ? Tokens.rightAnswerBorder : Tokens.wrongAnswerBorder
 
     ColumnLayout {
         id: column
@@ -26,14 +26,14 @@ Rectangle {
 
             FaIcon {
                 text: box.correct ? "\uf058" : "\uf057"
-                color: box.correct ? "#4CAF50" : "#F44336"
+                color: box.correct ? Tokens.success : Tokens.wrongAnswer
                 font.pixelSize: 20
             }
 
             Text {
                 textFormat: Text.PlainText
                 text: box.correct ? "Bonne réponse" : "Mauvaise réponse"
-                color: "white"
+                color: Tokens.textPrimary
                 font.family: Tokens.titleFont
                 font.pixelSize: Tokens.bodyLargeSize
                 font.bold: true
