@@ -18,6 +18,7 @@
 
 #include <QMediaPlayer>
 #include <QQuickItem>
+#include <QtQuickTest/quicktest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +46,8 @@ class TrainingWalk : public QObject, TrainingCloud, PlayerFixture {
             item = findItem(root ? root : topPage(), objectName);
             return shown(item);
         }), qPrintable(objectName));
+        // A button just shown may wait for its row to be laid out.
+        QVERIFY(QQuickTest::qWaitForPolish(&harness->view));
         QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(item));
     }
     // Clicks a tile by its text once the tiles are laid out.
