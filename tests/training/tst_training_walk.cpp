@@ -18,7 +18,7 @@
 
 #include <QMediaPlayer>
 #include <QQuickItem>
-#include <QtQuickTest/quicktest.h>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +46,10 @@ class TrainingWalk : public QObject, TrainingCloud, PlayerFixture {
             item = findItem(root ? root : topPage(), objectName);
             return shown(item);
         }), qPrintable(objectName));
-        // A button just shown may wait for its row to be laid out.
-        QVERIFY(QQuickTest::qWaitForPolish(&harness->view));
+        // A button just shown may wait for its row to be laid out: the next frame has it.
+        QSignalSpy framed(&harness->view, &QQuickWindow::frameSwapped);
+        harness->view.update();
+        QVERIFY(framed.wait());
         QTest::mouseClick(&harness->view, Qt::LeftButton, {}, centreOf(item));
     }
     // Clicks a tile by its text once the tiles are laid out.
