@@ -1,5 +1,6 @@
 // The timed exam on its own, with no screen: its id and clock, final answers and score, the
 // snapshots of the running exam, continuation, the finished record and leaving without saving.
+#include "QcmQuestions.h"
 #include "AwaitTask.h"
 #include "FakeTicks.h"
 #include "TestMain.h"
@@ -10,15 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Question i has its right answer at i % 3.
-QList<QcmQuestion> questions(int n)
-{
-    QList<QcmQuestion> out;
-    for (int i = 0; i < n; ++i)
-        out.append({u"Navigation"_s, u"Question %1"_s.arg(i + 1), {u"a"_s, u"b"_s, u"c"_s}, i % 3});
-    return out;
-}
 
 std::optional<ExamRecord> stored(const QString& id)
 {
@@ -33,7 +25,7 @@ struct Driven {
     ExamSession session;
     bool timeUp = false;
     Driven(int n, std::optional<int> minutes, std::optional<ExamRecord> resume = std::nullopt)
-        : session(questions(n), minutes, {u"Navigation"_s}, std::move(resume))
+        : session(numberedQuestions(n), minutes, {u"Navigation"_s}, std::move(resume))
     {
         QObject::connect(&session, &ExamSession::beat, &session, [this] { timeUp = session.tick() || timeUp; });
         session.begin();
@@ -168,7 +160,7 @@ private slots:
         resume.id = u"exam_1700000000000"_s;
         resume.date = kStart.addDays(-1);
         resume.durationMinutes = 15;
-        resume.questions = questions(4);
+        resume.questions = numberedQuestions(4);
         resume.total = 4;
         resume.userAnswers = {0, 2};  // right, wrong
         resume.completed = false;

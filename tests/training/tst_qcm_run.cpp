@@ -1,5 +1,6 @@
 // The QCM run: study answers, feedback and bookmarks; the timed exam's clock, snapshots,
 // dialogs, continuation and finished record, on a fake clock.
+#include "QcmQuestions.h"
 #include "AwaitTask.h"
 #include "FakeTicks.h"
 #include "LogCapture.h"
@@ -16,14 +17,6 @@ using namespace Qt::StringLiterals;
 using Mode = QcmQuizScreenState::Mode;
 
 namespace {
-
-QList<QcmQuestion> questions(int n)
-{
-    QList<QcmQuestion> out;
-    for (int i = 0; i < n; ++i)
-        out.append({u"Navigation"_s, u"Question %1"_s.arg(i + 1), {u"a"_s, u"b"_s, u"c"_s}, i % 3});
-    return out;
-}
 
 // The tile's tone as a letter: g (right), r (wrong), c (an exam's chosen answer), n (neutral).
 QChar fill(QcmQuizScreenState& run, int row)
@@ -51,7 +44,7 @@ class TestQcmRun : public QObject, TrainingCloud {
     std::unique_ptr<QcmQuizScreenState> exam(int n, int minutes, std::optional<ExamRecord> resume = std::nullopt)
     {
         auto run = std::make_unique<QcmQuizScreenState>();
-        run->setUp(questions(n), Mode::Exam, minutes > 0 ? std::optional<int>(minutes) : std::nullopt, {u"Navigation"_s},
+        run->setUp(numberedQuestions(n), Mode::Exam, minutes > 0 ? std::optional<int>(minutes) : std::nullopt, {u"Navigation"_s},
                    resume);
         run->start();
         return run;
@@ -134,7 +127,7 @@ private slots:
     void studyMovesAndFiveLetters()
     {
         QcmQuizScreenState run;
-        QList<QcmQuestion> qs = questions(2);
+        QList<QcmQuestion> qs = numberedQuestions(2);
         qs[1].options = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
         run.setUp(qs, Mode::Study, std::nullopt, {}, std::nullopt);
         run.start();
@@ -162,7 +155,7 @@ private slots:
     void studyBookmarksAndNotes()
     {
         QcmQuizScreenState run;
-        const QList<QcmQuestion> qs = questions(1);
+        const QList<QcmQuestion> qs = numberedQuestions(1);
         run.setUp(qs, Mode::Study, std::nullopt, {}, std::nullopt);
         run.start();
         const QString id = BookmarksService::qidFor(qs[0]);
@@ -241,7 +234,7 @@ private slots:
         ExamRecord old;
         old.id = u"exam_1"_s;
         old.date = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
-        old.questions = questions(2);
+        old.questions = numberedQuestions(2);
         old.userAnswers = {0, 1};
         old.total = 2;
         ExamStorageService().upsert(old);
@@ -382,7 +375,7 @@ private slots:
         resume.id = u"exam_42"_s;
         resume.date = clock.now.addDays(-1);
         resume.durationMinutes = 20;
-        resume.questions = questions(10);
+        resume.questions = numberedQuestions(10);
         resume.total = 10;
         resume.userAnswers = {0, 0, 0};  // shorter than the questions; one right
         resume.score = 3;                // as stored; recounted
@@ -419,7 +412,7 @@ private slots:
         resume.id = u"exam_9"_s;
         resume.date = clock.now.addSecs(-60);
         resume.durationMinutes = 20;
-        resume.questions = questions(10);
+        resume.questions = numberedQuestions(10);
         resume.total = 10;
         // Right up to the record's question, which was answered wrong.
         const int given = (index + 1) % 3;
@@ -463,7 +456,7 @@ private slots:
         resume.id = u"exam_7"_s;
         resume.date = clock.now.addDays(-1);
         resume.durationMinutes = 20;
-        resume.questions = questions(3);
+        resume.questions = numberedQuestions(3);
         resume.total = 3;
         resume.userAnswers = {0, std::nullopt, std::nullopt};
         resume.completed = false;
