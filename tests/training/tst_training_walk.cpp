@@ -174,6 +174,9 @@ private slots:
         waitForTop(Page::Bookmarks);
         QTRY_VERIFY(findText(topPage(), question));
         QVERIFY(findText(topPage(), u"Note: Revoir la TAF"_s));
+        // The card's buttons act on the page it is on.
+        clickText(u"Afficher la réponse"_s);
+        QTRY_VERIFY(findText(topPage(), u"Masquer la réponse"_s));
     }
 
     void runOpenedOnABookmarkedCardShowsIt()

@@ -95,8 +95,6 @@ QVariant BookmarkListModel::data(const QModelIndex& index, int role) const
         return splitAnswer(item.answerText.value_or(QString())).first;
     case AnswerImagesRole:
         return splitAnswer(item.answerText.value_or(QString())).second;
-    case ScreenRole:
-        return QVariant::fromValue(m_owner);
     default:
         return {};
     }
@@ -107,5 +105,5 @@ QHash<int, QByteArray> BookmarkListModel::roleNames() const
     return {{IdRole, "bookmarkId"},      {QuestionRole, "question"},   {QuestionImageRole, "questionImage"},
             {CategoryRole, "category"},  {NoteRole, "note"},           {IsQrRole, "isQr"},
             {CanShowAnswerRole, "canShowAnswer"}, {RevealedRole, "revealed"}, {OptionsRole, "options"},
-            {AnswerTextRole, "answerText"}, {AnswerImagesRole, "answerImages"}, {ScreenRole, "screen"}};
+            {AnswerTextRole, "answerText"}, {AnswerImagesRole, "answerImages"}};
 }

@@ -23,11 +23,9 @@ public:
         OptionsRole,       // [{text, correct}]
         AnswerTextRole,    // a Q/R answer's text before its first image
         AnswerImagesRole,  // a Q/R answer's asset images
-        ScreenRole,        // the screen state the card's actions go to
     };
     using QAbstractListModel::QAbstractListModel;
 
-    void setOwner(QObject* owner) { m_owner = owner; }
     void setItems(QList<BookmarkItem> items, const QSet<QString>& revealed);
     void setRevealed(const QSet<QString>& revealed);
     const QList<BookmarkItem>& items() const { return m_items; }
@@ -41,5 +39,4 @@ public:
 private:
     QList<BookmarkItem> m_items;
     QSet<QString> m_revealed;
-    QObject* m_owner = nullptr;
 };

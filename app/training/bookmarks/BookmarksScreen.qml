@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -138,6 +140,7 @@ BackgroundContainer {
                 model: favourites.bookmarks
                 onDragEnded: if (atYBeginning && verticalOvershoot < -60) favourites.refresh()
                 delegate: BookmarkCard {
+                    screen: favourites
                     width: ListView.view.width
                 }
             }

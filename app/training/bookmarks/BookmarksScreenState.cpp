@@ -10,7 +10,6 @@ using namespace Qt::StringLiterals;
 
 BookmarksScreenState::BookmarksScreenState(QObject* parent) : QObject(parent)
 {
-    m_shown.setOwner(this);
     BookmarksService store;  // starts the store's mirror once
 }
 

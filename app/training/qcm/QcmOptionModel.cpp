@@ -30,8 +30,6 @@ QVariant QcmOptionModel::data(const QModelIndex& index, int role) const
         return m_options.at(index.row());
     case ToneRole:
         return m_tones.value(index.row());
-    case OwnerRole:
-        return QVariant::fromValue(m_owner);
     default:
         return {};
     }
@@ -39,5 +37,5 @@ QVariant QcmOptionModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> QcmOptionModel::roleNames() const
 {
-    return {{LetterRole, "letter"}, {TextRole, "text"}, {ToneRole, "tone"}, {OwnerRole, "owner"}};
+    return {{LetterRole, "letter"}, {TextRole, "text"}, {ToneRole, "tone"}};
 }

@@ -11,11 +11,10 @@ class QcmOptionModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the run screen's state")
 public:
-    enum Role { LetterRole = Qt::UserRole + 1, TextRole, ToneRole, OwnerRole };
+    enum Role { LetterRole = Qt::UserRole + 1, TextRole, ToneRole };
     using QAbstractListModel::QAbstractListModel;
 
     // The run state the tiles answer to.
-    void setOwner(QObject* owner) { m_owner = owner; }
     void setOptions(const QStringList& options, const QStringList& tones);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -27,5 +26,4 @@ public:
 private:
     QStringList m_options;
     QStringList m_tones;
-    QObject* m_owner = nullptr;
 };

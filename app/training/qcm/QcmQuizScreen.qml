@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Skyvane
@@ -184,7 +186,6 @@ BackgroundContainer {
                         required property string letter
                         required property string text
                         required property string tone
-                        required property QcmQuizScreenState owner
 
                         objectName: "option:" + index
                         Layout.fillWidth: true
@@ -211,10 +212,10 @@ BackgroundContainer {
                         MouseArea {
                             Accessible.role: Accessible.Button
                             Accessible.name: tile.letter + " - " + tile.text
-                            Accessible.onPressAction: tile.owner.answer(tile.index)
+                            Accessible.onPressAction: run.answer(tile.index)
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: tile.owner.answer(tile.index)
+                            onClicked: run.answer(tile.index)
                         }
                     }
                 }

@@ -19,7 +19,6 @@ using Console::say;
 
 QcmQuizScreenState::QcmQuizScreenState(QObject* parent) : QObject(parent)
 {
-    m_options.setOwner(this);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &QcmQuizScreenState::applicationStateChanged);
 }
 
