@@ -172,11 +172,9 @@ void QcmQuizScreenState::answer(int index)
 QCoro::Task<> QcmQuizScreenState::_advanceLater(int index)
 {
     const ScreenGuard alive = ScreenGuard::of(this);
-    m_advancing = true;
     co_await QCoro::sleepFor(std::chrono::milliseconds(ExamClock::advanceDelayMs()));
     if (!alive)
         co_return;
-    m_advancing = false;
     if (!m_exam || m_exam->finished() || m_exam->currentIndex() != index)
         co_return;
     if (m_exam->advance()) {

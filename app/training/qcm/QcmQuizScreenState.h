@@ -141,7 +141,6 @@ private:
     bool m_answered = false;
     std::unique_ptr<ExamSession> m_exam;
     bool m_pausedByFocusLoss = false;
-    bool m_advancing = false;
     BookmarkNote m_bookmark{this, QStringLiteral("BookmarkNoteDialog"), true, [this] { emit changed(); }};
     QcmOptionModel m_options;
 };
